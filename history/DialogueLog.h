@@ -1,0 +1,25 @@
+// The exit command's log record: the dialogue log "Base\Log.Lorvan" is read whole, a dated record
+// followed by the whole transcript is appended, and the log is written back whole. It only grows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "history/Clock.h"
+#include "history/Transcript.h"
+#include "phrasebase/PhraseStore.h"
+#include "phrasebase/WorkFolder.h"
+
+namespace besedka {
+
+// The lines of one record: empty line, rules, date line, the learned-phrase count, the
+// transcript, the closing "=" rule. `learned_count` is the store's entry count minus one.
+std::vector<std::string> LogRecordLines(const Transcript& transcript, const Clock& clock,
+                                        int learned_count);
+
+// Steps 1-4 of the exit: read the log, count the store, append the record, save. Throws
+// FileError; a failed read leaves the log as it was. Closing the window is the caller's.
+void AppendLogRecord(const WorkFolder& folder, PhraseStore& store, const Transcript& transcript,
+                     const Clock& clock);
+
+}  // namespace besedka

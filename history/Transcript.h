@@ -1,0 +1,31 @@
+// The hidden plain transcript of the current dialogue: "USER:     " and "CPU:     " lines, one
+// pair per completed turn. It lives in memory only and reaches disk only inside a log record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "phrasebase/PhraseList.h"
+
+namespace besedka {
+
+class Transcript {
+ public:
+  static constexpr std::string_view kUserLabel = "USER:     ";
+  static constexpr std::string_view kCpuLabel = "CPU:     ";
+
+  // A text with line breaks becomes several lines, as in the dialogue view.
+  void AppendUser(std::string_view shown_phrase);
+  void AppendCpu(std::string_view reply);
+  void Append(std::string_view line) { lines_.Append(line); }
+  // Removes the last line; nothing when empty.
+  void RemoveLast() { lines_.Remove(lines_.Count() - 1); }
+  void Clear() { lines_.Clear(); }
+
+  const PhraseList& lines() const { return lines_; }
+
+ private:
+  PhraseList lines_;
+};
+
+}  // namespace besedka

@@ -1,0 +1,20 @@
+// The stock reply when the phrase store has none: from "Base\W1.Dat" for a phrase that ends in
+// "?", else from "Base\W2.Dat"; the phrase is stored in W1 after a reply that asked something
+// (any "?"), else in W2, unless it already stands in the reply file.
+#pragma once
+
+#include <string>
+
+#include "engine/ChatState.h"
+#include "engine/Random.h"
+#include "phrasebase/WorkFolder.h"
+
+namespace besedka {
+
+enum class FallbackOutcome { kHandOverToLearning, kEnd };
+
+// Always sets Reply. Throws FileError when a fallback file cannot be read or written.
+FallbackOutcome FallBack(ChatState& state, const WorkFolder& folder, Random& random,
+                         const std::string& shown_phrase);
+
+}  // namespace besedka

@@ -1,0 +1,7 @@
+#include "ui/console/CommandLine.h"
+
+namespace besedka {
+
+int RunTerminalCommand(int, char**) { return kStartWindows; }
+
+}  // namespace besedka
