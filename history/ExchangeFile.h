@@ -1,0 +1,24 @@
+// The exchange file of the self-talk mode as text: plain code page 1251, read whole as one phrase
+// and written whole as one reply line.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace besedka {
+
+// The phrase a file's bytes stand for: line breaks kept, every lone CR or LF read as CR LF, and
+// the characters that structure the phrase store ("^", "_", ";") dropped, since text from
+// another program must not break the store's grammar. Linear in the size.
+std::string ExchangeTextFromBytes(std::string_view bytes);
+
+// Reads a regular file whole and returns ExchangeTextFromBytes of it, without holding the raw
+// bytes and the text at once. Throws FileError::CannotOpen when it cannot be read.
+std::string ReadExchangeFile(const std::filesystem::path& path);
+
+// Replaces the file whole, atomically, by `text` (the new file readable by the user alone).
+// Throws FileError::CannotCreate.
+void WriteExchangeFile(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace besedka
