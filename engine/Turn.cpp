@@ -1,0 +1,142 @@
+#include "engine/Turn.h"
+
+#include <optional>
+
+#include "engine/ContainsFragment.h"
+#include "engine/UpperCyrillic.h"
+#include "engine/WordLists.h"
+#include "history/Transcript.h"
+#include "phrasebase/Fallback.h"
+#include "phrasebase/Learning.h"
+#include "phrasebase/Lookup.h"
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/ReplyFiles.h"
+
+namespace besedka {
+namespace {
+
+constexpr std::string_view kReservedCharacters = "^_;";
+// A shown phrase this long or longer may get a reply from "Base\BigString.Dat".
+constexpr size_t kLongPhrase = 110;
+
+bool AnyRowFound(const std::vector<std::string>& rows, std::string_view text) {
+  for (size_t row = 1; row < rows.size(); ++row) {
+    if (ContainsFragment(text, rows[row])) return true;
+  }
+  return false;
+}
+
+// Steps 14 to 19: the fixed order of checks that decides the reply. Leaves Reply set (or, for a
+// human topic without an answer, untouched) for the output.
+void DecideReply(ChatState& state, TurnHost& host, const TurnContext& context,
+                 const std::string& shown, const std::optional<std::string>& prev_user_line,
+                 const std::string& key_candidate) {
+  const WorkFolder& folder = context.folder;
+  Random& random = context.random;
+
+  if (prev_user_line && shown == *prev_user_line) {
+    state.Reply = DrawReplyRow(folder, files::kRepeatReplies, random);
+    return;
+  }
+  // The built-in list, whatever the exchange buffer of the self-talk mode holds.
+  if (AnyRowFound(RudeWords(), state.InputUpper)) {
+    state.Reply = DrawReplyRow(folder, files::kRudeReplies, random);
+    return;
+  }
+  const bool human_topic = AnyRowFound(HumanTopicWords(), state.InputUpper);
+
+  const int gate = random.RandomBelow(6);
+  const bool long_input_tested = gate == 0 || gate == 2 || gate == 3 || gate == 4;
+  if (long_input_tested && shown.size() >= kLongPhrase) {
+    state.Reply = DrawReplyRow(folder, files::kLongReplies, random);
+    return;
+  }
+
+  if (LookUpPhrase(state, context.store, random)) return;
+  // The bot repeats its last utterance: nothing is learned and no stock reply is drawn.
+  if (human_topic) return;
+
+  if (FallBack(state, folder, random, shown) == FallbackOutcome::kHandOverToLearning) {
+    Learn(state, context.store,
+          LearnInput{.key_candidate = key_candidate,
+                     .shown_phrase = shown,
+                     .view_line_count = host.ViewLineCount()});
+  }
+}
+
+bool IsFarewell(std::string_view input_upper) {
+  const auto& rows = FarewellPhrases();
+  for (size_t row = 1; row < rows.size(); ++row) {
+    if (rows[row] == input_upper) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ShownForm(std::string_view phrase) {
+  std::string shown(phrase);
+  if (shown.empty()) return ".";
+  const auto first = static_cast<unsigned char>(shown.front());
+  if (IsRussianLower(first)) shown.front() = static_cast<char>(UpperCyrillicByte(first));
+  switch (shown.back()) {
+    case ',':
+      shown.back() = '.';
+      break;
+    case '!':
+    case '?':
+    case '.':
+      break;
+    default:
+      shown += '.';
+  }
+  return shown;
+}
+
+bool HoldsReservedCharacter(std::string_view text) {
+  return text.find_first_of(kReservedCharacters) != std::string_view::npos;
+}
+
+void RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
+  const Mode mode = host.CurrentMode();
+  const std::string phrase = mode == Mode::kCpuUser ? host.InputLine() : host.ExchangeText();
+  // Only an empty exchange text can get here empty; there is nothing to answer.
+  if (phrase.empty()) return;
+  // These characters structure the phrase store; such a phrase must never reach it.
+  if (HoldsReservedCharacter(phrase)) {
+    host.RefuseReservedInput();
+    return;
+  }
+
+  context.random.Reseed();
+  // Read before the turn adds to the view; with fewer than two lines there is no previous phrase.
+  const int view_lines = host.ViewLineCount();
+  std::optional<std::string> prev_user_line;
+  if (view_lines >= 2) prev_user_line = host.ViewLine(view_lines - 2);
+  host.SetCursors(Cursor::kHourGlass);
+
+  state.InputUpper = UpperCyrillic(phrase);
+  if (!state.PrevReplyUpper.empty()) state.PrevReplyUpper = UpperCyrillic(state.PrevReplyUpper);
+  const std::string shown = ShownForm(phrase);
+
+  host.PlayCue(Cue::kUserLine);
+  host.AppendToView(shown, host.UserLook());
+  host.AppendToTranscript(std::string(Transcript::kUserLabel) + shown);
+  const std::string key_candidate = shown;
+
+  DecideReply(state, host, context, shown, prev_user_line, key_candidate);
+
+  host.PlayCue(Cue::kReply);
+  host.AppendToView(state.Reply, host.ReplyLook());
+  host.AppendToTranscript(std::string(Transcript::kCpuLabel) + state.Reply);
+  host.SetCursors(Cursor::kNo);
+  // A reply that could not be published leaves the turn unfinished: nothing below happens.
+  if (mode == Mode::kCpuCpu) host.PublishReply(state.Reply);
+  state.PrevReply = state.Reply;
+  state.PrevReplyUpper = state.Reply;
+  host.ClearInput();
+  state.PauseTicks = 0;
+  if (IsFarewell(state.InputUpper)) host.StartFarewellClose();
+}
+
+}  // namespace besedka

@@ -1,0 +1,38 @@
+#include "history/IdleRemarks.h"
+
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/ReplyFiles.h"
+
+namespace besedka {
+namespace {
+
+constexpr int kFewestTicks = 60;
+constexpr int kMostTicks = 90;
+// A uniform generator leaves the range below 60 after a few draws. One that never does (a fixed
+// script that has run out) would hang the only thread; after this many draws the latest moment
+// stands instead, which a uniform generator never reaches in practice.
+constexpr int kMostDraws = 10000;
+
+}  // namespace
+
+int DrawIdleThreshold(Random& random) {
+  for (int draw = 0; draw < kMostDraws; ++draw) {
+    random.Reseed();
+    const int threshold = random.RandomBelow(kMostTicks) + 1;
+    if (threshold >= kFewestTicks) return threshold;
+  }
+  return kMostTicks;
+}
+
+bool IdleTick(ChatState& state, IdleRemarkHost& host, const WorkFolder& folder, Random& random) {
+  const int threshold = DrawIdleThreshold(random);
+  ++state.PauseTicks;
+  if (state.PauseTicks < threshold) return false;
+  state.Reply = DrawReplyRow(folder, files::kPauseRemarks, random);
+  host.AppendRemarkLine(state.Reply);
+  host.PlayCue(Cue::kReply);
+  state.PauseTicks = 0;
+  return true;
+}
+
+}  // namespace besedka
