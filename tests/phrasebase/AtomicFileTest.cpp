@@ -1,0 +1,88 @@
+#include "phrasebase/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "phrasebase/FileError.h"
+#include "support/TempFolder.h"
+
+namespace besedka {
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 0777;
+}
+
+int EntriesIn(const fs::path& folder) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(WriteFileAtomically, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
+  testing::TempFolder temp;
+  temp.WriteBytes("f.txt", std::string(10000, 'o'));
+  const std::string bytes("new\0\xFF\r\n", 7);
+
+  WriteFileAtomically(temp / "f.txt", bytes);
+
+  EXPECT_EQ(bytes, temp.ReadBytes("f.txt"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+}
+
+TEST(WriteFileAtomically, ANewFileGetsTheModeAndAnOldOneKeepsItsOwn) {
+  testing::TempFolder temp;
+  WriteFileAtomically(temp / "new.txt", "x", 0600);
+  EXPECT_EQ(0600u, ModeOf(temp / "new.txt"));
+
+  temp.WriteBytes("old.txt", "x");
+  fs::permissions(temp / "old.txt", fs::perms(0640));
+  WriteFileAtomically(temp / "old.txt", "y", 0600);
+  EXPECT_EQ(0640u, ModeOf(temp / "old.txt"));
+}
+
+TEST(WriteFileAtomically, WritesThroughALink) {
+  testing::TempFolder temp;
+  temp.WriteBytes("real.txt", "old");
+  fs::create_symlink(temp / "real.txt", temp / "link.txt");
+
+  WriteFileAtomically(temp / "link.txt", "new");
+
+  EXPECT_TRUE(fs::is_symlink(temp / "link.txt"));
+  EXPECT_EQ("new", temp.ReadBytes("real.txt"));
+}
+
+TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNamesThePath) {
+  testing::TempFolder temp;
+  // A folder in the file's place: the rename over it fails after the temporary file was written.
+  fs::create_directories(temp / "busy" / "inside");
+  try {
+    WriteFileAtomically(temp / "busy", "lost");
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ("Cannot create file " + (temp / "busy").string(), error.what());
+    EXPECT_EQ(FileError::Kind::kCannotCreate, error.kind());
+  }
+  EXPECT_TRUE(fs::is_directory(temp / "busy" / "inside"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+
+  // A parent that is a file: nothing can be created below it.
+  temp.WriteBytes("plain", "keep");
+  try {
+    WriteFileAtomically(temp / "plain" / "x.txt", "lost");
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ("Cannot create file " + (temp / "plain" / "x.txt").string(), error.what());
+  }
+  EXPECT_EQ("keep", temp.ReadBytes("plain"));
+}
+
+}  // namespace
+}  // namespace besedka
