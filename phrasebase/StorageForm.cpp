@@ -9,6 +9,8 @@ namespace besedka {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// The bytes that end a run of plain text in RTF.
+constexpr std::string_view kMarks = "\\{}\r\n";
 
 // ---- Plain text --------------------------------------------------------------------------------
 
@@ -176,7 +178,11 @@ class RtfReader {
         case '\n':
           break;  // line breaks of the source are not text
         default:
-          Text(c);
+          if (pending_skip_ == 0 && !state_.skip) {
+            TextRun();
+          } else {
+            Text(c);
+          }
       }
     }
     return Finish();
@@ -191,6 +197,12 @@ class RtfReader {
   void EndParagraph() {
     entries_.push_back(std::move(current_));
     current_.clear();
+    after_high_surrogate_ = false;
+  }
+
+  void Emit(char c) {
+    current_.push_back(c);
+    after_high_surrogate_ = false;
   }
 
   // A character of the text, unless it is a \uN's fallback or inside a skipped destination.
@@ -199,7 +211,16 @@ class RtfReader {
       --pending_skip_;
       return;
     }
-    if (!state_.skip) current_.push_back(c);
+    if (!state_.skip) Emit(c);
+  }
+
+  // Plain characters up to the next mark or source line break, taken in one piece.
+  void TextRun() {
+    const std::size_t start = pos_ - 1;
+    const std::size_t stop = std::min(in_.find_first_of(kMarks, start), in_.size());
+    current_.append(in_.substr(start, stop - start));
+    after_high_surrogate_ = false;
+    pos_ = stop;
   }
 
   // Marks that are not characters of the text but still count as one fallback character.
@@ -220,7 +241,7 @@ class RtfReader {
       after_high_surrogate_ = false;
       return;
     }
-    current_.push_back(static_cast<char>(UnicodeToCp1251(ch)));
+    Emit(static_cast<char>(UnicodeToCp1251(ch)));
     after_high_surrogate_ = ch >= 0xD800 && ch <= 0xDBFF;
   }
 
@@ -302,7 +323,7 @@ class RtfReader {
 
   void Special(char c) {
     if (ConsumedAsFallback()) return;
-    if (!state_.skip) current_.push_back(c);
+    if (!state_.skip) Emit(c);
   }
 
   void ControlWord(std::string_view word, bool has_param, long param) {
