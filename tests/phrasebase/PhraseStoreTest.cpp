@@ -1,0 +1,146 @@
+#include "phrasebase/PhraseStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "StoreFixture.h"
+#include "phrasebase/FileError.h"
+
+namespace besedka::testing {
+namespace {
+
+using PhraseStoreFile = StoreFixture;
+
+Lines Utf8Entries(const PhraseList& list) {
+  Lines lines;
+  for (const auto& entry : list.entries()) lines.push_back(Utf(entry));
+  return lines;
+}
+
+// Ways another program (or another copy of this one) changes the file behind the store's back.
+struct RewriteCase {
+  const char* name;
+  void (*rewrite)(const TempFolder& folder);
+  Lines expected;
+};
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+
+class PhraseStoreRewrite : public StoreFixture,
+                           public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(PhraseStoreRewrite, NextCurrentSeesTheChange) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
+  ASSERT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"}));
+
+  GetParam().rewrite(folder_);
+
+  EXPECT_EQ(Utf8Entries(store_.Current()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, PhraseStoreRewrite,
+    ::testing::Values(
+        // A save by another copy: a new file renamed over the old one, of the very same size.
+        RewriteCase{"RenamedOverSameSize",
+                    [](const TempFolder& folder) {
+                      folder.WritePlainLines("Base/Words.new", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
+                      std::filesystem::rename(folder / "Base/Words.new", folder / "Base/Words.Dat");
+                    },
+                    {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}},
+        RewriteCase{
+            "RewrittenInPlaceLonger",
+            [](const TempFolder& folder) {
+              folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;", "ВТОРОЙ^Нет;"});
+            },
+            {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;", "ВТОРОЙ^Нет;"}},
+        RewriteCase{"RewrittenInPlaceShorter",
+                    [](const TempFolder& folder) {
+                      folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК"});
+                    },
+                    {"ЗАГОЛОВОК"}},
+        // Same inode, same size, at once: where the kernel stamps files from a coarse clock the
+        // rewrite can carry the read's timestamps, so a snapshot of a fresh change is not trusted.
+        RewriteCase{"RewrittenInPlaceSameSizeAtOnce",
+                    [](const TempFolder& folder) {
+                      folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
+                    },
+                    {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}},
+        // A tool that puts the modification time back still changes the status-change time.
+        RewriteCase{"RewrittenWithTheModificationTimePutBack",
+                    [](const TempFolder& folder) {
+                      const auto file = folder / "Base/Words.Dat";
+                      const auto modified = std::filesystem::last_write_time(file);
+                      folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
+                      std::filesystem::last_write_time(file, modified);
+                    },
+                    {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhraseStoreFile, StoreReadsBothStorageForms) {
+  folder_.WriteBytes("Base/Words.Dat", Cp("ЗАГОЛОВОК\r\nПРИВЕТ.^Здравствуй.;\r\n"));
+  EXPECT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ПРИВЕТ.^Здравствуй.;"}));
+
+  store_.Save(PhraseList({Cp("ЗАГОЛОВОК"), Cp("ПОКА.^До встречи.;")}));
+  EXPECT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ПОКА.^До встречи.;"}));
+  EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"ЗАГОЛОВОК", "ПОКА.^До встречи.;"}));
+}
+
+TEST_F(PhraseStoreFile, StoreSeesAnotherWriterRightAfterItsOwnSave) {
+  folder_.WriteBytes("Base/Words.Dat", "");
+  store_.Save(PhraseList({Cp("ЗАГОЛОВОК"), Cp("ПЕРВЫЙ^Да;")}));
+  ASSERT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"}));
+
+  PhraseList({Cp("ЗАГОЛОВОК"), Cp("ВТОРОЙ^Да;")}).Save(folder_ / "Base/Words.Dat");
+
+  EXPECT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}));
+}
+
+TEST_F(PhraseStoreFile, MissingStoreThrowsEveryTimeAndServesNothingFromMemory) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК"});
+  ASSERT_EQ(store_.Current().Count(), 1);
+  std::filesystem::remove(folder_ / "Base/Words.Dat");
+
+  const std::string message = "Cannot open file " + store_.path().string();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      store_.Current();
+      FAIL() << "no FileError";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.kind(), FileError::Kind::kCannotOpen);
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+  }
+
+  Write("Base/Words.Dat", {"НОВЫЙ"});
+  EXPECT_EQ(Utf8Entries(store_.Current()), Lines{"НОВЫЙ"});
+}
+
+TEST_F(PhraseStoreFile, FolderInPlaceOfTheStoreThrowsCannotOpen) {
+  std::filesystem::create_directories(folder_ / "Base/Words.Dat");
+  try {
+    store_.Current();
+    FAIL() << "no FileError";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file " + store_.path().string());
+  }
+}
+
+TEST_F(PhraseStoreFile, FailedSaveThrowsCannotCreateAndKeepsTheFile) {
+  PhraseStore nowhere(folder_ / "Nowhere/Words.Dat");
+  try {
+    nowhere.Save(PhraseList({"A"}));
+    FAIL() << "no FileError";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.kind(), FileError::Kind::kCannotCreate);
+    EXPECT_EQ(std::string(error.what()), "Cannot create file " + nowhere.path().string());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Nowhere"));
+}
+
+}  // namespace
+}  // namespace besedka::testing

@@ -1,0 +1,50 @@
+#include "phrasebase/ReplyFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "StoreFixture.h"
+#include "phrasebase/FileError.h"
+
+namespace besedka::testing {
+namespace {
+
+using ReplyFile = StoreFixture;
+
+struct DrawCase {
+  int draw;
+  const char* row;
+};
+
+class DrawReply : public StoreFixture, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(DrawReply, TakesTheDrawnRowIndexZeroIncluded) {
+  Write("Base/X.Dat", {"Фу.", "Некрасиво.", "Как грубо!"});
+  random_.Queue({GetParam().draw});
+  EXPECT_EQ(Utf(DrawReplyRow(work_, files::kRudeReplies, random_)), GetParam().row);
+  EXPECT_EQ(random_.requests, std::vector<int>{3});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DrawReply,
+                         ::testing::Values(DrawCase{0, "Фу."}, DrawCase{1, "Некрасиво."},
+                                           DrawCase{2, "Как грубо!"}));
+
+TEST_F(ReplyFile, EmptyReplyFileGivesTheEmptyString) {
+  folder_.WriteBytes("Base/Povtor.Dat", "");
+  EXPECT_EQ(DrawReplyRow(work_, files::kRepeatReplies, random_), "");
+  EXPECT_EQ(random_.requests, std::vector<int>{0});
+}
+
+TEST_F(ReplyFile, MissingReplyFileThrowsCannotOpen) {
+  try {
+    DrawReplyRow(work_, files::kLongReplies, random_);
+    FAIL() << "no FileError";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open file " + work_.Resolve(files::kLongReplies).string());
+  }
+}
+
+}  // namespace
+}  // namespace besedka::testing

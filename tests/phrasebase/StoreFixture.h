@@ -1,0 +1,66 @@
+// A Base folder under a temporary folder for the phrase base's tests: files are written and read
+// back as UTF-8 lines, so that a test states its Russian text as it reads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ChatState.h"
+#include "engine/Cp1251.h"
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/PhraseStore.h"
+#include "phrasebase/WorkFolder.h"
+#include "support/ScriptedRandom.h"
+#include "support/TempFolder.h"
+
+namespace besedka::testing {
+
+using Lines = std::vector<std::string>;
+
+inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+inline std::string Utf(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+
+class StoreFixture : public ::testing::Test {
+ protected:
+  static constexpr std::string_view kHeader = "Фразы Собеседника";
+
+  // `name` is the relative path on disk, "Base/Words.Dat".
+  void Write(std::string_view name, const Lines& utf8_lines) const {
+    folder_.WritePlainLines(name, utf8_lines);
+  }
+  Lines Read(std::string_view name) const {
+    PhraseList list;
+    list.Load(folder_ / name);
+    Lines lines;
+    for (const auto& entry : list.entries()) lines.push_back(Utf(entry));
+    return lines;
+  }
+  // The phrase store with its header line and then the given records.
+  void WriteStore(const Lines& records) const {
+    Lines lines{std::string(kHeader)};
+    lines.insert(lines.end(), records.begin(), records.end());
+    Write("Base/Words.Dat", lines);
+  }
+  // The records after the header line.
+  Lines StoreRecords() const {
+    Lines lines = Read("Base/Words.Dat");
+    EXPECT_FALSE(lines.empty());
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.front(), kHeader);
+      lines.erase(lines.begin());
+    }
+    return lines;
+  }
+
+  TempFolder folder_;
+  WorkFolder work_{folder_.path()};
+  PhraseStore store_{folder_ / "Base/Words.Dat"};
+  ChatState state_;
+  ScriptedRandom random_;
+};
+
+}  // namespace besedka::testing
