@@ -1,7 +1,106 @@
 #include "ui/console/CommandLine.h"
 
-namespace besedka {
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
 
-int RunTerminalCommand(int, char**) { return kStartWindows; }
+#include "engine/Random.h"
+#include "ui/console/ConsoleChat.h"
+#include "ui/console/DrawScript.h"
+
+namespace besedka {
+namespace {
+
+constexpr std::string_view kVersion = BESEDKA_VERSION_TEXT;
+
+constexpr const char* kUsage = "Usage: besedka [--console | --help | --version]\n";
+
+constexpr const char* kHelp =
+    "Usage: besedka [--console | --help | --version]\n"
+    "A chat companion that talks with you in Russian and learns from every conversation.\n"
+    "\n"
+    "  (no option)  open the windows\n"
+    "  --console    talk in the terminal: a line in, the reply out, in UTF-8\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "The program works in the current folder (Base, Sound, ReadMe.Txt).\n"
+    "In the terminal chat each line is a phrase; the commands are /new (new dialogue),\n"
+    "/undo (take back the last line), /exit (append the dialogue to Base/Log.Lorvan and\n"
+    "leave) and /help. Type \"//x\" to send a phrase \"/x\" that begins with a slash.\n"
+    "The end of input leaves without writing the log.\n"
+    "\n"
+    "Testing aids (environment variables, for tests only):\n"
+    "  BESEDKA_TICK_MS=N          the idle timer's tick in milliseconds (default 1000)\n"
+    "  BESEDKA_RANDOM_SCRIPT=a,b  fixed draws instead of random ones: handed out in order,\n"
+    "                             each modulo the range drawn from, then 0\n";
+
+constexpr int kUsageError = 2;
+
+// The idle tick from BESEDKA_TICK_MS, one second when unset; empty when it is not a whole
+// number of milliseconds from 1 to a day.
+std::optional<std::chrono::milliseconds> TickFromEnvironment() {
+  const char* text = std::getenv("BESEDKA_TICK_MS");
+  if (text == nullptr) return std::chrono::milliseconds(1000);
+  const std::string_view value(text);
+  long long ms = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || ms < 1 ||
+      ms > 24LL * 60 * 60 * 1000) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(ms);
+}
+
+int StartConsole() {
+  const auto tick = TickFromEnvironment();
+  if (!tick) {
+    std::fputs(
+        "besedka: BESEDKA_TICK_MS must be a whole number of milliseconds from 1 to 86400000\n",
+        stderr);
+    return kUsageError;
+  }
+  std::unique_ptr<Random> random;
+  if (const char* script = std::getenv("BESEDKA_RANDOM_SCRIPT")) {
+    auto values = ParseDrawScript(script);
+    if (!values) {
+      std::fputs("besedka: BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers\n",
+                 stderr);
+      return kUsageError;
+    }
+    random = std::make_unique<DrawScript>(std::move(*values));
+  } else {
+    random = std::make_unique<ClockRandom>();
+  }
+  return RunConsoleChat(*random, *tick);
+}
+
+}  // namespace
+
+int RunTerminalCommand(int argc, char** argv) {
+  bool console = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("besedka %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+      return 0;
+    }
+    if (arg == "--console") {
+      console = true;
+      continue;
+    }
+    std::fprintf(stderr, "besedka: unknown option '%s'\n%s", argv[i], kUsage);
+    return kUsageError;
+  }
+  return console ? StartConsole() : kStartWindows;
+}
 
 }  // namespace besedka

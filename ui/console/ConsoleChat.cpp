@@ -1,0 +1,218 @@
+#include "ui/console/ConsoleChat.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <ostream>
+#include <utility>
+
+#include "engine/Cp1251.h"
+#include "engine/Turn.h"
+#include "history/DialogueLog.h"
+#include "phrasebase/FileError.h"
+#include "phrasebase/PhraseFiles.h"
+
+namespace besedka {
+namespace {
+
+// Far more than the input line's 255 characters can take in UTF-8: what lies beyond is cut off
+// anyway, so an endless line without a break cannot fill the memory.
+constexpr size_t kLongestLineBytes = 4096;
+
+}  // namespace
+
+ConsoleChat::ConsoleChat(WorkFolder folder, Random& random, const Clock& clock, std::ostream& out,
+                         std::ostream& err)
+    : folder_(std::move(folder)),
+      store_(folder_.Resolve(files::kWords)),
+      random_(random),
+      clock_(clock),
+      out_(out),
+      err_(err) {}
+
+void ConsoleChat::LoadStore() {
+  try {
+    const int learned = std::max(0, store_.Current().Count() - 1);
+    err_ << "Загрузка окончена\n"
+         << "Загружено фраз выученных программой: " << learned << std::endl;
+  } catch (const FileError& error) {
+    err_ << error.what() << std::endl;
+  }
+}
+
+void ConsoleChat::HandleLine(std::string_view line) {
+  if (finished_) return;
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return;
+
+  if (line == "/new") return NewDialogue();
+  if (line == "/undo") return Undo();
+  if (line == "/exit") return Exit();
+  if (line == "/help") return PrintHelp();
+  if (line.starts_with("//")) {
+    line.remove_prefix(1);
+  } else if (line.starts_with('/')) {
+    err_ << "Нет такой команды: " << line << " (/help — список команд)" << std::endl;
+    return;
+  }
+  std::string phrase = Utf8ToCp1251(line);
+  if (phrase.size() > kInputLimit) phrase.resize(kInputLimit);
+  Send(std::move(phrase));
+}
+
+void ConsoleChat::Send(std::string phrase) {
+  input_line_ = std::move(phrase);
+  echo_pending_ = true;
+  try {
+    RunTurn(state_, *this, TurnContext{.folder = folder_, .store = store_, .random = random_});
+  } catch (const FileError& error) {
+    err_ << error.what() << std::endl;
+  }
+  echo_pending_ = false;
+  // The closing sequence ends with the exit command; the terminal has nothing to animate.
+  if (farewell_) {
+    farewell_ = false;
+    Exit();
+  }
+}
+
+void ConsoleChat::IdleTimerTick() {
+  if (finished_) return;
+  try {
+    if (IdleTick(state_, *this, folder_, random_)) idle_failures_.Succeeded();
+  } catch (const FileError& error) {
+    // Every later tick tries again; one report per streak is enough.
+    if (idle_failures_.Failed()) err_ << error.what() << std::endl;
+  }
+}
+
+void ConsoleChat::Exit() {
+  try {
+    AppendLogRecord(folder_, store_, transcript_, clock_);
+    finished_ = true;
+  } catch (const FileError& error) {
+    err_ << error.what() << std::endl;
+  }
+}
+
+void ConsoleChat::NewDialogue() {
+  view_.Clear();
+  transcript_.Clear();
+  input_line_.clear();
+  err_ << "— Новый диалог —" << std::endl;
+}
+
+void ConsoleChat::Undo() {
+  // The window offers undo only while the view holds a line.
+  if (view_.Count() == 0) {
+    err_ << "Отменять нечего." << std::endl;
+    return;
+  }
+  const std::string removed = view_.Get(view_.Count() - 1);
+  view_.Remove(view_.Count() - 1);
+  transcript_.RemoveLast();
+  err_ << "Отменено: " << Cp1251ToUtf8(removed) << std::endl;
+}
+
+void ConsoleChat::PrintHelp() {
+  err_ << "Напишите фразу и нажмите Enter. Команды:\n"
+          "  /new   новый диалог\n"
+          "  /undo  убрать последнюю строку диалога\n"
+          "  /exit  записать диалог в журнал и выйти\n"
+          "  /help  эта подсказка\n"
+          "Фразу, которая начинается с «/», пишите с двумя: «//x» отправит «/x».\n"
+          "Конец ввода (Ctrl+D) завершает беседу без записи в журнал."
+       << std::endl;
+}
+
+void ConsoleChat::RefuseReservedInput() {
+  input_line_.clear();
+  err_ << "Фраза не отправлена: символы «^», «_» и «;» в ней недопустимы." << std::endl;
+}
+
+void ConsoleChat::AppendToView(const std::string& text, const LineLook&) {
+  const int first = view_.Count();
+  view_.Append(text);
+  if (echo_pending_) {
+    echo_pending_ = false;
+    return;
+  }
+  Show(first);
+}
+
+void ConsoleChat::AppendRemarkLine(const std::string& remark) {
+  view_.entries().push_back(remark);
+  Show(view_.Count() - 1);
+}
+
+void ConsoleChat::Show(int first) {
+  for (int i = first; i < view_.Count(); ++i) out_ << Cp1251ToUtf8(view_.Get(i)) << '\n';
+  out_.flush();
+}
+
+int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick) {
+  using Clock = std::chrono::steady_clock;
+  LoadStore();
+  std::string pending;
+  auto next_tick = Clock::now() + tick;
+  while (!finished_) {
+    const auto now = Clock::now();
+    if (now >= next_tick) {
+      IdleTimerTick();
+      // A late tick is not made up for: after a long stall the count goes on from now.
+      next_tick += tick;
+      if (next_tick <= now) next_tick = now + tick;
+      continue;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
+    pollfd watched{.fd = input_fd, .events = POLLIN, .revents = 0};
+    const int ready = poll(
+        &watched, 1, static_cast<int>(std::min<long long>(wait, std::numeric_limits<int>::max())));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      err_ << "besedka: cannot wait for input: " << std::strerror(errno) << std::endl;
+      return 1;
+    }
+    if (ready == 0) continue;
+
+    char buffer[4096];
+    const ssize_t got = read(input_fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      err_ << "besedka: cannot read input: " << std::strerror(errno) << std::endl;
+      return 1;
+    }
+    if (got == 0) {
+      // A last line without its line break still counts; then the end of input closes the chat
+      // as the window's close control does, without a log record.
+      HandleLine(pending);
+      break;
+    }
+    pending.append(buffer, static_cast<size_t>(got));
+    size_t line_end;
+    while (!finished_ && (line_end = pending.find('\n')) != std::string::npos) {
+      const std::string line = pending.substr(0, line_end);
+      pending.erase(0, line_end + 1);
+      HandleLine(line);
+    }
+    if (pending.size() > kLongestLineBytes) pending.resize(kLongestLineBytes);
+  }
+  return 0;
+}
+
+int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
+  SystemClock clock;
+  ConsoleChat chat(WorkFolder(std::filesystem::current_path()), random, clock, std::cout,
+                   std::cerr);
+  if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
+  return chat.Run(STDIN_FILENO, tick);
+}
+
+}  // namespace besedka
