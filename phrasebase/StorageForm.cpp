@@ -45,72 +45,19 @@ int HexValue(char c) {
 // Groups whose content is not text of the document: tables, document properties, pictures,
 // embedded objects, headers and footers, notes, field instructions, list numbering.
 bool IsSkippedDestination(std::string_view word) {
+  // clang-format off
   static constexpr std::string_view kWords[] = {
-      "annotation",
-      "atnauthor",
-      "atndate",
-      "atnid",
-      "author",
-      "buptim",
-      "colortbl",
-      "comment",
-      "creatim",
-      "doccomm",
-      "docvar",
-      "falt",
-      "fldinst",
-      "fonttbl",
-      "footer",
-      "footerf",
-      "footerl",
-      "footerr",
-      "footnote",
-      "ftncn",
-      "ftnsep",
-      "ftnsepc",
-      "header",
-      "headerf",
-      "headerl",
-      "headerr",
-      "info",
-      "keywords",
-      "listtable",
-      "listtext",
-      "listoverridetable",
-      "nonshppict",
-      "object",
-      "objdata",
-      "operator",
-      "pict",
-      "pn",
-      "pntext",
-      "pntxta",
-      "pntxtb",
-      "printim",
-      "private",
-      "revtbl",
-      "rsidtbl",
-      "rxe",
-      "stylesheet",
-      "subject",
-      "tc",
-      "template",
-      "title",
-      "txe",
-      "xe",
-      "xmlnstbl",
-      "filetbl",
-      "themedata",
-      "colorschememapping",
-      "latentstyles",
-      "datastore",
-      "userprops",
-      "generator",
-      "pgdsctbl",
-      "revtim",
-      "shpinst",
-      "shptxt",
+      "annotation", "atnauthor", "atndate", "atnid", "author", "buptim", "colorschememapping",
+      "colortbl", "comment", "creatim", "datastore", "doccomm", "docvar", "falt", "filetbl",
+      "fldinst", "fonttbl", "footer", "footerf", "footerl", "footerr", "footnote", "ftncn",
+      "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr", "info",
+      "keywords", "latentstyles", "listoverridetable", "listtable", "listtext", "nonshppict",
+      "objdata", "object", "operator", "pgdsctbl", "pict", "pn", "pntext", "pntxta", "pntxtb",
+      "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpinst", "shprslt",
+      "shptxt", "stylesheet", "subject", "tc", "template", "themedata", "title", "txe", "userprops",
+      "xe", "xmlnstbl",
   };
+  // clang-format on
   return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
@@ -342,11 +289,11 @@ class RtfReader {
       state_.uc = static_cast<std::uint8_t>(std::clamp<long>(has_param ? param : 1, 0, 255));
       return;
     }
-    if (word == "par" || word == "line" || word == "row") {
+    if (word == "par" || word == "line" || word == "row" || word == "nestrow") {
       Paragraph();
       return;
     }
-    if (word == "tab" || word == "cell") return Special('\t');
+    if (word == "tab" || word == "cell" || word == "nestcell") return Special('\t');
     if (word == "emdash") return Special('\x97');
     if (word == "endash") return Special('\x96');
     if (word == "lquote") return Special('\x91');
@@ -393,15 +340,30 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kParagraphEnd = "\\par\r\n";
 constexpr std::string_view kTrailer = "}\r\n";
 
+bool NeedsHex(unsigned char byte) { return byte >= 0x80 || byte < 0x20; }
+bool NeedsBackslash(char c) { return c == '\\' || c == '{' || c == '}'; }
+
+std::size_t EscapedSize(std::string_view entry) {
+  std::size_t size = entry.size();
+  for (const char c : entry) {
+    if (NeedsHex(static_cast<unsigned char>(c))) {
+      size += 3;
+    } else if (NeedsBackslash(c)) {
+      size += 1;
+    }
+  }
+  return size;
+}
+
 void AppendEscaped(std::string& out, std::string_view entry) {
   static constexpr char kHex[] = "0123456789abcdef";
   for (const char c : entry) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 || byte < 0x20) {
+    if (NeedsHex(byte)) {
       const char escaped[4] = {'\\', '\'', kHex[byte >> 4], kHex[byte & 0x0F]};
       out.append(escaped, 4);
     } else {
-      if (c == '\\' || c == '{' || c == '}') out.push_back('\\');
+      if (NeedsBackslash(c)) out.push_back('\\');
       out.push_back(c);
     }
   }
@@ -416,9 +378,9 @@ std::vector<std::string> ReadStorageForm(std::string_view file_bytes) {
 }
 
 std::string WriteStorageForm(const std::vector<std::string>& entries) {
-  // Sized once up front: a byte takes at most four, so the text never reallocates piecemeal.
+  // Sized exactly up front, so a large file is built without reallocating.
   std::size_t size = kHeader.size() + kTrailer.size();
-  for (const auto& entry : entries) size += entry.size() * 4 + kParagraphEnd.size();
+  for (const auto& entry : entries) size += EscapedSize(entry) + kParagraphEnd.size();
   std::string out;
   out.reserve(size);
   out += kHeader;

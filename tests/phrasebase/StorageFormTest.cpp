@@ -212,6 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"HeadersFootnotesPicturesSkipped",
                  Rtf("{\\header h\\par}{\\footer f}{\\footnote n}{\\pict\\pngblip 89504e47}a"),
                  {"a"}},
+        TextCase{"ShapesSkipped",
+                 Rtf("{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv y}}}{\\shprslt z}}a"),
+                 {"a"}},
+        TextCase{
+            "TableCellsAreTabsRowsAreEntries", Rtf("a\\cell b\\cell\\row c\\par"), {"a\tb\t", "c"}},
         TextCase{"BinaryDataMayHoldBraces", Rtf("{\\pict\\bin5 }}{\\x}a\\par"), {"a"}},
         TextCase{"FieldResultKeptInstructionSkipped",
                  Rtf("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}\\par"),
