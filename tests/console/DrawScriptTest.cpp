@@ -10,6 +10,7 @@ namespace besedka {
 namespace {
 
 struct ScriptCase {
+  const char* name;
   const char* text;
   std::optional<std::vector<int>> values;
 };
@@ -20,14 +21,18 @@ TEST_P(DrawScriptParse, AcceptsOnlyACommaSeparatedListOfWholeNumbers) {
   EXPECT_EQ(GetParam().values, ParseDrawScript(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DrawScriptParse,
-    ::testing::Values(ScriptCase{"3", std::vector<int>{3}},
-                      ScriptCase{"3,0,12", std::vector<int>{3, 0, 12}},
-                      ScriptCase{"", std::nullopt}, ScriptCase{"1,,2", std::nullopt},
-                      ScriptCase{"1,", std::nullopt}, ScriptCase{" 1", std::nullopt},
-                      ScriptCase{"1;2", std::nullopt}, ScriptCase{"-1", std::nullopt},
-                      ScriptCase{"99999999999", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Texts, DrawScriptParse,
+                         ::testing::Values(ScriptCase{"One", "3", std::vector<int>{3}},
+                                           ScriptCase{"Several", "3,0,12",
+                                                      std::vector<int>{3, 0, 12}},
+                                           ScriptCase{"Empty", "", std::nullopt},
+                                           ScriptCase{"EmptyItem", "1,,2", std::nullopt},
+                                           ScriptCase{"TrailingComma", "1,", std::nullopt},
+                                           ScriptCase{"Space", " 1", std::nullopt},
+                                           ScriptCase{"OtherSeparator", "1;2", std::nullopt},
+                                           ScriptCase{"Negative", "-1", std::nullopt},
+                                           ScriptCase{"TooLarge", "99999999999", std::nullopt}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(DrawScript, HandsOutTheValuesInOrderModuloTheRangeThenZero) {
   DrawScript draws({7, 4, 5});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ struct NormalisationCase {
   const char* shown;
   const char* input_upper;
 };
+
+void PrintTo(const NormalisationCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class TurnNormalisation : public TurnTest,
                           public ::testing::WithParamInterface<NormalisationCase> {};
@@ -197,6 +200,10 @@ struct GateCase {
   bool long_reply;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) {
+  *os << c.shown_length << " characters, gate " << c.gate;
+}
+
 class TurnGate : public TurnTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(TurnGate, TestsTheLengthOnFourOfSixDrawsFrom110Characters) {
@@ -271,6 +278,8 @@ struct FarewellCase {
   const char* typed;
   bool farewell;
 };
+
+void PrintTo(const FarewellCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class TurnFarewell : public TurnTest, public ::testing::WithParamInterface<FarewellCase> {};
 
@@ -404,6 +413,8 @@ struct RefusalCase {
   Mode mode;
   const char* text;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class TurnRefusal : public TurnTest, public ::testing::WithParamInterface<RefusalCase> {};
 
