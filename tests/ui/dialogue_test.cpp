@@ -1,0 +1,335 @@
+// The conversation in the window: the dialogue view's lines and looks, the input line's limits,
+// a turn through the send shortcut, new dialogue, undo, and the exit with its log record.
+#include <QFile>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+
+#include "engine/Cp1251.h"
+#include "phrasebase/PhraseList.h"
+#include "ui/QtText.h"
+#include "ui/support/WindowFixture.h"
+
+using besedka::Cue;
+using besedka::LineLook;
+using besedka::TForm1;
+using besedka::testing::ErrorBoxTexts;
+using besedka::testing::TypeText;
+using besedka::testing::WindowFixture;
+
+namespace {
+
+std::string Cp(const char* utf8) { return besedka::Utf8ToCp1251(utf8); }
+
+QStringList ViewLines(TForm1& form) {
+  QStringList lines;
+  for (int i = 0; i < form.ViewLineCount(); ++i) lines << besedka::FromCp1251(form.ViewLine(i));
+  return lines;
+}
+
+QStringList TranscriptLines(TForm1& form) {
+  QStringList lines;
+  for (const std::string& line : form.transcript().lines().entries()) {
+    lines << besedka::FromCp1251(line);
+  }
+  return lines;
+}
+
+// The paragraphs the view shows, which must stay line for line what the window counts.
+QStringList ShownParagraphs(const TForm1& form) {
+  QStringList paragraphs;
+  const QTextDocument* document = form.RichEdit1->document();
+  if (form.RichEdit1->LineCount() == 0) {
+    if (!document->toPlainText().isEmpty()) paragraphs << "<text in an empty view>";
+    return paragraphs;
+  }
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    paragraphs << block.text();
+  }
+  return paragraphs;
+}
+
+// Fixed replies, so that a turn's outcome is known: every stock reply file has one row.
+void WriteOneRowReplies(WindowFixture& fixture) {
+  fixture.WriteBase("W1.Dat", {"Хороший вопрос."});
+  fixture.WriteBase("W2.Dat", {"Понятно."});
+}
+
+}  // namespace
+
+class DialogueTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void viewCountsEveryLineItAppends() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    QCOMPARE(form.ViewLineCount(), 0);
+    QCOMPARE(form.ViewLine(0), std::string());
+    form.AppendToView(Cp("Привет."), LineLook{});
+    form.AppendToView("", LineLook{});
+    form.AppendToView(Cp("раз\r\nдва\nтри\r"), LineLook{});
+    const QStringList expected = {"Привет.", "", "раз", "два", "три", ""};
+    QCOMPARE(ViewLines(form), expected);
+    QCOMPARE(ShownParagraphs(form), expected);
+    QCOMPARE(form.ViewLine(-1), std::string());
+    QCOMPARE(form.ViewLine(6), std::string());
+  }
+
+  void removeLastTakesOneParagraphAtATime() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    form.AppendToView(Cp("один\r\nдва"), LineLook{});
+    form.AppendToView(Cp("три"), LineLook{});
+    form.RichEdit1->RemoveLast();
+    QCOMPARE(ShownParagraphs(form), QStringList({"один", "два"}));
+    form.RichEdit1->RemoveLast();
+    form.RichEdit1->RemoveLast();
+    QCOMPARE(form.ViewLineCount(), 0);
+    QCOMPARE(ShownParagraphs(form), QStringList());
+    form.RichEdit1->RemoveLast();  // nothing to remove
+    QCOMPARE(form.ViewLineCount(), 0);
+    form.AppendToView(Cp("снова"), LineLook{});
+    QCOMPARE(ShownParagraphs(form), QStringList({"снова"}));
+  }
+
+  void everyLineIsCentredInItsOwnLook() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    LineLook user;
+    user.color = {255, 255, 0};
+    user.font_name = "DejaVu Serif";
+    user.font_size = 12;
+    user.bold = true;
+    LineLook reply;
+    reply.color = {0, 128, 128};
+    reply.italic = true;
+    form.AppendToView(Cp("Вопрос?"), user);
+    form.AppendToView(Cp("Ответ."), reply);
+    const QTextBlock first = form.RichEdit1->document()->begin();
+    const QTextBlock second = first.next();
+    for (const QTextBlock& block : {first, second}) {
+      QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+    const QTextCharFormat a = first.begin().fragment().charFormat();
+    QCOMPARE(a.foreground().color(), QColor(255, 255, 0));
+    QCOMPARE(a.fontFamilies().toStringList(), QStringList{"DejaVu Serif"});
+    QCOMPARE(a.fontPointSize(), 12.0);
+    QCOMPARE(a.fontWeight(), int(QFont::Bold));
+    QVERIFY(!a.fontItalic());
+    const QTextCharFormat b = second.begin().fragment().charFormat();
+    QCOMPARE(b.foreground().color(), QColor(0, 128, 128));
+    QCOMPARE(b.fontFamilies().toStringList(), QStringList{"MS Sans Serif"});
+    QCOMPARE(b.fontPointSize(), 8.0);
+    QCOMPARE(b.fontWeight(), int(QFont::Normal));
+    QVERIFY(b.fontItalic());
+  }
+
+  // What the input line shows, and hands to a turn, for what is typed.
+  void inputLineHoldsWhatCodePage1251Can_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Russian") << "Привет, ёжик!"
+                             << "Привет, ёжик!";
+    QTest::newRow("Latin and signs") << "Hello №5 «да» — €"
+                                     << "Hello №5 «да» — €";
+    QTest::newRow("CJK") << "日本"
+                         << "??";
+    QTest::newRow("Greek among Russian") << "да λ нет"
+                                         << "да ? нет";
+    QTest::newRow("outside the BMP") << "смайл 😀!"
+                                     << "смайл ?!";
+    QTest::newRow("a real question mark") << "как?"
+                                          << "как?";
+  }
+  void inputLineHoldsWhatCodePage1251Can() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    TypeText(form.Edit1, typed);
+    QCOMPARE(form.Edit1->text(), shown);
+    QCOMPARE(form.InputLine(), besedka::ToCp1251(shown));
+    form.Edit1->clear();
+    form.Edit1->setText(typed);  // pasted or set, the same
+    QCOMPARE(form.Edit1->text(), shown);
+  }
+
+  void inputLineTakesAtMost255Characters() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    TypeText(form.Edit1, QString(300, QChar(u'ж')));
+    QCOMPARE(form.Edit1->text(), QString(255, QChar(u'ж')));
+    QCOMPARE(form.InputLine().size(), size_t{255});
+  }
+
+  void editingTheInputLineSoundsTheKeyboardCue() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    TypeText(form.Edit1, QStringLiteral("да"));
+    form.ClearInput();
+    form.ClearInput();  // an empty line is no change
+    QCOMPARE(fixture.cues().played, std::vector<Cue>(3, Cue::kKeyboard));
+  }
+
+  void insertRunsATurnThroughTheWindow() {
+    WindowFixture fixture;
+    WriteOneRowReplies(fixture);
+    TForm1& form = fixture.CreateSettled();
+    QVERIFY(fixture.ShowActive());
+    TypeText(form.Edit1, QStringLiteral("привет"));
+    form.Timer1Timer();
+    QTest::keyClick(form.Edit1, Qt::Key_Insert);
+    QCOMPARE(ViewLines(form), QStringList({"Привет.", "Понятно."}));
+    QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет.", "CPU:     Понятно."}));
+    QCOMPARE(form.Edit1->text(), QString());
+    // The echo in the user look, the reply in the reply look.
+    const QTextBlock echo = form.RichEdit1->document()->begin();
+    QCOMPARE(echo.begin().fragment().charFormat().foreground().color(), QColor(0, 0, 0));
+    // All nine controls show the not-allowed cursor after the turn.
+    QWidget* const nine[] = {
+        form.Edit1,        &form,           form.RichEdit1,   form.SpeedButton1, form.SpeedButton2,
+        form.SpeedButton3, form.StatusBar1, form.TabControl1, form.TabControl2};
+    for (QWidget* control : nine)
+      QCOMPARE(int(control->cursor().shape()), int(Qt::ForbiddenCursor));
+    QVERIFY(ErrorBoxTexts().isEmpty());
+  }
+
+  void insertWithAnEmptyLineDoesNothing() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    QVERIFY(fixture.ShowActive());
+    form.Timer1Timer();
+    QTest::keyClick(form.Edit1, Qt::Key_Insert);
+    QCOMPARE(form.ViewLineCount(), 0);
+    QCOMPARE(form.transcript().lines().Count(), 0);
+  }
+
+  void aFailingTurnReportsTheFileAndKeepsTheEcho() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    QFile::remove(QString::fromStdString((fixture.folder() / "Base/W2.Dat").string()));
+    TypeText(form.Edit1, QStringLiteral("привет"));
+    form.SpeedButton1Click();
+    const QString missing = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot open file " + missing});
+    QCOMPARE(ViewLines(form), QStringList{"Привет."});
+    QCOMPARE(form.Edit1->text(), QStringLiteral("привет"));
+    QCOMPARE(int(form.Edit1->cursor().shape()), int(Qt::WaitCursor));
+  }
+
+  void newDialogueClearsViewTranscriptAndInput() {
+    WindowFixture fixture;
+    WriteOneRowReplies(fixture);
+    TForm1& form = fixture.CreateSettled();
+    TypeText(form.Edit1, QStringLiteral("привет"));
+    form.SpeedButton1Click();
+    TypeText(form.Edit1, QStringLiteral("ещё"));
+    form.Timer7->stop();
+    form.N2Click();
+    QCOMPARE(form.ViewLineCount(), 0);
+    QCOMPARE(ShownParagraphs(form), QStringList());
+    QCOMPARE(form.transcript().lines().Count(), 0);
+    QCOMPARE(form.Edit1->text(), QString());
+    QVERIFY(form.Timer7->isActive());  // the shake starts
+    // The conversation state carries on.
+    QCOMPARE(besedka::FromCp1251(form.state().PrevReply), QStringLiteral("Понятно."));
+  }
+
+  void undoTakesOneLineFromViewAndTranscript() {
+    WindowFixture fixture;
+    WriteOneRowReplies(fixture);
+    TForm1& form = fixture.CreateSettled();
+    TypeText(form.Edit1, QStringLiteral("привет"));
+    form.SpeedButton1Click();
+    form.Timer7->stop();
+    form.SpeedButton2Click();
+    QCOMPARE(ViewLines(form), QStringList{"Привет."});
+    QCOMPARE(ShownParagraphs(form), QStringList{"Привет."});
+    QCOMPARE(TranscriptLines(form), QStringList{"USER:     Привет."});
+    QVERIFY(form.Timer7->isActive());
+    form.N15Click();           // Ctrl+Z presses the same button
+    form.SpeedButton2Click();  // nothing left: nothing happens
+    QCOMPARE(form.ViewLineCount(), 0);
+    QCOMPARE(form.transcript().lines().Count(), 0);
+  }
+
+  void undoRemovesAMultiLineReplyOneLineAtATime() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    form.AppendToView(Cp("первая\r\nвторая"), LineLook{});
+    form.AppendToTranscript(Cp("CPU:     первая\r\nвторая"));
+    form.SpeedButton2Click();
+    QCOMPARE(ViewLines(form), QStringList{"первая"});
+    QCOMPARE(TranscriptLines(form), QStringList{"CPU:     первая"});
+  }
+
+  void exitAppendsTheLogRecordAndCloses() {
+    WindowFixture fixture;
+    WriteOneRowReplies(fixture);
+    fixture.WriteBase("Words.Dat", {"Фразы", "КЛЮЧ^ответ;", "ДРУГОЙ^ещё;"});
+    TForm1& form = fixture.CreateSettled();
+    form.show();
+    TypeText(form.Edit1, QStringLiteral("ключ"));
+    form.SpeedButton1Click();
+    form.N4Click();
+    QVERIFY(ErrorBoxTexts().isEmpty());
+    QVERIFY(!form.isVisible());
+    const QStringList expected = {
+        "",
+        QString(80, u'-'),
+        QString(22, u' ') + QString(30, u'_'),
+        QString(22, u' ') + "Дата - 22.12.2026   |   Время -11:18:52",
+        QString(22, u' ') + QString(30, u'~'),
+        "//Загружено фраз выученных программой: 2",
+        "USER:     Ключ.",
+        "CPU:     ответ",
+        QString(53, u'='),
+    };
+    QCOMPARE(fixture.ReadBase("Log.Lorvan"), expected);
+  }
+
+  void exitWithAnEmptyTranscriptAfterAnEarlierRecord() {
+    WindowFixture fixture;
+    fixture.WriteBase("Log.Lorvan", {"старая запись"});
+    TForm1& form = fixture.CreateSettled();
+    form.N4Click();
+    const QStringList log = fixture.ReadBase("Log.Lorvan");
+    QCOMPARE(log.size(), 8);
+    QCOMPARE(log[0], QStringLiteral("старая запись"));
+    QCOMPARE(log[1], QString());
+    QCOMPARE(log[6], QStringLiteral("//Загружено фраз выученных программой: 0"));
+    QCOMPARE(log[7], QString(53, u'='));
+  }
+
+  void failedExitReportsAndStaysOpen() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    form.show();
+    const auto log = fixture.folder() / "Base/Log.Lorvan";
+    QVERIFY(QFile::remove(QString::fromStdString(log.string())));
+    form.N4Click();
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{"Cannot open file " + QString::fromStdString(log.string())});
+    QVERIFY(form.isVisible());
+    QVERIFY(!QFile::exists(QString::fromStdString(log.string())));
+  }
+
+  void closeControlWritesNoLog() {
+    WindowFixture fixture;
+    WriteOneRowReplies(fixture);
+    TForm1& form = fixture.CreateSettled();
+    form.show();
+    TypeText(form.Edit1, QStringLiteral("привет"));
+    form.SpeedButton1Click();
+    QVERIFY(form.close());
+    QCOMPARE(fixture.folder().ReadBytes("Base/Log.Lorvan"), std::string());
+  }
+};
+
+QTEST_MAIN(DialogueTest)
+#include "dialogue_test.moc"

@@ -1,0 +1,143 @@
+// Start-up of the main window: the phrase store read at creation, the loading step and its panel
+// texts, and a phrase store that cannot be read; and the choice of the platform plugin.
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <map>
+
+#include "ui/Platform.h"
+#include "ui/support/WindowFixture.h"
+
+using besedka::TForm1;
+using besedka::testing::ErrorBoxTexts;
+using besedka::testing::TypeText;
+using besedka::testing::WindowFixture;
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void loadingStepReportsTheLearnedPhrases() {
+    WindowFixture fixture;
+    fixture.WriteBase("Words.Dat", {"Фразы", "ПРИВЕТ^Привет!;", "_КАК ДЕЛА^Хорошо.;"});
+    TForm1& form = fixture.Create();
+    form.Timer1->stop();
+    QVERIFY(form.Timer3->isActive());
+    QTRY_VERIFY(!form.Timer3->isActive());  // ran once, on its first tick
+    QCOMPARE(form.PanelText(0), QStringLiteral("Загрузка окончена"));
+    QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: 2"));
+    QCOMPARE(form.PanelText(2), QStringLiteral("Режим Cpu\\User"));
+    QVERIFY(!form.Edit1->isReadOnly());
+    QVERIFY(form.SpeedButton1->isEnabled());
+    QVERIFY(ErrorBoxTexts().isEmpty());
+  }
+
+  void shippedDataLoadsWithoutLearnedPhrases() {
+    WindowFixture fixture;
+    TForm1& form = fixture.Create();
+    QTRY_VERIFY(!form.Timer3->isActive());
+    QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: 0"));
+  }
+
+  void learnedCountIsNotUpdatedDuringTheRun() {
+    WindowFixture fixture;
+    fixture.WriteBase("W2.Dat", {"Понятно."});
+    TForm1& form = fixture.CreateSettled();
+    const QString before = form.PanelText(1);
+    // The first turn of a run learns nothing; the second one learns.
+    for (const char* phrase : {"первая фраза", "совсем новая фраза"}) {
+      TypeText(form.Edit1, QString::fromUtf8(phrase));
+      form.SpeedButton1Click();
+    }
+    QVERIFY(fixture.ReadBase("Words.Dat").size() > 1);
+    QCOMPARE(form.PanelText(1), before);
+  }
+
+  void unreadablePhraseStoreIsReportedOnceAndTheWindowOpens() {
+    WindowFixture fixture;
+    const auto store = fixture.folder() / "Base/Words.Dat";
+    std::filesystem::remove(store);
+    TForm1& form = fixture.Create();
+    form.show();
+    QTRY_VERIFY(!form.Timer3->isActive());
+    const QString message = "Cannot open file " + QString::fromStdString(store.string());
+    QCOMPARE(ErrorBoxTexts(), QStringList{message});
+    QVERIFY(form.isVisible());
+    // The step still ends: input unlocked, done, and the panel names the failure, not a count.
+    QCOMPARE(form.PanelText(0), QStringLiteral("Загрузка окончена"));
+    QCOMPARE(form.PanelText(1), message);
+    QVERIFY(!form.Edit1->isReadOnly());
+    QTest::qWait(20);
+    QCOMPARE(ErrorBoxTexts().size(), 1);
+  }
+
+  void storeThatVanishesBeforeTheLoadingStepIsReportedThere() {
+    WindowFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Timer1->stop();
+    const auto store = fixture.folder() / "Base/Words.Dat";
+    std::filesystem::remove(store);
+    form.Timer3Timer();
+    const QString message = "Cannot open file " + QString::fromStdString(store.string());
+    QCOMPARE(ErrorBoxTexts(), QStringList{message});
+    QCOMPARE(form.PanelText(1), message);
+    QVERIFY(!form.Timer3->isActive());
+  }
+
+  // The platform plugin chosen before the application starts.
+  void platformChoice_data() {
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("chosen");  // QT_QPA_PLATFORM as the user set it; "-" for unset
+    QTest::addColumn<QString>("result");  // "-" for leaving it alone
+    QTest::newRow("Wayland with XWayland") << "wayland-0"
+                                           << ":0"
+                                           << "-"
+                                           << "xcb;wayland";
+    QTest::newRow("Wayland only") << "wayland-0"
+                                  << "-"
+                                  << "-"
+                                  << "-";
+    QTest::newRow("X11 only") << "-"
+                              << ":0"
+                              << "-"
+                              << "-";
+    QTest::newRow("user's choice stands") << "wayland-0"
+                                          << ":0"
+                                          << "wayland"
+                                          << "-";
+    QTest::newRow("empty user's choice stands") << "wayland-0"
+                                                << ":0"
+                                                << ""
+                                                << "-";
+    QTest::newRow("empty Wayland display") << ""
+                                           << ":0"
+                                           << "-"
+                                           << "-";
+    QTest::newRow("nothing") << "-"
+                             << "-"
+                             << "-"
+                             << "-";
+  }
+  void platformChoice() {
+    QFETCH(QString, wayland);
+    QFETCH(QString, display);
+    QFETCH(QString, chosen);
+    QFETCH(QString, result);
+    std::map<std::string, std::string> environment;
+    if (wayland != "-") environment["WAYLAND_DISPLAY"] = wayland.toStdString();
+    if (display != "-") environment["DISPLAY"] = display.toStdString();
+    if (chosen != "-") environment["QT_QPA_PLATFORM"] = chosen.toStdString();
+    const auto platform =
+        besedka::PreferredPlatform([&](const char* name) -> std::optional<std::string> {
+          const auto found = environment.find(name);
+          if (found == environment.end()) return std::nullopt;
+          return found->second;
+        });
+    QCOMPARE(platform ? QString::fromStdString(*platform) : QStringLiteral("-"), result);
+  }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

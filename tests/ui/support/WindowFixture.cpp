@@ -1,0 +1,100 @@
+#include "ui/support/WindowFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/WorkFolder.h"
+#include "ui/ErrorBox.h"
+#include "ui/QtText.h"
+
+namespace besedka::testing {
+
+WindowFixture::WindowFixture() { folder_.CopyDefaultData(); }
+
+WindowFixture::~WindowFixture() {
+  CloseErrorBoxes();
+  window_.reset();
+}
+
+TForm1& WindowFixture::Create() {
+  auto random = std::make_unique<ScriptedRandom>();
+  auto cues = std::make_unique<RecordingCues>();
+  random_ = random.get();
+  cues_ = cues.get();
+  TForm1::Services services;
+  services.random = std::move(random);
+  services.clock = std::make_unique<FixedClock>();
+  services.cues = std::move(cues);
+  window_ = std::make_unique<TForm1>(folder_.path(), std::move(services));
+  return *window_;
+}
+
+TForm1& WindowFixture::CreateSettled() {
+  TForm1& form = Create();
+  form.Timer1->stop();
+  form.Timer5->stop();
+  form.Timer3Timer();
+  return form;
+}
+
+bool WindowFixture::ShowActive() {
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  return QTest::qWaitForWindowActive(window_.get());
+}
+
+void WindowFixture::WriteBase(const std::string& name, const std::vector<std::string>& utf8_lines) {
+  folder_.WritePlainLines("Base/" + name, utf8_lines);
+}
+
+QStringList WindowFixture::ReadBase(const std::string& name) const {
+  PhraseList list;
+  list.Load(WorkFolder(folder_.path()).Resolve("Base\\" + name));
+  QStringList lines;
+  for (const std::string& entry : list.entries()) lines << FromCp1251(entry);
+  return lines;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString character = text.mid(i, length);
+    i += length - 1;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+namespace {
+
+QList<QMessageBox*> OpenBoxes() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box && box->objectName() == kErrorBoxName && box->isVisible()) boxes << box;
+  }
+  return boxes;
+}
+
+}  // namespace
+
+QStringList ErrorBoxTexts() {
+  // The boxes open from queued calls; let them all come.
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  QStringList texts;
+  for (QMessageBox* box : OpenBoxes()) texts << box->text();
+  return texts;
+}
+
+void CloseErrorBoxes() {
+  for (QMessageBox* box : OpenBoxes()) box->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace besedka::testing

@@ -1,0 +1,73 @@
+// The real main window on a temporary working folder copied from data/, with a scripted random
+// generator, a fixed clock and a recording cue player, plus helpers that type into it and read
+// the error boxes it opens.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history/Clock.h"
+#include "support/ScriptedRandom.h"
+#include "support/TempFolder.h"
+#include "ui/Unit1.h"
+
+class QWidget;
+
+namespace besedka::testing {
+
+class FixedClock : public Clock {
+ public:
+  std::string ShortDate() const override { return "22.12.2026"; }
+  std::string LongTime() const override { return "11:18:52"; }
+};
+
+class RecordingCues : public CuePlayer {
+ public:
+  void Play(Cue cue) override { played.push_back(cue); }
+  std::vector<Cue> played;
+};
+
+class WindowFixture {
+ public:
+  // Copies data/ into a fresh folder; `prepare` may change the folder before the window exists.
+  WindowFixture();
+  ~WindowFixture();
+
+  // Creates the window (FormCreate runs). The timers run only while events are processed.
+  TForm1& Create();
+  // Creates it, stops the poller and the guard so that a test ticks them by hand, and runs the
+  // loading step.
+  TForm1& CreateSettled();
+  // Shows it and waits until it is the active window, so that shortcuts and focus work; false
+  // when it did not become active.
+  bool ShowActive();
+
+  TForm1& window() { return *window_; }
+  TempFolder& folder() { return folder_; }
+  ScriptedRandom& random() { return *random_; }
+  RecordingCues& cues() { return *cues_; }
+
+  // Writes a Base file as code page 1251 plain text, one line per entry (UTF-8 given).
+  void WriteBase(const std::string& name, const std::vector<std::string>& utf8_lines);
+  // The entries of a Base file, in UTF-8.
+  QStringList ReadBase(const std::string& name) const;
+
+ private:
+  TempFolder folder_;
+  ScriptedRandom* random_ = nullptr;
+  RecordingCues* cues_ = nullptr;
+  std::unique_ptr<TForm1> window_;
+};
+
+// Types the text into the widget one key event per character (QTest::keyClicks cannot send
+// letters outside Latin-1).
+void TypeText(QWidget* widget, const QString& text);
+
+// The texts of the error boxes that are open now, after the queued ones have opened.
+QStringList ErrorBoxTexts();
+void CloseErrorBoxes();
+
+}  // namespace besedka::testing

@@ -1,0 +1,218 @@
+// The main window (Form1): the dialogue view, the input line, the three buttons, the status bar,
+// the main menu and the timers. It runs the turns as their TurnHost; each handler keeps the name
+// the design gives it and is one call into the core. Closing the window ends the program.
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <memory>
+
+#include "engine/ChatState.h"
+#include "engine/Cue.h"
+#include "engine/LineLook.h"
+#include "engine/Random.h"
+#include "engine/TurnHost.h"
+#include "history/Clock.h"
+#include "history/FailureStreak.h"
+#include "history/Transcript.h"
+#include "phrasebase/PhraseStore.h"
+#include "phrasebase/WorkFolder.h"
+#include "ui/DialogueView.h"
+#include "ui/TickPacer.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+namespace besedka {
+
+// The fixed texts of the window.
+inline constexpr const char* kLoadingText = "Идёт загрузка подождите...";
+inline constexpr const char* kLoadedText = "Загрузка окончена";
+inline constexpr const char* kLearnedCountText = "Загружено фраз выученных программой: ";
+inline constexpr const char* kCpuUserModeText = "Режим Cpu\\User";
+
+class TForm1 : public QMainWindow, public TurnHost {
+  Q_OBJECT
+
+ public:
+  // What the window draws on; anything left empty is the program's own (the wall clock's
+  // generator and time, no sound).
+  struct Services {
+    std::unique_ptr<Random> random;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<CuePlayer> cues;
+  };
+
+  // The window finds `Base`, `Sound` and "ReadMe.Txt" under work_root. Creating it loads the
+  // phrase store (FormCreate); a store that cannot be read is reported and the window opens.
+  explicit TForm1(std::filesystem::path work_root, Services services = {},
+                  QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The exit command's work: appends the log record, then closes the window. Throws what
+  // AppendLogRecord throws; the window then stays open.
+  void ExitWithLog();
+
+  // Status bar panel 0, 1 or 2.
+  QString PanelText(int panel) const;
+  void SetPanelText(int panel, const QString& text);
+
+  ChatState& state() { return state_; }
+  Transcript& transcript() { return transcript_; }
+  const WorkFolder& folder() const { return folder_; }
+  PhraseStore& store() { return store_; }
+  Random& random() { return *random_; }
+  CuePlayer& cues() { return *cues_; }
+  void SetUserLook(const LineLook& look) { user_look_ = look; }
+  void SetReplyLook(const LineLook& look) { reply_look_ = look; }
+
+  // TurnHost.
+  Mode CurrentMode() const override;
+  std::string InputLine() const override;
+  std::string ExchangeText() const override;
+  int ViewLineCount() const override;
+  std::string ViewLine(int i) const override;
+  void AppendToView(const std::string& text, const LineLook& look) override;
+  LineLook UserLook() const override { return user_look_; }
+  LineLook ReplyLook() const override { return reply_look_; }
+  void AppendToTranscript(const std::string& line) override;
+  void SetCursors(Cursor cursor) override;
+  void PlayCue(Cue cue) override;
+  void ClearInput() override;
+  void PublishReply(const std::string& reply) override;
+  void StartFarewellClose() override;
+  void RefuseReservedInput() override;
+
+  // The controls, named as the design names them (each QObject carries the same name).
+  QFrame* TabControl1 = nullptr;
+  DialogueView* RichEdit1 = nullptr;
+  QFrame* TabControl2 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;  // undo, "<"
+  QToolButton* SpeedButton3 = nullptr;  // layout, "E/R"
+  QToolButton* SpeedButton1 = nullptr;  // send, "Сказать"
+  QStatusBar* StatusBar1 = nullptr;
+
+  // The main menu MainMenu1. A QMenu and the action that opens it share the item's name.
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* N1 = nullptr;  // "&Система"
+  QAction* N2 = nullptr;
+  QAction* N3 = nullptr;  // separator carrying Insert
+  QAction* N4 = nullptr;
+  QMenu* N5 = nullptr;  // "&Настройки"
+  QAction* N6 = nullptr;
+  QAction* N21 = nullptr;
+  QAction* N16 = nullptr;
+  QAction* N9 = nullptr;
+  QAction* N15 = nullptr;  // separator carrying Ctrl+Z
+  QMenu* N7 = nullptr;
+  QAction* User1 = nullptr;
+  QAction* Cpu1 = nullptr;
+  QAction* Mystring2 = nullptr;
+  QAction* N36 = nullptr;  // separator carrying Ctrl+S
+  QMenu* N10 = nullptr;
+  QAction* User2 = nullptr;
+  QAction* Cpu2 = nullptr;
+  QAction* Mystring1 = nullptr;
+  QAction* N8 = nullptr;
+  QAction* N13 = nullptr;
+  QAction* N14 = nullptr;
+  QMenu* N37 = nullptr;
+  QAction* CpuUser1 = nullptr;
+  QAction* Cpu31 = nullptr;
+  QAction* N38 = nullptr;
+  QAction* N39 = nullptr;
+  QAction* N40 = nullptr;
+  QMenu* N11 = nullptr;  // "С&правка"
+  QAction* N12 = nullptr;
+
+  QTimer* Timer1 = nullptr;  // state poller
+  QTimer* Timer2 = nullptr;  // idle remarks
+  QTimer* Timer3 = nullptr;  // loading step
+  QTimer* Timer4 = nullptr;  // closing animation
+  QTimer* Timer5 = nullptr;  // input guard
+  QTimer* Timer6 = nullptr;  // exchange tick of the self-talk mode
+  QTimer* Timer7 = nullptr;  // window shake
+
+  // The input guard's sweep position (Timer5's Tag): the 1-based index of the character checked
+  // last, or 0 when the next tick starts again at the first one.
+  int Timer5Tag = 0;
+
+ public slots:
+  void FormCreate();
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer3Timer();
+  void Timer4Timer();
+  void Timer5Timer();
+  void Timer6Timer();
+  void Timer7Timer();
+
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void Edit1Change();
+
+  void N2Click();
+  void N3Click();
+  void N4Click();
+  void N6Click();
+  void N21Click();
+  void N16Click();
+  void N9Click();
+  void N15Click();
+  void User1Click();
+  void Cpu1Click();
+  void Mystring2Click();
+  void N36Click();
+  void User2Click();
+  void Cpu2Click();
+  void Mystring1Click();
+  void N13Click();
+  void CpuUser1Click();
+  void Cpu31Click();
+  void N38Click();
+  void N40Click();
+  void N12Click();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void BuildTimers();
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption, void (TForm1::*slot)());
+  QAction* AddSeparator(QMenu* menu, const char* name);
+  QMenu* AddSubmenu(QWidget* parent, const char* name, const QString& caption);
+  // The standard report for a failed command.
+  void Report(const std::exception& error);
+
+  WorkFolder folder_;
+  PhraseStore store_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<CuePlayer> cues_;
+  ChatState state_;
+  Transcript transcript_;
+  LineLook user_look_;
+  LineLook reply_look_;
+  std::string exchange_text_;
+
+  QLabel* panels_[3] = {};
+  QActionGroup* mode_group_ = nullptr;
+  // The phrase store read at creation and in the loading step: one report for both.
+  FailureStreak store_streak_;
+  TickPacer poller_pace_;
+  TickPacer guard_pace_;
+};
+
+}  // namespace besedka
