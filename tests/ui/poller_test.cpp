@@ -2,6 +2,7 @@
 // the pacing that lets their timers rest while ticks have nothing to do.
 #include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -86,6 +87,15 @@ class PollerTest : public QObject {
     QVERIFY(form.RichEdit1->hasFocus());
     form.Timer1Timer();
     QVERIFY(form.Edit1->hasFocus());
+  }
+
+  void menuBarKeepsTheFocusWhileTheMenuIsWalkedByKeyboard() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    QVERIFY(fixture.ShowActive());
+    form.MainMenu1->setFocus();
+    form.Timer1Timer();
+    QVERIFY(form.MainMenu1->hasFocus());
   }
 
   void runningPollerReactsAndAStoppedOneFreezes() {
