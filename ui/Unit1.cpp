@@ -179,6 +179,7 @@ void TForm1::BuildControls() {
   connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
   connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
   connect(Edit1, &QLineEdit::textChanged, this, [this] {
+    guard_ticks_since_edit_ = 0;
     poller_pace_.Wake(*Timer1);
     guard_pace_.Wake(*Timer5);
   });
@@ -408,7 +409,10 @@ void TForm1::Timer5Timer() {
   } else if (Timer5Tag == text.size()) {
     Timer5Tag = 0;
   }
-  guard_pace_.TickDone(*Timer5, true);
+  // Once a whole sweep over an unchanged text has found nothing, the next sweeps cannot find
+  // anything either: the guard may rest until the next edit.
+  ++guard_ticks_since_edit_;
+  guard_pace_.TickDone(*Timer5, guard_ticks_since_edit_ <= text.size());
 }
 
 // --- Commands ------------------------------------------------------------------------------

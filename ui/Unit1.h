@@ -134,6 +134,8 @@ class TForm1 : public QMainWindow, public TurnHost {
   QMenu* N11 = nullptr;  // "С&правка"
   QAction* N12 = nullptr;
 
+  // The 1 ms timers of the poller and the guard are paced (TickPacer): every millisecond while
+  // their ticks have work, a coarser period while they would only repeat themselves.
   QTimer* Timer1 = nullptr;  // state poller
   QTimer* Timer2 = nullptr;  // idle remarks
   QTimer* Timer3 = nullptr;  // loading step
@@ -213,6 +215,7 @@ class TForm1 : public QMainWindow, public TurnHost {
   FailureStreak store_streak_;
   TickPacer poller_pace_;
   TickPacer guard_pace_;
+  qsizetype guard_ticks_since_edit_ = 0;
 };
 
 }  // namespace besedka

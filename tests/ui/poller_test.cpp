@@ -118,6 +118,20 @@ class PollerTest : public QObject {
     QTRY_VERIFY(!form.SpeedButton1->isEnabled());
   }
 
+  void runningGuardRestsOverAnUnchangedTextAndWakesOnAnEdit() {
+    WindowFixture fixture;
+    TForm1& form = fixture.Create();
+    QVERIFY(fixture.ShowActive());
+    TypeText(form.Edit1, QStringLiteral("абв"));
+    QTRY_COMPARE(form.Timer5->interval(), TickPacer::kIdleMs);
+    QCOMPARE(form.Edit1->text(), QStringLiteral("абв"));
+    QVERIFY(form.Timer5->isActive());
+    TypeText(form.Edit1, QStringLiteral("_"));
+    QCOMPARE(form.Timer5->interval(), TickPacer::kFastMs);
+    QTRY_COMPARE(form.Edit1->text(), QString());
+    QVERIFY(!form.RichEdit1->isEnabled());
+  }
+
   // The guard's position after each tick, for a text without reserved characters.
   void guardSweepsOneCharacterPerTick_data() {
     QTest::addColumn<QString>("text");
