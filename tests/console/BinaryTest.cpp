@@ -171,13 +171,13 @@ TEST_P(BinaryOption, PrintsAndExitsWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BinaryOption,
     ::testing::Values(
-        OptionCase{"Help", "--help", "", 0, "Usage: besedka [--console | --help | --version]\n",
-                   ""},
+        OptionCase{"Help", "--help", "", 0,
+                   "Usage: besedka [--workdir DIR] [--console | --help | --version]\n", ""},
         OptionCase{"HelpWinsOverConsole", "--console --help", "", 0, "Usage: besedka", ""},
         OptionCase{"Version", "--version", "", 0, "besedka 1.9.5.2.5\n", ""},
         OptionCase{"Unknown", "--bogus", "", 2, "",
                    "besedka: unknown option '--bogus'\n"
-                   "Usage: besedka [--console | --help | --version]\n"},
+                   "Usage: besedka [--workdir DIR] [--console | --help | --version]\n"},
         OptionCase{"BadTick", "--console", "BESEDKA_TICK_MS=soon", 2, "",
                    "besedka: BESEDKA_TICK_MS must be a whole number of milliseconds from 1 to "
                    "86400000\n"},

@@ -6,29 +6,36 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/Random.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
+#include "ui/console/WorkFolderSetup.h"
 
 namespace besedka {
 namespace {
 
 constexpr std::string_view kVersion = BESEDKA_VERSION_TEXT;
 
-constexpr const char* kUsage = "Usage: besedka [--console | --help | --version]\n";
+constexpr const char* kUsage = "Usage: besedka [--workdir DIR] [--console | --help | --version]\n";
 
 constexpr const char* kHelp =
-    "Usage: besedka [--console | --help | --version]\n"
+    "Usage: besedka [--workdir DIR] [--console | --help | --version]\n"
     "A chat companion that talks with you in Russian and learns from every conversation.\n"
     "\n"
-    "  (no option)  open the windows\n"
-    "  --console    talk in the terminal: a line in, the reply out, in UTF-8\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "  (no option)    open the windows\n"
+    "  --console      talk in the terminal: a line in, the reply out, in UTF-8\n"
+    "  --workdir DIR  work in the folder DIR instead of the usual one\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
-    "The program works in the current folder (Base, Sound, ReadMe.Txt).\n"
+    "The program works in a folder of its own (Base, Sound, ReadMe.Txt): the one --workdir\n"
+    "names, else $BESEDKA_HOME, else ${XDG_DATA_HOME:-$HOME/.local/share}/besedka; run from its\n"
+    "build tree without either, in the current folder. A new folder is filled from the\n"
+    "default data, and a file that is there already is never replaced, so a folder keeps\n"
+    "what its brain has learned and several folders can be kept side by side.\n"
     "In the terminal chat each line is a phrase; the commands are /new (new dialogue),\n"
     "/undo (take back the last line), /exit (append the dialogue to Base/Log.Lorvan and\n"
     "leave) and /help. Type \"//x\" to send a phrase \"/x\" that begins with a slash.\n"
@@ -83,8 +90,17 @@ int StartConsole() {
 
 int RunTerminalCommand(int argc, char** argv) {
   bool console = false;
+  std::optional<std::string> workdir;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--workdir") {
+      if (++i == argc) {
+        std::fprintf(stderr, "besedka: option '--workdir' needs a folder\n%s", kUsage);
+        return kUsageError;
+      }
+      workdir = argv[i];
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
@@ -100,6 +116,7 @@ int RunTerminalCommand(int argc, char** argv) {
     std::fprintf(stderr, "besedka: unknown option '%s'\n%s", argv[i], kUsage);
     return kUsageError;
   }
+  if (const int status = EnterWorkFolder(workdir); status != 0) return status;
   return console ? StartConsole() : kStartWindows;
 }
 

@@ -1,0 +1,210 @@
+#include "ui/console/WorkFolderSetup.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+#include "phrasebase/WorkFolder.h"
+
+#ifndef BESEDKA_DEFAULTS_FROM_PROGRAM
+#error "BESEDKA_DEFAULTS_FROM_PROGRAM must name the default data's folder relative to the program"
+#endif
+#ifndef BESEDKA_FALLBACK_DATA_DIR
+#error "BESEDKA_FALLBACK_DATA_DIR must name the source tree's data folder, or be empty"
+#endif
+
+namespace besedka {
+namespace fs = std::filesystem;
+namespace {
+
+bool IsFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  // A dangling link counts: the user put something under that name.
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::optional<std::string> NonEmpty(const EnvironmentLookup& environment, const char* name) {
+  auto value = environment(name);
+  if (value && value->empty()) return std::nullopt;
+  return value;
+}
+
+// Creates `folder` and the folders above it. Returns whether `folder` itself was made.
+bool MakeFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (IsFolder(folder)) return false;
+  if (Exists(folder)) throw WorkFolderSetupError("Not a folder: " + folder.string());
+  const bool made = fs::create_directories(folder, ec);
+  if (ec || !IsFolder(folder))
+    throw WorkFolderSetupError("Cannot create folder " + folder.string());
+  return made;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw WorkFolderSetupError("Cannot open file " + path.string());
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw WorkFolderSetupError("Cannot open file " + path.string());
+  return bytes;
+}
+
+// Writes `bytes` to a temporary file beside `target` and links it in under the target's name,
+// which fails rather than replaces when the name is taken meanwhile (another copy of the program
+// starting at the same moment). Returns whether this call created the file.
+bool CreateWithoutReplacing(const fs::path& target, const std::string& bytes) {
+  const auto cannot_create = [&] {
+    return WorkFolderSetupError("Cannot create file " + target.string());
+  };
+  fs::path temporary = target;
+  temporary += ".new-" + std::to_string(::getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw cannot_create();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !complete) {
+    ::unlink(temporary.c_str());
+    throw cannot_create();
+  }
+  bool created = ::link(temporary.c_str(), target.c_str()) == 0;
+  if (!created && errno != EEXIST) {
+    // A file system without hard links: rename, which replaces, so look once more just before.
+    created = !Exists(target) && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!created && !Exists(target)) {
+      ::unlink(temporary.c_str());
+      throw cannot_create();
+    }
+  }
+  ::unlink(temporary.c_str());
+  return created;
+}
+
+}  // namespace
+
+std::optional<DefaultData> FindDefaultData(const fs::path& executable,
+                                           const fs::path& relative_to_program,
+                                           const fs::path& fallback) {
+  const fs::path beside = (executable.parent_path() / relative_to_program).lexically_normal();
+  if (IsFolder(beside)) return DefaultData{beside, true};
+  if (!fallback.empty() && IsFolder(fallback)) return DefaultData{fallback, false};
+  return std::nullopt;
+}
+
+std::optional<fs::path> ChooseWorkFolder(const std::optional<std::string>& workdir, bool installed,
+                                         const EnvironmentLookup& environment,
+                                         const fs::path& current) {
+  if (workdir) {
+    if (workdir->empty()) throw WorkFolderSetupError("--workdir needs a folder");
+    return (current / *workdir).lexically_normal();
+  }
+  if (const auto home = NonEmpty(environment, "BESEDKA_HOME")) {
+    return (current / *home).lexically_normal();
+  }
+  if (!installed) return std::nullopt;
+  // Data folders are absolute by the desktop conventions; a relative one is ignored.
+  if (const auto data_home = NonEmpty(environment, "XDG_DATA_HOME");
+      data_home && fs::path(*data_home).is_absolute()) {
+    return (fs::path(*data_home) / "besedka").lexically_normal();
+  }
+  const auto home = NonEmpty(environment, "HOME");
+  if (!home) {
+    throw WorkFolderSetupError(
+        "HOME is not set, so there is no folder to work in; choose one with --workdir DIR or "
+        "BESEDKA_HOME");
+  }
+  return (current / *home / ".local/share/besedka").lexically_normal();
+}
+
+std::vector<fs::path> FillWorkFolder(const fs::path& folder, const fs::path& defaults) {
+  if (MakeFolder(folder)) {
+    // The log holds the user's conversations.
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(defaults, ec), end; !ec && it != end; it.increment(ec)) {
+    entries.push_back(it->path().lexically_relative(defaults));
+  }
+  if (ec) throw WorkFolderSetupError("Cannot open file " + defaults.string());
+  // Parents sort before what they hold, so each folder is made before its files.
+  std::sort(entries.begin(), entries.end());
+
+  const WorkFolder target(folder);
+  std::vector<fs::path> copied;
+  for (const auto& relative : entries) {
+    const fs::path source = defaults / relative;
+    const fs::path destination = target.Resolve(relative.generic_string());
+    if (IsFolder(source)) {
+      MakeFolder(destination);
+      continue;
+    }
+    if (Exists(destination)) continue;
+    if (CreateWithoutReplacing(destination, ReadWhole(source))) copied.push_back(relative);
+  }
+  return copied;
+}
+
+int EnterWorkFolder(const std::optional<std::string>& workdir) {
+  try {
+    std::error_code ec;
+    fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) executable.clear();
+    const fs::path current = fs::current_path();
+    const fs::path fallback = BESEDKA_FALLBACK_DATA_DIR;
+    const auto defaults = FindDefaultData(executable, BESEDKA_DEFAULTS_FROM_PROGRAM, fallback);
+    const auto folder = ChooseWorkFolder(
+        workdir, defaults && defaults->installed,
+        [](const char* name) -> std::optional<std::string> {
+          if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+            return std::string(value);
+          }
+          // Without HOME the home folder is the one the password database gives, as for the
+          // exchange file's folder, so both stay under one data home.
+          if (std::string_view(name) == "HOME") {
+            if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
+              return std::string(entry->pw_dir);
+            }
+          }
+          return std::nullopt;
+        },
+        current);
+    if (!folder) return 0;
+    if (!defaults) {
+      std::string looked =
+          (executable.parent_path() / BESEDKA_DEFAULTS_FROM_PROGRAM).lexically_normal().string();
+      if (!fallback.empty()) looked += " nor in " + fallback.string();
+      throw WorkFolderSetupError("The default data is missing: it is not in " + looked);
+    }
+    FillWorkFolder(*folder, defaults->folder);
+    if (::chdir(folder->c_str()) != 0) {
+      throw WorkFolderSetupError("Cannot enter folder " + folder->string());
+    }
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "besedka: %s\n", error.what());
+    return 1;
+  }
+}
+
+}  // namespace besedka
