@@ -95,6 +95,7 @@ TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* pare
   BuildControls();
   BuildMenu();
   BuildTimers();
+  BuildSelfTalk();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   FormCreate();
 }
@@ -461,7 +462,6 @@ void TForm1::Edit1Change() { cues_->Play(Cue::kKeyboard); }
 // Handlers whose behaviour lands later; each stays a one-liner until then.
 void TForm1::Timer2Timer() {}
 void TForm1::Timer4Timer() {}
-void TForm1::Timer6Timer() {}
 void TForm1::Timer7Timer() { Timer7->stop(); }
 void TForm1::SpeedButton3Click() {}
 void TForm1::N6Click() {}
@@ -475,9 +475,6 @@ void TForm1::User2Click() {}
 void TForm1::Cpu2Click() {}
 void TForm1::Mystring1Click() {}
 void TForm1::N13Click() {}
-void TForm1::CpuUser1Click() {}
-void TForm1::Cpu31Click() {}
-void TForm1::N38Click() {}
 void TForm1::N40Click() {}
 void TForm1::N12Click() {}
 
@@ -486,8 +483,6 @@ void TForm1::N12Click() {}
 Mode TForm1::CurrentMode() const { return Cpu31->isChecked() ? Mode::kCpuCpu : Mode::kCpuUser; }
 
 std::string TForm1::InputLine() const { return ToCp1251(Edit1->text()); }
-
-std::string TForm1::ExchangeText() const { return exchange_text_; }
 
 int TForm1::ViewLineCount() const { return RichEdit1->LineCount(); }
 
@@ -510,8 +505,6 @@ void TForm1::SetCursors(Cursor cursor) {
 void TForm1::PlayCue(Cue cue) { cues_->Play(cue); }
 
 void TForm1::ClearInput() { Edit1->clear(); }
-
-void TForm1::PublishReply(const std::string&) {}
 
 void TForm1::StartFarewellClose() { Timer4->start(); }
 

@@ -14,11 +14,13 @@
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/FailureStreak.h"
+#include "history/SelfTalk.h"
 #include "history/Transcript.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/DialogueView.h"
 #include "ui/TickPacer.h"
+#include "ui/Unit2.h"
 
 class QAction;
 class QActionGroup;
@@ -39,7 +41,7 @@ inline constexpr const char* kLoadedText = "Загрузка окончена";
 inline constexpr const char* kLearnedCountText = "Загружено фраз выученных программой: ";
 inline constexpr const char* kCpuUserModeText = "Режим Cpu\\User";
 
-class TForm1 : public QMainWindow, public TurnHost {
+class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
   Q_OBJECT
 
  public:
@@ -90,6 +92,16 @@ class TForm1 : public QMainWindow, public TurnHost {
   void PublishReply(const std::string& reply) override;
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
+
+  // EditorOwner.
+  void StopPoller() override;
+  void StartPoller() override;
+  void DisableMainWindow() override;
+  void EnableMainWindow() override;
+  void ClearRestoreMark() override;
+
+  // The Editor window, created hidden with this one.
+  TForm2* Form2 = nullptr;
 
   // The controls, named as the design names them (each QObject carries the same name).
   QFrame* TabControl1 = nullptr;
@@ -195,6 +207,8 @@ class TForm1 : public QMainWindow, public TurnHost {
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption, void (TForm1::*slot)());
   QAction* AddSeparator(QMenu* menu, const char* name);
   QMenu* AddSubmenu(QWidget* parent, const char* name, const QString& caption);
+  void BuildSelfTalk();
+  void SwitchMode(Mode mode);
   // The standard report for a failed command.
   void Report(const std::exception& error);
 
@@ -207,7 +221,9 @@ class TForm1 : public QMainWindow, public TurnHost {
   Transcript transcript_;
   LineLook user_look_;
   LineLook reply_look_;
-  std::string exchange_text_;
+  // The exchange buffer and file of the self-talk mode; a failing exchange tick reports once.
+  SelfTalk self_talk_{ExchangePaths(folder_, ExchangeEnvironment::FromProcess())};
+  FailureStreak exchange_streak_;
 
   QLabel* panels_[3] = {};
   QActionGroup* mode_group_ = nullptr;

@@ -67,6 +67,14 @@ TForm2::TForm2(EditorOwner& owner, Random& random, QWidget* parent)
   connect(SpinEdit1, &IntervalSpinBox::Changed, this, &TForm2::SpinEdit1Change);
 }
 
+TForm2::~TForm2() {
+  // The owner may be going away with this window: the fields' last signals (a field hidden while
+  // it is destroyed corrects its value) must not reach it.
+  Timer1->stop();
+  Edit1->disconnect(this);
+  SpinEdit1->disconnect(this);
+}
+
 void TForm2::Open() {
   // The poller never runs while the main window is disabled: it stops first.
   owner_.StopPoller();

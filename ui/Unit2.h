@@ -39,6 +39,7 @@ class TForm2 : public QWidget {
  public:
   // Created hidden. The focus timer draws from `random`; both must outlive the window.
   TForm2(EditorOwner& owner, Random& random, QWidget* parent = nullptr);
+  ~TForm2() override;
 
   // The main window's "Ре&дактор" command: stops the poller, disables the main window, shows
   // this window, enables it and starts the focus timer.

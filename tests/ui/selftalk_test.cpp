@@ -1,0 +1,349 @@
+// The self-talk mode in the main window: the mode switch with its service lines, the exchange
+// tick reading the exchange file and publishing the reply, its failures, and the Editor window
+// opened from the menu.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include "engine/Cp1251.h"
+#include "support/TempFolder.h"
+#include "ui/IntervalSpinBox.h"
+#include "ui/QtText.h"
+#include "ui/Unit2.h"
+#include "ui/support/WindowFixture.h"
+
+using besedka::LineLook;
+using besedka::TForm1;
+using besedka::testing::ErrorBoxTexts;
+using besedka::testing::TempFolder;
+using besedka::testing::TypeText;
+using besedka::testing::WindowFixture;
+
+namespace {
+
+const QColor kTeal(0, 128, 128);
+
+std::string Cp(const char* utf8) { return besedka::Utf8ToCp1251(utf8); }
+
+QStringList ViewLines(TForm1& form) {
+  QStringList lines;
+  for (int i = 0; i < form.ViewLineCount(); ++i) lines << besedka::FromCp1251(form.ViewLine(i));
+  return lines;
+}
+
+QStringList TranscriptLines(TForm1& form) {
+  QStringList lines;
+  for (const std::string& line : form.transcript().lines().entries()) {
+    lines << besedka::FromCp1251(line);
+  }
+  return lines;
+}
+
+// The character format of line i of the view (an empty line's own format).
+QTextCharFormat LineFormat(const TForm1& form, int i) {
+  const QTextBlock block = form.RichEdit1->document()->findBlockByNumber(i);
+  return block.begin() != block.end() ? block.begin().fragment().charFormat() : block.charFormat();
+}
+
+// The window with a data home of its own, so that the drive path "D:\Txt.Dat" lands in a
+// temporary folder; every stock reply file has one row, so a turn's reply is known.
+class SelfTalkFixture {
+ public:
+  SelfTalkFixture() : saved_home_(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home_.path().string()));
+    window_.WriteBase("W1.Dat", {"Хороший вопрос."});
+    window_.WriteBase("W2.Dat", {"Понятно."});
+  }
+  ~SelfTalkFixture() { qputenv("XDG_DATA_HOME", saved_home_); }
+
+  TForm1& Create() { return window_.CreateSettled(); }
+
+  std::filesystem::path ExchangeFile() const { return data_home_ / "besedka/drives/d/Txt.Dat"; }
+  // Writes the exchange file as the other copy would (UTF-8 given, stored as code page 1251).
+  void WriteExchange(const char* utf8) const {
+    data_home_.WriteBytes("besedka/drives/d/Txt.Dat", Cp(utf8));
+  }
+  std::string ReadExchange() const { return data_home_.ReadBytes("besedka/drives/d/Txt.Dat"); }
+
+  WindowFixture& window() { return window_; }
+
+ private:
+  QByteArray saved_home_;
+  TempFolder data_home_;
+  WindowFixture window_;
+};
+
+}  // namespace
+
+class SelfTalkWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void modeSwitchShowsItsServiceLineInTealAndMovesTheCheckMark_data() {
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<bool>("cpu_cpu");
+    const QString user = "Сервис:   // Режим диалога Cpu\\User.";
+    const QString cpu = "Сервис:   // Режим диалога Cpu\\Cpu.";
+    QTest::newRow("Cpu\\Cpu") << QStringList{"Cpu31"} << QStringList{cpu} << "Режим Cpu\\Cpu"
+                              << true;
+    QTest::newRow("Cpu\\User") << QStringList{"CpuUser1"} << QStringList{user, ""}
+                               << "Режим Cpu\\User" << false;
+    QTest::newRow("there and back") << QStringList{"Cpu31", "CpuUser1"}
+                                    << QStringList{cpu, user, ""} << "Режим Cpu\\User" << false;
+    // The switch does not look at the current mode.
+    QTest::newRow("Cpu\\User twice")
+        << QStringList{"CpuUser1", "CpuUser1"} << QStringList{user, "", user, ""}
+        << "Режим Cpu\\User" << false;
+    QTest::newRow("Cpu\\Cpu twice")
+        << QStringList{"Cpu31", "Cpu31"} << QStringList{cpu, cpu} << "Режим Cpu\\Cpu" << true;
+  }
+
+  void modeSwitchShowsItsServiceLineInTealAndMovesTheCheckMark() {
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, panel);
+    QFETCH(bool, cpu_cpu);
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    QCOMPARE(form.PanelText(2), QStringLiteral("Режим Cpu\\User"));
+    for (const QString& item : items) form.findChild<QAction*>(item)->trigger();
+    QCOMPARE(ViewLines(form), lines);
+    for (int i = 0; i < lines.size(); ++i)
+      QCOMPARE(LineFormat(form, i).foreground().color(), kTeal);
+    QCOMPARE(form.PanelText(2), panel);
+    QCOMPARE(form.Cpu31->isChecked(), cpu_cpu);
+    QCOMPARE(form.CpuUser1->isChecked(), !cpu_cpu);
+    QCOMPARE(form.CurrentMode(), cpu_cpu ? besedka::Mode::kCpuCpu : besedka::Mode::kCpuUser);
+    // Service lines are for the view only.
+    QVERIFY(TranscriptLines(form).isEmpty());
+  }
+
+  void serviceLineKeepsTheFontOfTheTextBeforeIt() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    LineLook reply;
+    reply.color = {255, 255, 0};
+    reply.font_name = "DejaVu Serif";
+    reply.font_size = 12;
+    reply.bold = true;
+    form.AppendToView(Cp("Ответ."), reply);
+    form.Cpu31Click();
+    const QTextCharFormat format = LineFormat(form, 1);
+    QCOMPARE(format.foreground().color(), kTeal);
+    QCOMPARE(format.fontFamilies().toStringList(), QStringList{"DejaVu Serif"});
+    QCOMPARE(format.fontPointSize(), 12.0);
+    QCOMPARE(format.fontWeight(), int(QFont::Bold));
+  }
+
+  void exchangeTickAnswersTheFileAndWritesTheReplyBack() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    QCOMPARE(form.Timer6->interval(), 3000);
+    form.Timer6Timer();
+    QCOMPARE(ViewLines(form),
+             QStringList({"Сервис:   // Режим диалога Cpu\\Cpu.", "Привет", ".", "Понятно."}));
+    QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет", ".", "CPU:     Понятно."}));
+    QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
+    QCOMPARE(form.ExchangeText(), Cp("Понятно.\r\n"));
+    QCOMPARE(form.state().PrevReply, Cp("Понятно."));
+    // From the first tick on, the period is the Editor's interval.
+    QCOMPARE(form.Timer6->interval(), 1000);
+    QVERIFY(ErrorBoxTexts().isEmpty());
+  }
+
+  void exchangeTickTakesTheIntervalAsTypedAtThatMoment_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("period");
+    QTest::newRow("short") << "250" << 250;
+    QTest::newRow("longest") << "60000" << 60000;
+    // Still being typed: out of range, or not a number yet.
+    QTest::newRow("above the range") << "70000" << 70000;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("negative") << "-20" << 1;
+    QTest::newRow("empty") << "" << 1;
+  }
+
+  void exchangeTickTakesTheIntervalAsTypedAtThatMoment() {
+    QFETCH(QString, typed);
+    QFETCH(int, period);
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    form.N38Click();
+    form.Form2->SpinEdit1->selectAll();
+    QTest::keyClick(form.Form2->SpinEdit1, Qt::Key_Backspace);
+    QTest::keyClicks(form.Form2->SpinEdit1, typed);
+    form.Timer6Timer();
+    QCOMPARE(form.Timer6->interval(), period);
+  }
+
+  void cancelledEditorKeepsTheChangedIntervalForTheNextTick() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    form.N38Click();
+    form.Form2->SpinEdit1->setValue(400);
+    form.Form2->Button2->click();
+    form.Timer6Timer();
+    QCOMPARE(form.Timer6->interval(), 400);
+  }
+
+  void repliesGoToThePathFieldWhileTicksStillReadTheDrive() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    form.Form2->Edit1->setText("ответы.txt");
+    form.Timer6Timer();
+    QCOMPARE(fixture.window().folder().ReadBytes("ответы.txt"), Cp("Понятно.\r\n"));
+    QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
+  }
+
+  void exchangeTextLosesTheCharactersThatStructureTheStore() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("при^вет;_\r\n");
+    form.Timer6Timer();
+    QCOMPARE(ViewLines(form).mid(1, 2), QStringList({"Привет", "."}));
+    // Not taken for a reserved character typed by the user.
+    QVERIFY(form.RichEdit1->isEnabled());
+    QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
+  }
+
+  void anUnreadableExchangeFileIsReportedOncePerStreakAndRunsNoTurn() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    const QString message =
+        "Cannot open file " + QString::fromStdString(fixture.ExchangeFile().string());
+    form.Timer6Timer();
+    form.Timer6Timer();
+    form.Timer6Timer();
+    QCOMPARE(ErrorBoxTexts(), QStringList{message});
+    // The tick stopped at the read: no period change, no turn.
+    QCOMPARE(form.Timer6->interval(), 3000);
+    QCOMPARE(ViewLines(form), QStringList{"Сервис:   // Режим диалога Cpu\\Cpu."});
+    QVERIFY(TranscriptLines(form).isEmpty());
+    besedka::testing::CloseErrorBoxes();
+
+    // A tick that works ends the streak; the next failure is shown again.
+    fixture.WriteExchange("привет\r\n");
+    form.Timer6Timer();
+    QVERIFY(ErrorBoxTexts().isEmpty());
+    std::filesystem::remove(fixture.ExchangeFile());
+    form.Timer6Timer();
+    QCOMPARE(ErrorBoxTexts(), QStringList{message});
+  }
+
+  void anUnwritablePathStopsTheTurnAfterTheTranscriptAndIsReportedOnce() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    form.Form2->Edit1->setText("missing/out.txt");
+    TypeText(form.Edit1, QStringLiteral("набрано"));
+    form.Timer6Timer();
+    form.Timer6Timer();
+    const QString target =
+        QString::fromStdString((fixture.window().folder() / "missing/out.txt").string());
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + target});
+    // Shown and transcribed, then nothing more: the previous reply and the input stay.
+    QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
+    QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Понятно."));
+    QCOMPARE(form.state().PrevReply, std::string());
+    QCOMPARE(form.Edit1->text(), QStringLiteral("набрано"));
+    QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
+  }
+
+  void sendBeforeTheFirstExchangeDoesNothing() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    TypeText(form.Edit1, QStringLiteral("набрано"));
+    form.SpeedButton1Click();
+    QCOMPARE(ViewLines(form), QStringList{"Сервис:   // Режим диалога Cpu\\Cpu."});
+    QCOMPARE(form.Edit1->text(), QStringLiteral("набрано"));
+    QVERIFY(!std::filesystem::exists(fixture.ExchangeFile()));
+  }
+
+  void sendAfterAnExchangeAnswersTheOwnLastReplyAndClearsTheInput() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    form.Timer6Timer();
+    TypeText(form.Edit1, QStringLiteral("набрано"));
+    form.SpeedButton1Click();
+    QCOMPARE(TranscriptLines(form).mid(3, 2), QStringList({"USER:     Понятно.", "."}));
+    QCOMPARE(form.Edit1->text(), QString());
+  }
+
+  void rudeWordsStillMeetTheirAnswerAfterTheSelfTalk() {
+    SelfTalkFixture fixture;
+    fixture.window().WriteBase("X.Dat", {"Не груби."});
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    form.Timer6Timer();
+    form.CpuUser1Click();
+    TypeText(form.Edit1, QStringLiteral("ты лох"));
+    form.SpeedButton1Click();
+    QCOMPARE(ViewLines(form).last(), QStringLiteral("Не груби."));
+  }
+
+  void editorOpensOverTheDisabledWindowWithThePollerStopped() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Timer1->start();
+    form.Cpu31Click();
+    form.Timer1Timer();
+    QVERIFY(form.Timer6->isActive());
+    form.N38->trigger();
+    besedka::TForm2& editor = *form.Form2;
+    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!form.isEnabled());
+    QVERIFY(editor.isVisible());
+    QVERIFY(editor.isEnabled());
+    QVERIFY(editor.Timer1->isActive());
+    // The exchanges go on meanwhile.
+    QVERIFY(form.Timer6->isActive());
+    editor.Button1->click();
+    QVERIFY(form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 1);
+    QVERIFY(form.isEnabled());
+    QVERIFY(editor.isHidden());
+    QVERIFY(!editor.Timer1->isActive());
+  }
+
+  void editorEditsClearTheRestoreMark_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("path") << "Edit1";
+    QTest::newRow("interval") << "SpinEdit1";
+  }
+
+  void editorEditsClearTheRestoreMark() {
+    QFETCH(QString, field);
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    QVERIFY(form.N13->isChecked());
+    form.N38Click();
+    QTest::keyClick(form.Form2->findChild<QWidget*>(field), Qt::Key_5);
+    QVERIFY(!form.N13->isChecked());
+  }
+};
+
+QTEST_MAIN(SelfTalkWindowTest)
+#include "selftalk_test.moc"

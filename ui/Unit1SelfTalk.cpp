@@ -1,0 +1,99 @@
+// The main window's side of the self-talk mode: the mode switch, the exchange tick, the exchange
+// buffer as the turn reads and writes it, and the Editor window it owns.
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QTextCursor>
+#include <QTimer>
+#include <exception>
+
+#include "engine/Turn.h"
+#include "history/EditorSettings.h"
+#include "ui/ErrorBox.h"
+#include "ui/QtText.h"
+
+namespace besedka {
+namespace {
+
+// The view's look for new text: that of its last character, the window's font when it is empty.
+LineLook LookForNewText(const DialogueView& view) {
+  LineLook look;
+  if (view.LineCount() == 0) return look;
+  QTextCursor end(view.document());
+  end.movePosition(QTextCursor::End);
+  const QTextCharFormat format = end.charFormat();
+  if (!format.fontFamilies().toStringList().isEmpty())
+    look.font_name = format.fontFamilies().toStringList().first().toStdString();
+  if (format.fontPointSize() > 0) look.font_size = static_cast<int>(format.fontPointSize());
+  look.bold = format.fontWeight() >= QFont::Bold;
+  look.italic = format.fontItalic();
+  return look;
+}
+
+}  // namespace
+
+void TForm1::BuildSelfTalk() {
+  // Created hidden; the menu's "Ре&дактор" shows it.
+  Form2 = new TForm2(*this, *random_, this);
+}
+
+// --- The mode switch -------------------------------------------------------------------------
+
+void TForm1::SwitchMode(Mode mode) {
+  const ModeSwitch change = ModeSwitchTo(mode);
+  LineLook look = LookForNewText(*RichEdit1);
+  look.color = kServiceLineColor;
+  SetPanelText(2, FromCp1251(change.status_text));
+  // The dialogue view only: the transcript and the log never see a service line.
+  AppendToView(change.service_line, look);
+  if (change.empty_line_after) AppendToView("", look);
+  CpuUser1->setChecked(mode == Mode::kCpuUser);
+  Cpu31->setChecked(mode == Mode::kCpuCpu);
+}
+
+void TForm1::CpuUser1Click() { SwitchMode(Mode::kCpuUser); }
+
+void TForm1::Cpu31Click() { SwitchMode(Mode::kCpuCpu); }
+
+// --- The exchange ----------------------------------------------------------------------------
+
+void TForm1::Timer6Timer() {
+  try {
+    self_talk_.Receive();
+    Timer6->setInterval(ExchangePeriod(Form2->Interval()));
+    RunTurn(state_, *this, TurnContext{folder_, store_, *random_});
+    exchange_streak_.Succeeded();
+  } catch (const std::exception& error) {
+    // A file that stays unreadable or unwritable fails every tick: one box until a tick works,
+    // the rest on stderr. The box goes to the window that takes input now.
+    QWidget* parent = Form2->isVisible() ? static_cast<QWidget*>(Form2) : this;
+    ReportError(parent, exchange_streak_, QString::fromUtf8(error.what()));
+  }
+}
+
+std::string TForm1::ExchangeText() const { return self_talk_.Text(); }
+
+void TForm1::PublishReply(const std::string& reply) {
+  // The path field is read at the moment of use.
+  self_talk_.SetWritePath(Form2->Path());
+  self_talk_.Publish(reply);
+}
+
+// --- The Editor window -----------------------------------------------------------------------
+
+void TForm1::N38Click() { Form2->Open(); }
+
+void TForm1::StopPoller() { Timer1->stop(); }
+
+void TForm1::StartPoller() {
+  poller_pace_.Wake(*Timer1);
+  Timer1->start();
+}
+
+void TForm1::DisableMainWindow() { setEnabled(false); }
+
+void TForm1::EnableMainWindow() { setEnabled(true); }
+
+void TForm1::ClearRestoreMark() { N13->setChecked(false); }
+
+}  // namespace besedka
