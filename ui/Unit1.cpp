@@ -96,6 +96,7 @@ TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* pare
   BuildMenu();
   BuildTimers();
   BuildSelfTalk();
+  BuildAbout();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   FormCreate();
 }
@@ -463,20 +464,6 @@ void TForm1::Edit1Change() { cues_->Play(Cue::kKeyboard); }
 void TForm1::Timer2Timer() {}
 void TForm1::Timer4Timer() {}
 void TForm1::Timer7Timer() { Timer7->stop(); }
-void TForm1::SpeedButton3Click() {}
-void TForm1::N6Click() {}
-void TForm1::N21Click() {}
-void TForm1::N16Click() {}
-void TForm1::N9Click() {}
-void TForm1::User1Click() {}
-void TForm1::Cpu1Click() {}
-void TForm1::Mystring2Click() {}
-void TForm1::User2Click() {}
-void TForm1::Cpu2Click() {}
-void TForm1::Mystring1Click() {}
-void TForm1::N13Click() {}
-void TForm1::N40Click() {}
-void TForm1::N12Click() {}
 
 // --- What a turn asks of the window ----------------------------------------------------------
 

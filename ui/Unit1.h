@@ -3,6 +3,8 @@
 // the design gives it and is one call into the core. Closing the window ends the program.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QMainWindow>
 #include <filesystem>
 #include <memory>
@@ -19,8 +21,11 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/DialogueView.h"
+#include "ui/Fonts.h"
+#include "ui/Pickers.h"
 #include "ui/TickPacer.h"
 #include "ui/Unit2.h"
+#include "ui/Unit3.h"
 
 class QAction;
 class QActionGroup;
@@ -30,6 +35,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class QTextCharFormat;
 class QTimer;
 class QToolButton;
 
@@ -41,7 +47,7 @@ inline constexpr const char* kLoadedText = "Загрузка окончена";
 inline constexpr const char* kLearnedCountText = "Загружено фраз выученных программой: ";
 inline constexpr const char* kCpuUserModeText = "Режим Cpu\\User";
 
-class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
+class TForm1 : public QMainWindow, public TurnHost, public EditorOwner, public AboutOwner {
   Q_OBJECT
 
  public:
@@ -73,8 +79,8 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
   PhraseStore& store() { return store_; }
   Random& random() { return *random_; }
   CuePlayer& cues() { return *cues_; }
-  void SetUserLook(const LineLook& look) { user_look_ = look; }
-  void SetReplyLook(const LineLook& look) { reply_look_ = look; }
+  // The colour and font dialogs of the appearance commands: Qt's own unless a test sets others.
+  void SetPickers(std::unique_ptr<ColorPicker> colors, std::unique_ptr<FontPicker> fonts);
 
   // TurnHost.
   Mode CurrentMode() const override;
@@ -83,8 +89,9 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
   int ViewLineCount() const override;
   std::string ViewLine(int i) const override;
   void AppendToView(const std::string& text, const LineLook& look) override;
-  LineLook UserLook() const override { return user_look_; }
-  LineLook ReplyLook() const override { return reply_look_; }
+  // ColorDialog2 and FontDialog1; ColorDialog3 and FontDialog2.
+  LineLook UserLook() const override;
+  LineLook ReplyLook() const override;
   void AppendToTranscript(const std::string& line) override;
   void SetCursors(Cursor cursor) override;
   void PlayCue(Cue cue) override;
@@ -93,7 +100,7 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
 
-  // EditorOwner.
+  // EditorOwner and AboutOwner.
   void StopPoller() override;
   void StartPoller() override;
   void DisableMainWindow() override;
@@ -102,6 +109,17 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
 
   // The Editor window, created hidden with this one.
   TForm2* Form2 = nullptr;
+  // The About window, created hidden after the Editor window.
+  TForm3* Form3 = nullptr;
+
+  // The six pickers' values: each dialog opens with its own and keeps what was confirmed.
+  // ColorDialog1 is shared by five commands and colours the idle remarks.
+  QColor ColorDialog1 = QColor(0, 0, 0);
+  QColor ColorDialog2 = QColor(0, 0, 0);
+  QColor ColorDialog3 = QColor(0, 0, 0);
+  QFont FontDialog1 = WindowFont();
+  QFont FontDialog2 = WindowFont();
+  QFont FontDialog3 = WindowFont();  // offers the size 8 alone
 
   // The controls, named as the design names them (each QObject carries the same name).
   QFrame* TabControl1 = nullptr;
@@ -208,6 +226,12 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
   QAction* AddSeparator(QMenu* menu, const char* name);
   QMenu* AddSubmenu(QWidget* parent, const char* name, const QString& caption);
   void BuildSelfTalk();
+  void BuildAbout();
+  // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
+  // a font command on the dialogue view, and a change of the view's selection or insertion point.
+  bool PickColor(QColor& picker);
+  void PickViewFont(QFont& picker);
+  void ApplyToViewSelection(const QTextCharFormat& format);
   void SwitchMode(Mode mode);
   // The standard report for a failed command.
   void Report(const std::exception& error);
@@ -219,8 +243,8 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner {
   std::unique_ptr<CuePlayer> cues_;
   ChatState state_;
   Transcript transcript_;
-  LineLook user_look_;
-  LineLook reply_look_;
+  std::unique_ptr<ColorPicker> color_picker_ = std::make_unique<DialogColorPicker>();
+  std::unique_ptr<FontPicker> font_picker_ = std::make_unique<DialogFontPicker>();
   // The exchange buffer and file of the self-talk mode; a failing exchange tick reports once.
   SelfTalk self_talk_{ExchangePaths(folder_, ExchangeEnvironment::FromProcess())};
   FailureStreak exchange_streak_;

@@ -1,0 +1,233 @@
+// The main window's appearance commands: the colour and font commands with their pickers, the
+// restore of every default and the full-screen switch. The six pickers' values live in the
+// window; the line looks of the turn are read from them.
+#include <QAction>
+#include <QFrame>
+#include <QLayout>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "ui/Fonts.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+namespace besedka {
+namespace {
+
+const QColor kSilver(192, 192, 192);
+const QColor kBlack(0, 0, 0);
+
+LineLook LookOf(const QColor& color, const QFont& font) {
+  LineLook look;
+  look.color = Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                   static_cast<std::uint8_t>(color.blue())};
+  look.font_name = font.family().toStdString();
+  look.font_size = font.pointSize() > 0 ? font.pointSize() : kWindowFontPoints;
+  look.bold = font.bold();
+  look.italic = font.italic();
+  return look;
+}
+
+void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, color);
+  widget->setPalette(palette);
+}
+
+// A disabled view keeps its background: the input guard disables it for good.
+void SetViewBackground(QWidget* view, const QColor& color) {
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::All, QPalette::Base, color);
+  palette.setColor(QPalette::Disabled, QPalette::Base, color);
+  view->setPalette(palette);
+}
+
+// A disabled button's caption stays greyed, whatever its colour.
+void SetCaptionColor(QWidget* button, const QColor& color) {
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Active, QPalette::ButtonText, color);
+  palette.setColor(QPalette::Inactive, QPalette::ButtonText, color);
+  button->setPalette(palette);
+}
+
+QTextCharFormat SizeAndStyleOf(const QFont& font) {
+  QTextCharFormat format;
+  format.setFontPointSize(font.pointSize() > 0 ? font.pointSize() : kWindowFontPoints);
+  format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(font.italic());
+  return format;
+}
+
+// The places and sizes the full-screen switch sets, for the screen of 800 x 600 the window was
+// laid out for, and back.
+struct ScreenLayout {
+  int tab1_width, tab1_height, view_width, view_height, tab2_width, tab2_top, send_left,
+      layout_left, undo_left, input_width;
+};
+constexpr ScreenLayout kFullScreen{799, 507, 793, 499, 799, 507, 710, 667, 640, 635};
+constexpr ScreenLayout kNormal{588, 313, 581, 305, 585, 312, 496, 453, 426, 422};
+constexpr QSize kNormalClientSize(587, 342);
+
+}  // namespace
+
+void TForm1::SetPickers(std::unique_ptr<ColorPicker> colors, std::unique_ptr<FontPicker> fonts) {
+  color_picker_ = std::move(colors);
+  font_picker_ = std::move(fonts);
+}
+
+LineLook TForm1::UserLook() const { return LookOf(ColorDialog2, FontDialog1); }
+
+LineLook TForm1::ReplyLook() const { return LookOf(ColorDialog3, FontDialog2); }
+
+bool TForm1::PickColor(QColor& picker) {
+  const std::optional<QColor> chosen = color_picker_->Pick(picker, this);
+  if (!chosen) return false;
+  picker = *chosen;
+  return true;
+}
+
+void TForm1::ApplyToViewSelection(const QTextCharFormat& format) {
+  // The selection the user made, or the insertion point: the look of text added there next.
+  RichEdit1->mergeCurrentCharFormat(format);
+}
+
+// --- Colours ---------------------------------------------------------------------------------
+
+void TForm1::N6Click() {
+  ClearRestoreMark();
+  if (PickColor(ColorDialog1)) SetColor(this, QPalette::Window, ColorDialog1);
+}
+
+void TForm1::N21Click() {
+  ClearRestoreMark();
+  if (PickColor(ColorDialog1)) SetViewBackground(RichEdit1, ColorDialog1);
+}
+
+void TForm1::N16Click() {
+  ClearRestoreMark();
+  if (PickColor(ColorDialog1)) SetColor(Edit1, QPalette::Base, ColorDialog1);
+}
+
+void TForm1::N9Click() {
+  ClearRestoreMark();
+  // One dialog per button; a cancelled one leaves its button and goes on with the next.
+  for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
+    if (PickColor(ColorDialog1)) SetCaptionColor(button, ColorDialog1);
+  }
+}
+
+void TForm1::User1Click() {
+  ClearRestoreMark();
+  if (!PickColor(ColorDialog2)) return;
+  QTextCharFormat format;
+  format.setForeground(ColorDialog2);
+  ApplyToViewSelection(format);
+}
+
+void TForm1::Cpu1Click() {
+  ClearRestoreMark();
+  if (!PickColor(ColorDialog3)) return;
+  QTextCharFormat format;
+  format.setForeground(ColorDialog3);
+  ApplyToViewSelection(format);
+}
+
+void TForm1::Mystring2Click() {
+  ClearRestoreMark();
+  if (PickColor(ColorDialog1)) SetColor(Edit1, QPalette::Text, ColorDialog1);
+}
+
+// --- Fonts -----------------------------------------------------------------------------------
+
+void TForm1::PickViewFont(QFont& picker) {
+  ClearRestoreMark();
+  if (const std::optional<QFont> chosen = font_picker_->Pick(picker, FontSizes::kAny, this)) {
+    picker = *chosen;
+    QTextCharFormat face;
+    face.setFontFamilies({picker.family()});
+    ApplyToViewSelection(face);
+  }
+  // Confirmed or not, the picker's size and style.
+  ApplyToViewSelection(SizeAndStyleOf(picker));
+}
+
+void TForm1::User2Click() { PickViewFont(FontDialog1); }
+
+void TForm1::Cpu2Click() { PickViewFont(FontDialog2); }
+
+void TForm1::Mystring1Click() {
+  ClearRestoreMark();
+  QFont input = Edit1->font();
+  if (const std::optional<QFont> chosen =
+          font_picker_->Pick(FontDialog3, FontSizes::kEightOnly, this)) {
+    FontDialog3 = *chosen;
+    input.setFamily(FontDialog3.family());
+  }
+  // Confirmed or not, the picker's style; the input line keeps its size.
+  input.setBold(FontDialog3.bold());
+  input.setItalic(FontDialog3.italic());
+  Edit1->setFont(input);
+}
+
+// --- Restore ---------------------------------------------------------------------------------
+
+void TForm1::N13Click() {
+  N13->setChecked(true);
+  SetColor(this, QPalette::Window, kSilver);
+  SetViewBackground(RichEdit1, kSilver);
+  SetColor(Edit1, QPalette::Base, kSilver);
+  SetColor(Edit1, QPalette::Text, kBlack);
+  // Bold alone; the face stays what the user chose.
+  QFont input = Edit1->font();
+  input.setBold(true);
+  input.setItalic(false);
+  Edit1->setFont(input);
+  for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
+    SetCaptionColor(button, kBlack);
+  }
+  ColorDialog1 = kBlack;
+  ColorDialog2 = kBlack;
+  ColorDialog3 = kBlack;
+  FontDialog1 = WindowFont();
+  FontDialog2 = WindowFont();
+  // Face and size; the style stays.
+  FontDialog3.setFamily(QString::fromUtf8(kWindowFontName));
+  FontDialog3.setPointSize(kWindowFontPoints);
+  // The Editor's own reset keeps the restore mark.
+  Form2->RestoreDefaults();
+  Form3->SetOuterHeight(TForm3::kCollapsedHeight);
+}
+
+// --- Full screen -----------------------------------------------------------------------------
+
+void TForm1::N40Click() {
+  const bool to_full = !N40->isChecked();
+  const ScreenLayout& sizes = to_full ? kFullScreen : kNormal;
+  N40->setChecked(to_full);
+  N40->setText(to_full ? QStringLiteral("Normal") : QStringLiteral("Full Screen"));
+  if (to_full) {
+    // The fixed size would keep the window from growing.
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    centralWidget()->setMinimumSize(0, 0);
+    centralWidget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+  } else {
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    centralWidget()->setFixedSize(kNormalClientSize);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+  }
+  TabControl1->resize(sizes.tab1_width, sizes.tab1_height);
+  RichEdit1->resize(sizes.view_width, sizes.view_height);
+  TabControl2->setGeometry(TabControl2->x(), sizes.tab2_top, sizes.tab2_width,
+                           TabControl2->height());
+  SpeedButton1->move(sizes.send_left, SpeedButton1->y());
+  SpeedButton3->move(sizes.layout_left, SpeedButton3->y());
+  SpeedButton2->move(sizes.undo_left, SpeedButton2->y());
+  Edit1->resize(sizes.input_width, Edit1->height());
+}
+
+}  // namespace besedka
