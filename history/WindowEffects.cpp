@@ -4,11 +4,17 @@ namespace besedka {
 namespace {
 
 // A uniform draw from low..high as the program has always made it: 1..high, drawn again while
-// below low.
+// below low. As with the idle threshold, a generator that never leaves the range below low (a
+// fixed script that has run out) must not hang the only thread: after this many draws the top
+// of the range stands, which a uniform generator never comes to in practice.
+constexpr int kMostDraws = 1000;
+
 int DrawBetween(Random& random, int low, int high) {
-  int value = random.RandomBelow(high) + 1;
-  while (value < low) value = random.RandomBelow(high) + 1;
-  return value;
+  for (int draw = 0; draw < kMostDraws; ++draw) {
+    const int value = random.RandomBelow(high) + 1;
+    if (value >= low) return value;
+  }
+  return high;
 }
 
 }  // namespace
