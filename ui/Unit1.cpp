@@ -97,6 +97,7 @@ TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* pare
   BuildTimers();
   BuildSelfTalk();
   BuildAbout();
+  BuildPreferences();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   FormCreate();
 }

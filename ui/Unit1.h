@@ -227,6 +227,7 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner, public A
   QMenu* AddSubmenu(QWidget* parent, const char* name, const QString& caption);
   void BuildSelfTalk();
   void BuildAbout();
+  void BuildPreferences();
   // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
   // a font command on the dialogue view, and a change of the view's selection or insertion point.
   bool PickColor(QColor& picker);

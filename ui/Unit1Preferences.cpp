@@ -72,6 +72,17 @@ constexpr QSize kNormalClientSize(587, 342);
 
 }  // namespace
 
+void TForm1::BuildPreferences() {
+  N40->setCheckable(true);
+  // Qt ticks a checkable item before its command runs; the command sets the mark itself, from
+  // the mark as it was.
+  disconnect(N40, &QAction::triggered, this, &TForm1::N40Click);
+  connect(N40, &QAction::triggered, this, [this](bool checked) {
+    N40->setChecked(!checked);
+    N40Click();
+  });
+}
+
 void TForm1::SetPickers(std::unique_ptr<ColorPicker> colors, std::unique_ptr<FontPicker> fonts) {
   color_picker_ = std::move(colors);
   font_picker_ = std::move(fonts);
