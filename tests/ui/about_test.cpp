@@ -4,10 +4,12 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <memory>
@@ -17,11 +19,13 @@
 #include "ui/support/WindowFixture.h"
 
 using besedka::AboutOwner;
+using besedka::TForm1;
 using besedka::TForm3;
 using besedka::WorkFolder;
 using besedka::testing::CloseErrorBoxes;
 using besedka::testing::ErrorBoxTexts;
 using besedka::testing::TempFolder;
+using besedka::testing::WindowFixture;
 
 namespace {
 
@@ -310,6 +314,53 @@ class AboutTest : public QObject {
     form.Open();
     QCOMPARE(form.OuterHeight(), 179);
     QCOMPARE(form.Memo1->toPlainText(), kFirstText);
+  }
+
+  // Through the main window's menu, with its timers running.
+  void openedFromTheMenuAndGivenBackOnClosing_data() {
+    QTest::addColumn<bool>("closeControl");
+    QTest::newRow("version button") << false;
+    QTest::newRow("close control") << true;
+  }
+
+  void openedFromTheMenuAndGivenBackOnClosing() {
+    QFETCH(bool, closeControl);
+    WindowFixture fixture;
+    TForm1& main = fixture.Create();
+    QVERIFY(fixture.ShowActive());
+    TForm3& form = *main.Form3;
+    QVERIFY(form.isHidden());
+    QCOMPARE(form.parentWidget(), &main);
+    form.SetOuterHeight(327);
+
+    main.N12->trigger();
+    QVERIFY(!main.Timer1->isActive());
+    QVERIFY(!main.isEnabled());
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isEnabled());
+    QCOMPARE(form.OuterHeight(), 179);
+    QList<int> heights{form.OuterHeight()};
+    for (int press = 0; press < 2; ++press) {
+      QTest::mouseClick(form.Button1, Qt::LeftButton);
+      heights << form.OuterHeight();
+    }
+    QCOMPARE(heights, (QList<int>{179, 327, 179}));
+    // The shipped history text.
+    QCOMPARE(form.Memo1->toPlainText().section(u'\n', 0, 0), QStringLiteral("БЕСЕДКА"));
+    QVERIFY(!main.Timer1->isActive());
+
+    if (closeControl) {
+      form.close();
+    } else {
+      QTest::mouseClick(form.SpeedButton1, Qt::LeftButton, {}, QPoint(300, 40));
+    }
+    QVERIFY(form.isHidden());
+    QVERIFY(main.isEnabled());
+    QVERIFY(main.Timer1->isActive());
+    // The running poller puts the focus back into the input line.
+    main.RichEdit1->setFocus();
+    QTRY_COMPARE(main.focusWidget(), static_cast<QWidget*>(main.Edit1));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
   }
 };
 
