@@ -246,6 +246,8 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner, public A
   Transcript transcript_;
   std::unique_ptr<ColorPicker> color_picker_ = std::make_unique<DialogColorPicker>();
   std::unique_ptr<FontPicker> font_picker_ = std::make_unique<DialogFontPicker>();
+  // Where the window stood before full screen, to stand there again.
+  QPoint normal_position_;
   // The exchange buffer and file of the self-talk mode; a failing exchange tick reports once.
   SelfTalk self_talk_{ExchangePaths(folder_, ExchangeEnvironment::FromProcess())};
   FailureStreak exchange_streak_;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -219,17 +220,21 @@ void TForm1::N40Click() {
   N40->setChecked(to_full);
   N40->setText(to_full ? QStringLiteral("Normal") : QStringLiteral("Full Screen"));
   if (to_full) {
+    normal_position_ = pos();
     // The fixed size would keep the window from growing.
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     centralWidget()->setMinimumSize(0, 0);
     centralWidget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Without a window manager nothing maximises the window: it takes the free screen itself.
+    if (const QScreen* shown_on = screen()) setGeometry(shown_on->availableGeometry());
     setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
   } else {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     centralWidget()->setFixedSize(kNormalClientSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(normal_position_);
   }
   TabControl1->resize(sizes.tab1_width, sizes.tab1_height);
   RichEdit1->resize(sizes.view_width, sizes.view_height);

@@ -474,6 +474,7 @@ class PreferencesTest : public QObject {
     Preferences p;
     p.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.form));
+    p.form.move(40, 30);
     const QSize size = p.form.size();
     const QRect status = p.form.StatusBar1->geometry();
     const QList<QWidget*> untouched_heights = {p.form.TabControl2, p.form.Edit1,
@@ -502,6 +503,7 @@ class PreferencesTest : public QObject {
     QCOMPARE(p.form.N40->text(), QStringLiteral("Full Screen"));
     QVERIFY(!p.form.windowState().testFlag(Qt::WindowMaximized));
     QTRY_COMPARE(p.form.size(), size);
+    QTRY_COMPARE(p.form.pos(), QPoint(40, 30));
     QCOMPARE(p.form.minimumSize(), p.form.maximumSize());
     QCOMPARE(p.form.StatusBar1->geometry(), status);
     for (qsizetype i = 0; i < untouched_heights.size(); ++i) {
