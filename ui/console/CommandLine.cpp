@@ -8,11 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Random.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/WorkFolderSetup.h"
+#include "ui/console/tool/BaseTool.h"
+#include "ui/console/tool/Train.h"
 
 namespace besedka {
 namespace {
@@ -30,6 +33,8 @@ constexpr const char* kHelp =
     "  --workdir DIR  work in the folder DIR instead of the usual one\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
+    "  base COMMAND   look into and edit the phrase store (besedka base --help)\n"
+    "  train FILE     teach the phrase store from a text file (besedka train --help)\n"
     "\n"
     "The program works in a folder of its own (Base, Sound, ReadMe.Txt): the one --workdir\n"
     "names, else $BESEDKA_HOME, else ${XDG_DATA_HOME:-$HOME/.local/share}/besedka; run from its\n"
@@ -91,8 +96,16 @@ int StartConsole() {
 int RunTerminalCommand(int argc, char** argv) {
   bool console = false;
   std::optional<std::string> workdir;
+  // The phrase store tool's commands take the rest of the line as their own arguments.
+  std::string_view tool;
+  std::vector<std::string_view> tool_args;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "base" || arg == "train") {
+      tool = arg;
+      tool_args.assign(argv + i + 1, argv + argc);
+      break;
+    }
     if (arg == "--workdir") {
       if (++i == argc) {
         std::fprintf(stderr, "besedka: option '--workdir' needs a folder\n%s", kUsage);
@@ -117,6 +130,8 @@ int RunTerminalCommand(int argc, char** argv) {
     return kUsageError;
   }
   if (const int status = EnterWorkFolder(workdir); status != 0) return status;
+  if (tool == "base") return RunBaseCommand(tool_args);
+  if (tool == "train") return RunTrainCommand(tool_args);
   return console ? StartConsole() : kStartWindows;
 }
 

@@ -1,0 +1,256 @@
+// The training run's turn against the terminal chat's: the same lines, with the same draws,
+// through both must leave the same files, byte for byte, and the same conversation state.
+#include "ui/console/tool/TrainingChat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Cp1251.h"
+#include "engine/UpperCyrillic.h"
+#include "engine/WordLists.h"
+#include "support/TempFolder.h"
+#include "ui/console/ConsoleChat.h"
+#include "ui/console/DrawScript.h"
+#include "ui/console/tool/Train.h"
+
+namespace besedka {
+namespace {
+
+using testing::TempFolder;
+using Lines = std::vector<std::string>;
+
+class FixedClock : public Clock {
+ public:
+  std::string ShortDate() const override { return "05.03.2024"; }
+  std::string LongTime() const override { return "14:07:09"; }
+};
+
+// A small fixed generator, so that a corpus and its draws are the same on every run.
+class Lcg {
+ public:
+  explicit Lcg(std::uint32_t seed) : state_(seed) {}
+  std::uint32_t Below(std::uint32_t n) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return (state_ >> 8) % n;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+std::vector<int> Draws(std::uint32_t seed, int count) {
+  Lcg lcg(seed);
+  std::vector<int> values;
+  for (int i = 0; i < count; ++i) values.push_back(static_cast<int>(lcg.Below(1000)));
+  return values;
+}
+
+bool IsFarewell(const std::string& utf8_line) {
+  const std::string upper = UpperCyrillic(TypedPhrase(utf8_line));
+  for (const auto& row : FarewellPhrases()) {
+    if (!row.empty() && row == upper) return true;
+  }
+  return false;
+}
+
+// Lines made of a few short phrases, so that learned keys come back inside later lines, with
+// every kind of turn among them: new dialogues, repetitions, rudeness, a human topic, long
+// lines, reserved characters, a leading slash and a line break inside a line.
+Lines Corpus(std::uint32_t seed, int count) {
+  static const Lines kPhrases = {
+      "привет",      "привет.",
+      "как дела?",   "хорошо",
+      "а ты как?",   "отлично",
+      "ну и ладно",  "что нового?",
+      "ничего",      "да",
+      "нет",         "не знаю",
+      "почему?",     "потому что",
+      "ладно,",      "ну ладно,",
+      "мне скучно",  "это интересно!",
+      "расскажи",    "ура!",
+      "ну...",       "да ",
+      "  привет",    "hello",
+      "ёлка",        "ты лох",
+      "гад ты",      "я хочу спать",
+      "у меня мама", "хорошо.",
+      "отлично.",    "а ты?",
+      "понятно.",    "как дела? расскажи.",
+  };
+  Lcg lcg(seed);
+  Lines lines;
+  while (static_cast<int>(lines.size()) < count) {
+    const std::uint32_t kind = lcg.Below(100);
+    std::string line;
+    if (kind < 10) {
+      line = "";
+    } else if (kind < 14) {
+      // An earlier dialogue again, now that its phrases may have been learned and answered.
+      std::size_t end = lines.size();
+      while (end > 0 && !lines[end - 1].empty()) --end;
+      std::size_t begin = end > 0 ? end - 1 : 0;
+      while (begin > 0 && !lines[begin - 1].empty()) --begin;
+      lines.push_back("");
+      for (std::size_t i = begin; i < end && static_cast<int>(lines.size()) < count; ++i) {
+        if (!lines[i].empty()) lines.push_back(lines[i]);
+      }
+      continue;
+    } else if (kind < 18 && !lines.empty()) {
+      line = lines.back();
+    } else if (kind < 23) {
+      while (line.size() < 220) line += kPhrases[lcg.Below(kPhrases.size())] + " ";
+    } else if (kind < 26) {
+      line = kPhrases[lcg.Below(kPhrases.size())] + (kind == 23 ? ";" : kind == 24 ? "_" : "^");
+    } else if (kind < 28) {
+      line = "/" + kPhrases[lcg.Below(kPhrases.size())];
+    } else if (kind < 29) {
+      line = "раз\rдва";
+    } else {
+      const std::uint32_t parts = 1 + lcg.Below(3);
+      for (std::uint32_t part = 0; part < parts; ++part) {
+        if (part > 0) line += " ";
+        line += kPhrases[lcg.Below(kPhrases.size())];
+      }
+    }
+    if (!IsFarewell(line)) lines.push_back(line);
+  }
+  return lines;
+}
+
+struct Case {
+  const char* name;
+  std::uint32_t seed;
+  int lines;
+  // The Base files, in UTF-8, written as plain text; none: the shipped default data.
+  std::map<std::string, Lines> base;
+  // The store holds answered chains that the corpus follows down.
+  bool chains = false;
+};
+
+class TrainingChatTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void Prepare(const TempFolder& folder) const {
+    const Case& c = GetParam();
+    if (c.base.empty()) {
+      folder.CopyDefaultData();
+      return;
+    }
+    for (const auto& [name, lines] : c.base) folder.WritePlainLines("Base/" + name, lines);
+  }
+  static std::string Read(const TempFolder& folder, const std::string& name) {
+    return folder.ReadBytes("Base/" + name);
+  }
+};
+
+TEST_P(TrainingChatTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
+  const Case& c = GetParam();
+  TempFolder typed;
+  TempFolder trained;
+  Prepare(typed);
+  Prepare(trained);
+  const Lines lines = Corpus(c.seed, c.lines);
+
+  DrawScript chat_draws(Draws(c.seed, 6 * c.lines));
+  FixedClock clock;
+  std::ostringstream out;
+  std::ostringstream err;
+  ConsoleChat console(WorkFolder(typed.path()), chat_draws, clock, out, err);
+  for (const auto& line : lines) {
+    // The chat's own spelling of a new dialogue and of a phrase that begins with a slash.
+    if (line.empty()) {
+      console.HandleLine("/new");
+    } else {
+      console.HandleLine(line.starts_with('/') ? "/" + line : line);
+    }
+  }
+  ASSERT_FALSE(console.finished());
+  ASSERT_EQ(std::string::npos, err.str().find("Cannot")) << err.str();
+
+  DrawScript training_draws(Draws(c.seed, 6 * c.lines));
+  TrainingChat training(WorkFolder(trained.path()), training_draws);
+  std::map<TurnOutcome, int> outcomes;
+  int sent = 0;
+  for (const auto& line : lines) {
+    if (line.empty()) {
+      training.NewDialogue();
+      continue;
+    }
+    ++outcomes[training.Send(TypedPhrase(line))];
+    // Saving along the way changes nothing of what the end leaves.
+    if (++sent % 97 == 0) training.Save();
+  }
+  training.Save();
+
+  for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat"}) {
+    EXPECT_EQ(Read(typed, name), Read(trained, name)) << name;
+  }
+  const ChatState& expected = console.state();
+  const ChatState& actual = training.state();
+  EXPECT_EQ(expected.InputUpper, actual.InputUpper);
+  EXPECT_EQ(expected.Reply, actual.Reply);
+  EXPECT_EQ(expected.PrevReply, actual.PrevReply);
+  EXPECT_EQ(expected.DepthPrefix, actual.DepthPrefix);
+  EXPECT_EQ(expected.ContextDepth, actual.ContextDepth);
+  // The corpus reaches every kind of turn, so every path was compared.
+  for (TurnOutcome outcome :
+       {TurnOutcome::kRefused, TurnOutcome::kRepetition, TurnOutcome::kRudeWord,
+        TurnOutcome::kLongInput, TurnOutcome::kKeySearch, TurnOutcome::kContinuation,
+        TurnOutcome::kHumanTopic, TurnOutcome::kFallback}) {
+    if (outcome == TurnOutcome::kContinuation && !c.chains) continue;
+    EXPECT_GT(outcomes[outcome], 0) << static_cast<int>(outcome);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, TrainingChatTest,
+                         ::testing::Values(Case{"ShippedData", 7, 300, {}},
+                                           Case{"LearnedStoreWithChainsAndIrregularLines",
+                                                11,
+                                                300,
+                                                {{"Words.Dat",
+                                                  {"Запас",
+                                                   "ПРИВЕТ.^Здравствуй.;Как дела?;",
+                                                   "_КАК ДЕЛА?^Хорошо.;Отлично.;",
+                                                   "__ХОРОШО.^А ты?;",
+                                                   "",
+                                                   "нет крышки",
+                                                   "_^пусто;",
+                                                   "ДА^",
+                                                   "ПРИВЕТ.^Привет!;",
+                                                   "_ПРИВЕТ.^Опять ты.;",
+                                                   "НУ^Ну и ну.;Что ну?;хвост",
+                                                   "___ОТЛИЧНО.^Ура!;",
+                                                   "ХОРОШО.^Хорошо.;",
+                                                   "ЧТО НОВОГО?^Ничего.;",
+                                                   "_НИЧЕГО^Совсем?;",
+                                                   "__НУ И ЛАДНО^Ладно.;",
+                                                   "_ДА^Да?;",
+                                                   "__НЕТ^Почему?;",
+                                                   "ПОЧЕМУ?^Потому.;",
+                                                   "_ПОТОМУ ЧТО^Понятно.;",
+                                                   "__НЕ ЗНАЮ^А кто знает?;",
+                                                   "МНЕ СКУЧНО^Давай поговорим.;",
+                                                   "_РАССКАЖИ^О чём?;",
+                                                   "__ЭТО ИНТЕРЕСНО!^Да!;"}},
+                                                 {"W1.Dat", {"Не знаю.", "А ты?", "Хорошо."}},
+                                                 {"W2.Dat", {"Понятно.", "Как дела?", "Хорошо."}},
+                                                 {"Povtor.Dat", {"Ты повторяешься.", "Опять?"}},
+                                                 {"X.Dat", {"Не груби."}},
+                                                 {"BigString.Dat", {"Слишком длинно."}}},
+                                                true},
+                                           Case{"EmptyStoreAndFallbackFile",
+                                                23,
+                                                300,
+                                                {{"Words.Dat", {}},
+                                                 {"W1.Dat", {}},
+                                                 {"W2.Dat", {"Понятно."}},
+                                                 {"Povtor.Dat", {}},
+                                                 {"X.Dat", {"Не груби."}},
+                                                 {"BigString.Dat", {"Слишком длинно."}}}}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace besedka

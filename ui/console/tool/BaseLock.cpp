@@ -1,0 +1,71 @@
+#include "ui/console/tool/BaseLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <utility>
+
+#include "phrasebase/FileError.h"
+#include "ui/console/tool/ToolText.h"
+
+namespace besedka {
+
+BaseLock::BaseLock(BaseLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+BaseLock& BaseLock::operator=(BaseLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+BaseLock::~BaseLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holder) {
+  std::filesystem::path path = folder.Resolve(kName);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError::CannotCreate(path);
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    if (held && holder != nullptr) {
+      *holder = 0;
+      char text[32] = {};
+      const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+      pid_t pid = 0;
+      if (got > 0 && std::from_chars(text, text + got, pid).ec == std::errc() && pid > 0) {
+        *holder = pid;
+      }
+    }
+    ::close(fd);
+    // A file system without locks cannot keep a second run out: refuse rather than risk it.
+    if (!held) throw FileError::CannotCreate(path);
+    return std::nullopt;
+  }
+  // Who holds it, for the message another run gives.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // The pid is a courtesy; the lock itself is taken.
+  }
+  return BaseLock(fd, std::move(path));
+}
+
+std::string BaseLock::HeldMessage(const WorkFolder& folder, pid_t holder) {
+  std::string message = DisplayName(folder, folder.Resolve(kName)) + " is held by another run";
+  if (holder > 0) message += " (pid " + std::to_string(holder) + ")";
+  return message + " that writes this Base folder; nothing was done.";
+}
+
+}  // namespace besedka

@@ -1,0 +1,536 @@
+#include "ui/console/tool/BaseTool.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "engine/Cp1251.h"
+#include "engine/UpperCyrillic.h"
+#include "phrasebase/FileError.h"
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/StorageForm.h"
+#include "ui/console/tool/BaseLock.h"
+#include "ui/console/tool/FileBatch.h"
+#include "ui/console/tool/StoreTool.h"
+#include "ui/console/tool/ToolText.h"
+
+namespace besedka {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+constexpr const char* kBaseUsage = "Usage: besedka base stats|export|import|forget|check ...\n";
+
+constexpr const char* kBaseHelp =
+    "Usage: besedka base COMMAND [OPTIONS]\n"
+    "Looks into and edits the phrase store Base/Words.Dat of the working folder (the one\n"
+    "`besedka --help` describes).\n"
+    "\n"
+    "  stats [--json]                        what the store holds; the Base files' sizes\n"
+    "  export [--format text|tsv]            the store as UTF-8 text on standard output\n"
+    "  import [--format text|tsv] FILE       replace the store by an export\n"
+    "  forget [--dry-run] [--fallback] TEXT  remove an answer and a key that were learned\n"
+    "  check [--fix]                         list the lines that break the store's grammar\n"
+    "\n"
+    "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
+    "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
+    "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
+    "`besedka train` does: while another run holds it, the command stops.\n";
+
+constexpr const char* kStatsHelp =
+    "Usage: besedka base stats [--json]\n"
+    "Counts what the phrase store holds: records (regular and irregular lines), records with\n"
+    "and without answers, answers in all, the deepest chain, the distinct top-level keys; and\n"
+    "the entries and size of every other Base file. --json prints the same for scripts.\n";
+
+constexpr const char* kExportHelp =
+    "Usage: besedka base export [--format text|tsv]\n"
+    "Writes the phrase store to standard output in UTF-8, one line per record, the header\n"
+    "line first. text (the default) gives the record lines exactly; tsv gives each record as\n"
+    "its depth, its key and then its answers, separated by tabs. tsv cannot hold an irregular\n"
+    "line: such a store is not exported as tsv (see besedka base check).\n";
+
+constexpr const char* kImportHelp =
+    "Usage: besedka base import [--format text|tsv] FILE\n"
+    "Replaces the phrase store by the UTF-8 export in FILE and writes it in the store's own\n"
+    "form; an import of an export gives back the same store. A line that would break the\n"
+    "store's grammar (a reserved character \"^\", \"_\" or \";\" inside a key or an answer, an\n"
+    "empty answer, a character outside code page 1251) is named with its line number, and\n"
+    "then nothing is written. The store as it was is kept as Base/Words.Dat.bak.\n";
+
+constexpr const char* kForgetHelp =
+    "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"
+    "Removes from the phrase store every answer equal to TEXT (exactly as it is shown, letter\n"
+    "case included) and every record whose key is TEXT in capitals, and prints what it\n"
+    "removed. --fallback also removes the entries equal to TEXT from Base/W1.Dat and\n"
+    "Base/W2.Dat. --dry-run only prints. Each file as it was is kept as NAME.bak (the store's\n"
+    "as Base/Words.Dat.bak), replaced by the next forget.\n";
+
+constexpr const char* kCheckHelp =
+    "Usage: besedka base check [--fix]\n"
+    "Lists the lines of the phrase store that break its grammar, with their line numbers and\n"
+    "why; the exit status is 1 when there are any. --fix removes them; the store as it was\n"
+    "is kept as Base/Words.Dat.bak.\n";
+
+// The arguments of one command: its flags and at most one value each, and its words.
+struct Arguments {
+  bool help = false;
+  std::vector<std::string_view> flags;
+  std::optional<std::string_view> format;
+  std::vector<std::string_view> words;
+
+  bool Has(std::string_view flag) const {
+    for (const auto f : flags) {
+      if (f == flag) return true;
+    }
+    return false;
+  }
+};
+
+class Tool {
+ public:
+  Tool(const WorkFolder& folder, std::ostream& out, std::ostream& err)
+      : folder_(folder), out_(out), err_(err) {}
+
+  int Run(const std::vector<std::string_view>& args) {
+    if (args.empty()) {
+      err_ << "besedka base: a command is missing\n" << kBaseUsage;
+      return kUsageError;
+    }
+    const std::string_view command = args[0];
+    const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+      out_ << kBaseHelp;
+      return 0;
+    }
+    try {
+      if (command == "stats") return Stats(rest);
+      if (command == "export") return Export(rest);
+      if (command == "import") return Import(rest);
+      if (command == "forget") return Forget(rest);
+      if (command == "check") return Check(rest);
+    } catch (const FileError& error) {
+      err_ << "besedka: " << error.what() << "\n";
+      return kFailed;
+    }
+    err_ << "besedka base: unknown command '" << command << "'\n" << kBaseUsage;
+    return kUsageError;
+  }
+
+ private:
+  // Parses `args` for a command that knows `flags` (and --format when `takes_format`) and
+  // `words` words. Prints the error and returns empty on a usage error.
+  std::optional<Arguments> Parse(std::string_view command,
+                                 const std::vector<std::string_view>& args,
+                                 std::initializer_list<std::string_view> flags, bool takes_format,
+                                 std::size_t words, const char* help) {
+    Arguments parsed;
+    const std::string usage = std::string(help).substr(0, std::string(help).find('\n') + 1);
+    auto fail = [&](const std::string& message) -> std::optional<Arguments> {
+      err_ << "besedka base " << command << ": " << message << "\n" << usage;
+      return std::nullopt;
+    };
+    bool only_words = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string_view arg = args[i];
+      if (!only_words && arg == "--") {
+        only_words = true;
+        continue;
+      }
+      if (only_words || !arg.starts_with("-") || arg == "-") {
+        parsed.words.push_back(arg);
+        continue;
+      }
+      if (arg == "--help" || arg == "-h") {
+        out_ << help;
+        parsed.help = true;
+        return parsed;
+      }
+      if (takes_format && arg == "--format") {
+        if (i + 1 == args.size()) return fail("--format needs text or tsv");
+        parsed.format = args[++i];
+        if (*parsed.format != "text" && *parsed.format != "tsv") {
+          return fail("unknown format '" + std::string(*parsed.format) + "' (text or tsv)");
+        }
+        continue;
+      }
+      bool known = false;
+      for (const auto flag : flags) known = known || flag == arg;
+      if (!known) return fail("unknown option '" + std::string(arg) + "'");
+      parsed.flags.push_back(arg);
+    }
+    if (parsed.words.size() < words) {
+      return fail(words == 1 && command == "forget" ? "TEXT is missing" : "FILE is missing");
+    }
+    if (parsed.words.size() > words) {
+      return fail("unexpected argument '" + std::string(parsed.words[words]) + "'");
+    }
+    return parsed;
+  }
+
+  std::filesystem::path Resolve(std::string_view name) const { return folder_.Resolve(name); }
+  std::string Name(const std::filesystem::path& path) const { return DisplayName(folder_, path); }
+
+  static ExportFormat FormatOf(const Arguments& arguments) {
+    return arguments.format == "tsv" ? ExportFormat::kTsv : ExportFormat::kText;
+  }
+
+  // The raw bytes of a file, for its backup; throws FileError::CannotOpen.
+  static std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    if (!in || in.bad() || std::filesystem::is_directory(path)) throw FileError::CannotOpen(path);
+    return std::move(bytes).str();
+  }
+
+  static std::vector<std::string> Entries(const std::string& bytes) {
+    return ReadStorageForm(bytes);
+  }
+
+  // A file as read and, for a backup, as it was on disk.
+  struct Loaded {
+    std::filesystem::path path;
+    std::string bytes;
+    std::vector<std::string> entries;
+  };
+  Loaded Load(std::string_view name) const {
+    Loaded file;
+    file.path = Resolve(name);
+    file.bytes = ReadBytes(file.path);
+    file.entries = Entries(file.bytes);
+    return file;
+  }
+
+  // The new content of a file, and its old content kept as NAME.bak beside it.
+  static void Replace(FileBatch& batch, const Loaded& file) {
+    struct stat info {};
+    const mode_t mode = ::stat(file.path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0666;
+    std::filesystem::path backup = file.path;
+    backup += ".bak";
+    batch.Add(backup, file.bytes, mode);
+    batch.Add(file.path, WriteStorageForm(file.entries), mode);
+  }
+
+  // Takes the lock for a command that writes; prints why not and returns empty when another
+  // run holds it.
+  std::optional<BaseLock> Lock() {
+    pid_t holder = 0;
+    std::optional<BaseLock> lock = BaseLock::TryTake(folder_, &holder);
+    if (!lock) err_ << "besedka: " << BaseLock::HeldMessage(folder_, holder) << "\n";
+    return lock;
+  }
+
+  // ---- stats ----------------------------------------------------------------------------------
+
+  int Stats(const std::vector<std::string_view>& args) {
+    const auto arguments = Parse("stats", args, {"--json"}, false, 0, kStatsHelp);
+    if (!arguments) return kUsageError;
+    if (arguments->help) return 0;
+    const Loaded store = Load(files::kWords);
+    const StoreStats stats = CountStore(store.entries);
+
+    struct Other {
+      std::string name;
+      bool present;
+      std::size_t entries;
+      std::uintmax_t bytes;
+      bool counted;
+    };
+    std::vector<Other> others;
+    for (const std::string_view name :
+         {files::kQuestionReplies, files::kStatementReplies, files::kRepeatReplies,
+          files::kRudeReplies, files::kLongReplies, files::kPauseRemarks, files::kLog}) {
+      const std::filesystem::path path = Resolve(name);
+      Other other{Name(path), false, 0, 0, name != files::kLog};
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(path, ec)) {
+        other.present = true;
+        other.bytes = std::filesystem::file_size(path, ec);
+        if (other.counted) other.entries = Load(name).entries.size();
+      }
+      others.push_back(std::move(other));
+    }
+
+    const std::string store_name = Name(store.path);
+    if (arguments->Has("--json")) {
+      out_ << "{\"store\": {\"file\": " << Json(store_name) << ", \"bytes\": " << store.bytes.size()
+           << ", \"records\": " << stats.records << ", \"regular\": " << stats.regular
+           << ", \"irregular\": " << stats.irregular << ", \"with_answers\": " << stats.with_answers
+           << ", \"without_answers\": " << stats.without_answers
+           << ", \"answers\": " << stats.answers << ", \"deepest_chain\": " << stats.deepest
+           << ", \"top_level_keys\": " << stats.top_level_keys << "},\n \"files\": [";
+      for (std::size_t i = 0; i < others.size(); ++i) {
+        const Other& other = others[i];
+        out_ << (i == 0 ? "" : ",\n           ") << "{\"file\": " << Json(other.name);
+        if (!other.present) {
+          out_ << ", \"missing\": true}";
+          continue;
+        }
+        if (other.counted) out_ << ", \"entries\": " << other.entries;
+        out_ << ", \"bytes\": " << other.bytes << "}";
+      }
+      out_ << "]}\n";
+      return 0;
+    }
+    out_ << store_name << ": " << Counted(store.bytes.size(), "byte", "bytes") << "\n"
+         << "  records:          " << stats.records << " (" << stats.regular << " regular, "
+         << stats.irregular << " irregular)\n"
+         << "  with answers:     " << stats.with_answers << "\n"
+         << "  without answers:  " << stats.without_answers << "\n"
+         << "  answers in all:   " << stats.answers << "\n"
+         << "  deepest chain:    " << stats.deepest << "\n"
+         << "  top-level keys:   " << stats.top_level_keys << "\n";
+    for (const Other& other : others) {
+      out_ << other.name << ": ";
+      if (!other.present) {
+        out_ << "missing\n";
+        continue;
+      }
+      if (other.counted) out_ << Counted(other.entries, "entry", "entries") << ", ";
+      out_ << Counted(other.bytes, "byte", "bytes") << "\n";
+    }
+    return 0;
+  }
+
+  static std::string Json(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+      if (c == '"' || c == '\\') {
+        quoted += '\\';
+        quoted += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", c);
+        quoted += escape;
+      } else {
+        quoted += c;
+      }
+    }
+    return quoted + "\"";
+  }
+
+  // ---- export and import ----------------------------------------------------------------------
+
+  int Export(const std::vector<std::string_view>& args) {
+    const auto arguments = Parse("export", args, {}, true, 0, kExportHelp);
+    if (!arguments) return kUsageError;
+    if (arguments->help) return 0;
+    const Loaded store = Load(files::kWords);
+    std::vector<LineProblem> problems;
+    const std::string text = ExportStore(store.entries, FormatOf(*arguments), problems);
+    if (!problems.empty()) {
+      for (const LineProblem& problem : problems) {
+        err_ << "besedka: " << Name(store.path) << " line " << problem.line << ": "
+             << problem.reason << "\n";
+      }
+      err_ << "besedka: nothing was exported; export --format text, or remove these lines "
+              "with besedka base check --fix\n";
+      return kFailed;
+    }
+    out_ << text << std::flush;
+    return 0;
+  }
+
+  int Import(const std::vector<std::string_view>& args) {
+    const auto arguments = Parse("import", args, {}, true, 1, kImportHelp);
+    if (!arguments) return kUsageError;
+    if (arguments->help) return 0;
+    const std::filesystem::path source(std::string(arguments->words[0]));
+    const std::string text = ReadBytes(source);
+    std::vector<LineProblem> problems;
+    std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
+    if (!problems.empty()) {
+      for (const LineProblem& problem : problems) {
+        err_ << "besedka: " << source.string() << " line " << problem.line << ": " << problem.reason
+             << "\n";
+      }
+      err_ << "besedka: nothing was written\n";
+      return kFailed;
+    }
+    const auto lock = Lock();
+    if (!lock) return kFailed;
+    Loaded store;
+    store.path = Resolve(files::kWords);
+    FileBatch batch;
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(store.path, ec);
+    if (existed) {
+      store.bytes = ReadBytes(store.path);
+      store.entries = std::move(entries);
+      Replace(batch, store);
+    } else {
+      batch.Add(store.path, WriteStorageForm(entries));
+      store.entries = std::move(entries);
+    }
+    batch.Commit();
+    out_ << "Imported "
+         << Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")
+         << " from " << source.string() << " into " << Name(store.path);
+    if (existed) out_ << "; the store as it was is kept as " << Name(store.path) << ".bak";
+    out_ << ".\n";
+    return 0;
+  }
+
+  // ---- forget ---------------------------------------------------------------------------------
+
+  int Forget(const std::vector<std::string_view>& args) {
+    const auto arguments =
+        Parse("forget", args, {"--dry-run", "--fallback"}, false, 1, kForgetHelp);
+    if (!arguments) return kUsageError;
+    if (arguments->help) return 0;
+    const std::string_view typed = arguments->words[0];
+    const std::string problem = typed.empty() ? "TEXT is empty" : Cp1251Problem(typed);
+    if (!problem.empty()) {
+      err_ << "besedka base forget: " << (typed.empty() ? problem : "TEXT holds " + problem)
+           << "\n";
+      return kUsageError;
+    }
+    const bool dry_run = arguments->Has("--dry-run");
+    const bool fallback = arguments->Has("--fallback");
+    const std::string text = Utf8ToCp1251(typed);
+    const std::string key = UpperCyrillic(text);
+
+    std::optional<BaseLock> lock;
+    if (!dry_run && !(lock = Lock())) return kFailed;
+
+    std::vector<Loaded> files;
+    files.push_back(Load(files::kWords));
+    if (fallback) {
+      files.push_back(Load(files::kQuestionReplies));
+      files.push_back(Load(files::kStatementReplies));
+    }
+    std::size_t answers = 0;
+    std::size_t records = 0;
+    std::size_t entries = 0;
+    FileBatch batch;
+    std::vector<std::string> backups;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      Loaded& file = files[i];
+      const std::vector<Removal> removals =
+          i == 0 ? ForgetInStore(file.entries, text, key) : ForgetInFlatFile(file.entries, text);
+      for (const Removal& removal : removals) {
+        out_ << Name(file.path) << " line " << removal.line << ": ";
+        switch (removal.kind) {
+          case Removal::Kind::kAnswer:
+            ++answers;
+            out_ << "the answer " << Quoted(removal.text) << " of the key " << Quoted(removal.key)
+                 << "\n";
+            break;
+          case Removal::Kind::kRecord:
+            ++records;
+            out_ << "the record " << Quoted(removal.text) << "\n";
+            break;
+          case Removal::Kind::kEntry:
+            ++entries;
+            out_ << Quoted(removal.text) << "\n";
+            break;
+        }
+      }
+      if (!removals.empty()) {
+        Replace(batch, file);
+        backups.push_back(Name(file.path) + ".bak");
+      }
+    }
+    if (batch.empty()) {
+      out_ << "Nothing to forget: no answer " << Quoted(text) << " and no key " << Quoted(key)
+           << " in " << Name(files[0].path);
+      if (fallback) out_ << ", and no entry " << Quoted(text) << " in the fallback files";
+      out_ << ".\n";
+      return 0;
+    }
+    std::vector<std::string> parts;
+    if (answers > 0) parts.push_back(Counted(answers, "answer", "answers"));
+    if (records > 0) parts.push_back(Counted(records, "record", "records"));
+    if (entries > 0) parts.push_back(Counted(entries, "fallback entry", "fallback entries"));
+    if (dry_run) {
+      out_ << "Dry run: " << Listed(parts) << " would be removed; nothing was written.\n";
+      return 0;
+    }
+    batch.Commit();
+    out_ << "Removed " << Listed(parts) << "; kept as they were: " << Listed(backups) << ".\n";
+    return 0;
+  }
+
+  // "a", "a and b", "a, b and c".
+  static std::string Listed(const std::vector<std::string>& parts) {
+    std::string listed;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) listed += i + 1 == parts.size() ? " and " : ", ";
+      listed += parts[i];
+    }
+    return listed;
+  }
+
+  // ---- check ----------------------------------------------------------------------------------
+
+  int Check(const std::vector<std::string_view>& args) {
+    const auto arguments = Parse("check", args, {"--fix"}, false, 0, kCheckHelp);
+    if (!arguments) return kUsageError;
+    if (arguments->help) return 0;
+    const bool fix = arguments->Has("--fix");
+    std::optional<BaseLock> lock;
+    if (fix && !(lock = Lock())) return kFailed;
+
+    Loaded store = Load(files::kWords);
+    const std::string name = Name(store.path);
+    const std::vector<LineProblem> problems = IrregularLines(store.entries);
+    for (const LineProblem& problem : problems) {
+      out_ << name << " line " << problem.line << ": " << problem.reason << ": "
+           << Quoted(store.entries[problem.line - 1]) << "\n";
+    }
+    if (problems.empty()) {
+      out_ << name << ": no irregular lines among "
+           << Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")
+           << ".\n";
+      return 0;
+    }
+    const std::string counted = Counted(problems.size(), "irregular line", "irregular lines");
+    if (!fix) {
+      out_ << counted << " in " << name << "; besedka base check --fix removes them.\n";
+      return kFailed;
+    }
+    std::vector<std::string> kept;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < store.entries.size(); ++i) {
+      if (next < problems.size() && problems[next].line == i + 1) {
+        ++next;
+        continue;
+      }
+      kept.push_back(std::move(store.entries[i]));
+    }
+    store.entries = std::move(kept);
+    FileBatch batch;
+    Replace(batch, store);
+    batch.Commit();
+    out_ << "Removed " << counted << " from " << name << "; the store as it was is kept as " << name
+         << ".bak.\n";
+    return 0;
+  }
+
+  const WorkFolder& folder_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace
+
+int RunBase(const WorkFolder& folder, const std::vector<std::string_view>& args, std::ostream& out,
+            std::ostream& err) {
+  return Tool(folder, out, err).Run(args);
+}
+
+int RunBaseCommand(const std::vector<std::string_view>& args) {
+  return RunBase(WorkFolder(std::filesystem::current_path()), args, std::cout, std::cerr);
+}
+
+}  // namespace besedka

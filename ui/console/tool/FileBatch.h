@@ -1,0 +1,38 @@
+// Several files replaced together, all or none: every new content is first written to a
+// temporary file beside its target and flushed to disk, and only when all of them are written
+// are they renamed over their targets. A command that changes more than one file (the phrase
+// store and its backup, the fallback files) thus never leaves half of its work behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace besedka {
+
+class FileBatch {
+ public:
+  // Queues `bytes` as the new content of `path`. An existing file keeps its permissions; a new
+  // one gets `mode` less the umask. A link is written through.
+  void Add(const std::filesystem::path& path, std::string bytes, mode_t mode = 0666);
+  bool empty() const { return files_.empty(); }
+
+  // Writes every queued file. On failure no target has changed (but for a rename refused after
+  // every temporary file was written, which the system gives no way to undo), the temporary
+  // files are gone, and FileError::CannotCreate names the file that failed.
+  void Commit();
+
+ private:
+  struct File {
+    std::filesystem::path path;    // as the caller named it, for the error
+    std::filesystem::path target;  // the file that gets the content
+    std::filesystem::path temp;
+    std::string bytes;
+    mode_t mode;
+  };
+  std::vector<File> files_;
+};
+
+}  // namespace besedka

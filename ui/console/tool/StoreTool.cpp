@@ -1,0 +1,222 @@
+#include "ui/console/tool/StoreTool.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <unordered_set>
+
+#include "engine/Cp1251.h"
+#include "phrasebase/Record.h"
+#include "ui/console/tool/StoreGrammar.h"
+#include "ui/console/tool/ToolText.h"
+
+namespace besedka {
+namespace {
+
+// A depth that no store could hold; a larger number in an import is a typing error.
+constexpr int kDeepest = 1'000'000;
+
+std::vector<std::string_view> SplitImportLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const std::size_t tab = line.find('\t');
+    fields.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return fields;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+// The record line of a tsv line, or the reason it cannot be one.
+std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
+  if (cp1251.empty()) {
+    reason = "empty line";
+    return {};
+  }
+  const std::vector<std::string_view> fields = SplitTabs(cp1251);
+  int depth = 0;
+  const std::string_view depth_text = fields[0];
+  const auto [end, error] =
+      std::from_chars(depth_text.data(), depth_text.data() + depth_text.size(), depth);
+  if (depth_text.empty() || error != std::errc() || end != depth_text.data() + depth_text.size() ||
+      depth < 0 || depth > kDeepest) {
+    reason = "the depth is not a whole number from 0 to " + std::to_string(kDeepest);
+    return {};
+  }
+  if (fields.size() < 2 || fields[1].empty()) {
+    reason = "no key";
+    return {};
+  }
+  const std::string line =
+      JoinRecord(depth, fields[1], std::vector<std::string_view>(fields.begin() + 2, fields.end()));
+  reason = IrregularReason(line);
+  // A key that begins with "_" would read as a deeper prefix.
+  if (reason.empty() && fields[1].front() == '_') reason = "\"_\" inside the key";
+  return line;
+}
+
+}  // namespace
+
+StoreStats CountStore(const std::vector<std::string>& entries) {
+  StoreStats stats;
+  std::unordered_set<std::string_view> top_level;
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    ++stats.records;
+    const std::string& line = entries[i];
+    if (!IrregularReason(line).empty()) {
+      ++stats.irregular;
+      continue;
+    }
+    ++stats.regular;
+    const RecordParts parts = SplitRecord(line);
+    if (parts.answers.empty()) {
+      ++stats.without_answers;
+    } else {
+      ++stats.with_answers;
+    }
+    stats.answers += parts.answers.size();
+    stats.deepest = std::max(stats.deepest, static_cast<std::size_t>(parts.depth));
+    if (parts.depth == 0) top_level.insert(parts.key);
+  }
+  stats.top_level_keys = top_level.size();
+  return stats;
+}
+
+std::vector<LineProblem> IrregularLines(const std::vector<std::string>& entries) {
+  std::vector<LineProblem> problems;
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    std::string reason = IrregularReason(entries[i]);
+    if (!reason.empty()) problems.push_back({i + 1, std::move(reason)});
+  }
+  return problems;
+}
+
+std::string ExportStore(const std::vector<std::string>& entries, ExportFormat format,
+                        std::vector<LineProblem>& problems) {
+  std::string out;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& line = entries[i];
+    if (format == ExportFormat::kText || i == 0) {
+      out += Cp1251ToUtf8(line);
+      out += '\n';
+      continue;
+    }
+    std::string reason = IrregularReason(line);
+    if (reason.empty() && line.find('\t') != std::string::npos) {
+      reason = "a tab inside the key or an answer, which tsv cannot hold";
+    }
+    if (!reason.empty()) {
+      problems.push_back({i + 1, std::move(reason)});
+      continue;
+    }
+    const RecordParts parts = SplitRecord(line);
+    out += std::to_string(parts.depth);
+    out += '\t';
+    out += Cp1251ToUtf8(parts.key);
+    for (const std::string_view answer : parts.answers) {
+      out += '\t';
+      out += Cp1251ToUtf8(answer);
+    }
+    out += '\n';
+  }
+  if (!problems.empty()) return {};
+  return out;
+}
+
+std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
+                                     std::vector<LineProblem>& problems) {
+  std::vector<std::string> entries;
+  const std::vector<std::string_view> lines = SplitImportLines(utf8);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t number = i + 1;
+    std::string reason = Cp1251Problem(lines[i]);
+    if (reason.empty() && lines[i].find('\r') != std::string_view::npos) {
+      reason = "a carriage return inside the line";
+    }
+    if (!reason.empty()) {
+      problems.push_back({number, std::move(reason)});
+      continue;
+    }
+    const std::string cp1251 = Utf8ToCp1251(lines[i]);
+    if (i == 0) {
+      entries.push_back(cp1251);
+      continue;
+    }
+    if (format == ExportFormat::kText) {
+      reason = IrregularReason(cp1251);
+      entries.push_back(cp1251);
+    } else {
+      entries.push_back(RecordOfTsv(cp1251, reason));
+    }
+    if (!reason.empty()) problems.push_back({number, std::move(reason)});
+  }
+  if (!problems.empty()) return {};
+  return entries;
+}
+
+std::vector<Removal> ForgetInStore(std::vector<std::string>& entries, std::string_view answer,
+                                   std::string_view key) {
+  std::vector<Removal> removals;
+  std::vector<std::string> kept;
+  kept.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string& line = entries[i];
+    const std::optional<Record> record = i == 0 ? std::nullopt : ParseRecord(line);
+    if (!record) {
+      kept.push_back(std::move(line));
+      continue;
+    }
+    if (record->key == key) {
+      removals.push_back({Removal::Kind::kRecord, i + 1, line, std::string(record->key)});
+      continue;
+    }
+    // Only the answers after "^" are looked at; a text after the last ";" stays as it is.
+    std::string rebuilt(line.substr(0, record->caret + 1));
+    bool removed = false;
+    std::size_t start = record->caret + 1;
+    for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
+      const std::string_view part = std::string_view(line).substr(start, end - start);
+      if (part == answer) {
+        removals.push_back(
+            {Removal::Kind::kAnswer, i + 1, std::string(part), std::string(record->key)});
+        removed = true;
+        continue;
+      }
+      rebuilt += part;
+      rebuilt += ';';
+    }
+    rebuilt += std::string_view(line).substr(start);
+    kept.push_back(removed ? std::move(rebuilt) : std::move(line));
+  }
+  entries = std::move(kept);
+  return removals;
+}
+
+std::vector<Removal> ForgetInFlatFile(std::vector<std::string>& entries, std::string_view text) {
+  std::vector<Removal> removals;
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] == text) {
+      removals.push_back({Removal::Kind::kEntry, i + 1, entries[i], {}});
+    } else {
+      kept.push_back(std::move(entries[i]));
+    }
+  }
+  entries = std::move(kept);
+  return removals;
+}
+
+}  // namespace besedka

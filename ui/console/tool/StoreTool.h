@@ -1,0 +1,61 @@
+// What the phrase store tool does to the entries of the phrase files, apart from reading and
+// writing them: counting, checking, export and import, forgetting. Entries are code page 1251;
+// line numbers count from 1, the store's header being line 1, as in the text export.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace besedka {
+
+struct StoreStats {
+  std::size_t records = 0;  // lines from index 1 on, regular or not
+  std::size_t regular = 0;
+  std::size_t irregular = 0;
+  std::size_t with_answers = 0;     // regular records with at least one answer
+  std::size_t without_answers = 0;  // regular records whose line ends with "^"
+  std::size_t answers = 0;          // answers of the regular records, in all
+  std::size_t deepest = 0;          // the greatest depth of a regular record
+  std::size_t top_level_keys = 0;   // distinct keys of the regular records of depth 0
+};
+StoreStats CountStore(const std::vector<std::string>& entries);
+
+// A line that the command cannot take, and why.
+struct LineProblem {
+  std::size_t line = 0;
+  std::string reason;
+  bool operator==(const LineProblem&) const = default;
+};
+// The store's irregular lines from index 1 on, in order.
+std::vector<LineProblem> IrregularLines(const std::vector<std::string>& entries);
+
+enum class ExportFormat { kText, kTsv };
+
+// The store as UTF-8, one line per entry, the header first. In tsv a record is its depth, its
+// key and then its answers, separated by tabs; a line that tsv cannot hold (an irregular one,
+// or a tab inside a key or an answer) goes to `problems` and then the result is empty.
+std::string ExportStore(const std::vector<std::string>& entries, ExportFormat format,
+                        std::vector<LineProblem>& problems);
+// The entries of an export: the first line is the header, every other a record in the strict
+// grammar. A line that would break it goes to `problems`, and then the result is empty.
+std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
+                                     std::vector<LineProblem>& problems);
+
+// One thing a forget removes.
+struct Removal {
+  enum class Kind { kAnswer, kRecord, kEntry };
+  Kind kind;
+  std::size_t line;
+  std::string text;  // the answer or entry removed, or the whole line of a removed record
+  std::string key;   // for an answer: the key of its record
+};
+// Removes, from index 1 on, every answer equal to `answer` and every record whose key (without
+// its prefix) equals `key`; returns what it removed, in order.
+std::vector<Removal> ForgetInStore(std::vector<std::string>& entries, std::string_view answer,
+                                   std::string_view key);
+// Removes every entry equal to `text` from a flat phrase file.
+std::vector<Removal> ForgetInFlatFile(std::vector<std::string>& entries, std::string_view text);
+
+}  // namespace besedka

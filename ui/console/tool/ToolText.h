@@ -1,0 +1,28 @@
+// Small helpers the phrase store tool's commands share for what they print: file names as the
+// user knows them, counted nouns, quoting, and UTF-8 checks of what the user hands in.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "phrasebase/WorkFolder.h"
+
+namespace besedka {
+
+// The file's name relative to the working folder, with "/" between folders ("Base/Words.Dat").
+std::string DisplayName(const WorkFolder& folder, const std::filesystem::path& file);
+
+// "1 answer", "2 answers": `noun` and `nouns` are the two forms.
+std::string Counted(std::size_t count, std::string_view noun, std::string_view nouns);
+
+// A code page 1251 text in UTF-8 between double quotes, cut after `limit` characters with "…".
+std::string Quoted(std::string_view cp1251, std::size_t limit = 80);
+
+// Whether the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+// Why a line of UTF-8 text cannot become code page 1251 text unchanged; empty when it can.
+std::string Cp1251Problem(std::string_view utf8);
+
+}  // namespace besedka

@@ -1,0 +1,281 @@
+#include "ui/console/tool/Train.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "engine/Cp1251.h"
+#include "phrasebase/FileError.h"
+#include "phrasebase/PhraseFiles.h"
+#include "ui/console/ConsoleChat.h"
+#include "ui/console/DrawScript.h"
+#include "ui/console/tool/BaseLock.h"
+#include "ui/console/tool/ToolText.h"
+#include "ui/console/tool/TrainingChat.h"
+
+namespace besedka {
+namespace {
+
+constexpr int kUsageError = 2;
+
+constexpr const char* kUsage = "Usage: besedka train [--save-every N] FILE\n";
+
+constexpr const char* kHelp =
+    "Usage: besedka train [--save-every N] FILE\n"
+    "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
+    "file. Each line of FILE (UTF-8) is sent as a phrase, as if typed into the terminal chat\n"
+    "one after another, and an empty line starts a new dialogue. Every other line is a\n"
+    "phrase, one that begins with \"/\" too; a line with \"^\", \"_\" or \";\" is refused as the\n"
+    "chat refuses it; a farewell ends nothing, and nothing is written to the log. The run\n"
+    "leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed into\n"
+    "`besedka --console` would leave them, but fast: the files are kept in memory and\n"
+    "written when the run ends.\n"
+    "\n"
+    "  --save-every N  also write the files after every N turns\n"
+    "  --help          show this help and exit\n"
+    "\n"
+    "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
+    "command of `besedka base` that writes) on the same folder stops at once. The windows and\n"
+    "the terminal chat never take the lock, so two conversing copies can share a folder; do\n"
+    "not talk to the program in a folder while it trains there, or the later save wins.\n"
+    "On a terminal a progress bar shows the share of lines done and the turns per second.\n";
+
+// Where a run stands, drawn on the terminal at most ten times a second.
+class ProgressBar {
+ public:
+  ProgressBar(std::ostream& err, std::size_t total) : err_(err), total_(total) {}
+
+  void Show(std::size_t done, std::size_t turns, double seconds) {
+    constexpr int kWidth = 30;
+    const int percent = total_ == 0 ? 100 : static_cast<int>(done * 100 / total_);
+    const int filled = percent * kWidth / 100;
+    const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(turns) / seconds) : 0;
+    err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+         << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << percent << "%  "
+         << rate << " turns/s " << std::flush;
+  }
+  void Finish() { err_ << "\n" << std::flush; }
+
+ private:
+  std::ostream& err_;
+  std::size_t total_;
+};
+
+struct Tally {
+  std::size_t lines = 0;
+  std::size_t turns = 0;
+  std::size_t dialogues = 0;
+  std::size_t refused = 0;
+  std::size_t first_refused_line = 0;
+  std::array<std::size_t, 8> outcomes{};
+
+  std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
+};
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(bytes).str();
+}
+
+// The lines of the text, without their line breaks ("\n", or "\r\n"); a last line without a
+// break counts, and a byte order mark at the start is not text.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
+                  const TrainingChat& chat, const std::string& store_name, double seconds) {
+  out << "Trained on " << options.file.string() << ": " << Counted(tally.lines, "line", "lines")
+      << ", " << Counted(tally.turns, "turn", "turns") << ", "
+      << Counted(tally.dialogues, "dialogue", "dialogues") << ".\n";
+  if (tally.refused > 0) {
+    out << Counted(tally.refused, "line was", "lines were")
+        << " refused for \"^\", \"_\" or \";\" (the first is line " << tally.first_refused_line
+        << ").\n";
+  }
+  const std::size_t from_store =
+      tally.Of(TurnOutcome::kKeySearch) + tally.Of(TurnOutcome::kContinuation);
+  out << "Replies: " << from_store << " from the phrase store ("
+      << tally.Of(TurnOutcome::kKeySearch) << " by key, " << tally.Of(TurnOutcome::kContinuation)
+      << " down a chain), " << tally.Of(TurnOutcome::kFallback) << " stock, "
+      << tally.Of(TurnOutcome::kRepetition) << " to a repetition, "
+      << tally.Of(TurnOutcome::kRudeWord) << " to rudeness, " << tally.Of(TurnOutcome::kLongInput)
+      << " to a long phrase, " << tally.Of(TurnOutcome::kHumanTopic) << " on a human topic.\n";
+  out << store_name << " now holds "
+      << Counted(chat.LearnedCount(), "learned phrase", "learned phrases") << ".\n";
+  const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(tally.turns) / seconds) : 0;
+  char time[32];
+  std::snprintf(time, sizeof time, "%.2f", seconds);
+  out << Counted(tally.turns, "turn", "turns") << " in " << time << " s: " << rate
+      << " turns per second.\n";
+}
+
+std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
+  const char* script = std::getenv("BESEDKA_RANDOM_SCRIPT");
+  if (script == nullptr) return std::make_unique<ClockRandom>();
+  auto values = ParseDrawScript(script);
+  if (!values) {
+    err << "besedka: BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers\n";
+    return nullptr;
+  }
+  return std::make_unique<DrawScript>(std::move(*values));
+}
+
+}  // namespace
+
+std::string TypedPhrase(std::string_view utf8_line) {
+  std::string phrase = Utf8ToCp1251(utf8_line);
+  if (phrase.size() > ConsoleChat::kInputLimit) phrase.resize(ConsoleChat::kInputLimit);
+  return phrase;
+}
+
+int Train(const WorkFolder& folder, const TrainOptions& options, Random& random, std::ostream& out,
+          std::ostream& err) {
+  using Clock = std::chrono::steady_clock;
+  const std::string file_name = options.file.string();
+  std::size_t saved_after = 0;  // the line after which the files were last written
+  std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
+  bool started = false;         // the lines are being sent, or have been
+  try {
+    pid_t holder = 0;
+    std::optional<BaseLock> lock = BaseLock::TryTake(folder, &holder);
+    if (!lock) {
+      err << "besedka: " << BaseLock::HeldMessage(folder, holder) << "\n";
+      return 1;
+    }
+    const std::optional<std::string> text = ReadWhole(options.file);
+    if (!text) throw FileError::CannotOpen(options.file);
+    const std::vector<std::string_view> lines = SplitLines(*text);
+
+    TrainingChat chat(folder, random);
+    Tally tally;
+    tally.lines = lines.size();
+    ProgressBar bar(err, lines.size());
+    const auto start = Clock::now();
+    auto last_shown = start;
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    bool in_dialogue = false;
+
+    started = true;
+    for (const std::string_view line : lines) {
+      ++line_number;
+      if (line.empty()) {
+        in_dialogue = false;
+        chat.NewDialogue();
+        continue;
+      }
+      const TurnOutcome outcome = chat.Send(TypedPhrase(line));
+      ++tally.outcomes[static_cast<std::size_t>(outcome)];
+      if (outcome == TurnOutcome::kRefused) {
+        if (tally.refused++ == 0) tally.first_refused_line = line_number;
+        continue;
+      }
+      if (!in_dialogue) ++tally.dialogues;
+      in_dialogue = true;
+      ++tally.turns;
+      if (options.save_every > 0 &&
+          tally.turns % static_cast<std::size_t>(options.save_every) == 0) {
+        chat.Save();
+        saved_after = line_number;
+      }
+      if (options.progress && (line_number & 63) == 0) {
+        const auto now = Clock::now();
+        if (now - last_shown >= std::chrono::milliseconds(100)) {
+          last_shown = now;
+          bar.Show(line_number, tally.turns, seconds());
+        }
+      }
+    }
+    line_number = 0;
+    chat.Save();
+    const double elapsed = seconds();
+    if (options.progress) {
+      bar.Show(lines.size(), tally.turns, elapsed);
+      bar.Finish();
+    }
+    PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
+                 elapsed);
+    return 0;
+  } catch (const FileError& error) {
+    if (options.progress && started) err << "\n";
+    err << "besedka: ";
+    if (line_number > 0) err << file_name << " line " << line_number << ": ";
+    err << error.what() << "\n";
+    if (started) {
+      if (saved_after > 0) {
+        err << "besedka: the Base files hold what was learned up to line " << saved_after << ".\n";
+      } else {
+        err << "besedka: nothing was written.\n";
+      }
+    }
+    return 1;
+  }
+}
+
+int RunTrainCommand(const std::vector<std::string_view>& args) {
+  TrainOptions options;
+  bool have_file = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (arg == "--save-every") {
+      int every = 0;
+      const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view();
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), every);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+          every < 1) {
+        std::cerr << "besedka train: --save-every needs a whole number of turns from 1\n" << kUsage;
+        return kUsageError;
+      }
+      options.save_every = every;
+      ++i;
+      continue;
+    }
+    if (arg.starts_with("-")) {
+      std::cerr << "besedka train: unknown option '" << arg << "'\n" << kUsage;
+      return kUsageError;
+    }
+    if (have_file) {
+      std::cerr << "besedka train: one FILE only, not also '" << arg << "'\n" << kUsage;
+      return kUsageError;
+    }
+    options.file = std::string(arg);
+    have_file = true;
+  }
+  if (!have_file) {
+    std::cerr << "besedka train: FILE is missing\n" << kUsage;
+    return kUsageError;
+  }
+  const std::unique_ptr<Random> random = RandomFromEnvironment(std::cerr);
+  if (!random) return kUsageError;
+  options.progress = ::isatty(STDERR_FILENO) != 0;
+  return Train(WorkFolder(std::filesystem::current_path()), options, *random, std::cout, std::cerr);
+}
+
+}  // namespace besedka

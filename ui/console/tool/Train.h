@@ -1,0 +1,36 @@
+// `besedka train FILE`: teaches the phrase store from a text file, each line sent as a phrase
+// as if typed into the terminal chat, an empty line starting a new dialogue. The Base files are
+// kept in memory and written at the end (and every N turns if asked), under the tool's lock.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Random.h"
+#include "phrasebase/WorkFolder.h"
+
+namespace besedka {
+
+struct TrainOptions {
+  std::filesystem::path file;
+  int save_every = 0;     // also save after every this many turns; 0: only at the end
+  bool progress = false;  // draw the progress bar on `err`
+};
+
+// The run itself, in `folder`, with the generator given. Returns the exit status: 0 when every
+// line was sent and the files were written, 1 on an error (reported on `err`).
+int Train(const WorkFolder& folder, const TrainOptions& options, Random& random, std::ostream& out,
+          std::ostream& err);
+
+// The command line's `train` and its arguments (after the word "train"), in the current
+// folder, on standard output and error. Returns the exit status (2 for a usage error).
+int RunTrainCommand(const std::vector<std::string_view>& args);
+
+// The phrase a line of the terminal chat's input sends: the line (without its line break) in
+// code page 1251, cut to the input line's 255 characters.
+std::string TypedPhrase(std::string_view utf8_line);
+
+}  // namespace besedka
