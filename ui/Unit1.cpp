@@ -461,11 +461,6 @@ void TForm1::N36Click() { SpeedButton3Click(); }
 
 void TForm1::Edit1Change() { cues_->Play(Cue::kKeyboard); }
 
-// Handlers whose behaviour lands later; each stays a one-liner until then.
-void TForm1::Timer2Timer() {}
-void TForm1::Timer4Timer() {}
-void TForm1::Timer7Timer() { Timer7->stop(); }
-
 // --- What a turn asks of the window ----------------------------------------------------------
 
 Mode TForm1::CurrentMode() const { return Cpu31->isChecked() ? Mode::kCpuCpu : Mode::kCpuUser; }
@@ -493,8 +488,6 @@ void TForm1::SetCursors(Cursor cursor) {
 void TForm1::PlayCue(Cue cue) { cues_->Play(cue); }
 
 void TForm1::ClearInput() { Edit1->clear(); }
-
-void TForm1::StartFarewellClose() { Timer4->start(); }
 
 void TForm1::RefuseReservedInput() {
   // Disabled for the rest of the run: nothing enables the view again.

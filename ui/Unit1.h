@@ -16,8 +16,10 @@
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/FailureStreak.h"
+#include "history/IdleRemarks.h"
 #include "history/SelfTalk.h"
 #include "history/Transcript.h"
+#include "history/WindowEffects.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/DialogueView.h"
@@ -47,7 +49,12 @@ inline constexpr const char* kLoadedText = "Загрузка окончена";
 inline constexpr const char* kLearnedCountText = "Загружено фраз выученных программой: ";
 inline constexpr const char* kCpuUserModeText = "Режим Cpu\\User";
 
-class TForm1 : public QMainWindow, public TurnHost, public EditorOwner, public AboutOwner {
+class TForm1 : public QMainWindow,
+               public TurnHost,
+               public EditorOwner,
+               public AboutOwner,
+               public WindowHost,
+               public IdleRemarkHost {
   Q_OBJECT
 
  public:
@@ -106,6 +113,26 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner, public A
   void DisableMainWindow() override;
   void EnableMainWindow() override;
   void ClearRestoreMark() override;
+
+  // WindowHost: left and top are the frame's position, width and height the outer size.
+  int Left() const override;
+  int Top() const override;
+  int Width() const override;
+  int Height() const override;
+  void SetLeft(int left) override;
+  void SetTop(int top) override;
+  void SetWidth(int width) override;
+  void SetHeight(int height) override;
+  void SetInputReadOnly(bool read_only) override;
+  void SetTopMenusEnabled(bool enabled) override;
+  void RunExitCommand() override;
+  void StopClosingTimer() override;
+
+  // IdleRemarkHost: the remark in ColorDialog1's colour and the view's current font.
+  void AppendRemarkLine(const std::string& remark) override;
+
+  // The closing animation; its tick counter is the window's Tag.
+  const ClosingAnimation& closing() const { return closing_; }
 
   // The Editor window, created hidden with this one.
   TForm2* Form2 = nullptr;
@@ -251,6 +278,9 @@ class TForm1 : public QMainWindow, public TurnHost, public EditorOwner, public A
   // The exchange buffer and file of the self-talk mode; a failing exchange tick reports once.
   SelfTalk self_talk_{ExchangePaths(folder_, ExchangeEnvironment::FromProcess())};
   FailureStreak exchange_streak_;
+  ClosingAnimation closing_;
+  // A missing "Base\Pause.Dat" opens one box until a remark is shown again.
+  FailureStreak pause_streak_;
 
   QLabel* panels_[3] = {};
   QActionGroup* mode_group_ = nullptr;

@@ -1,0 +1,394 @@
+// The window effects and idle remarks in the real main window: the shake's moves and rest
+// position, the closing animation's geometry, cue and exit, a failed exit, and the idle remark
+// in ColorDialog1's colour outside the transcript.
+#include <QAction>
+#include <QFile>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "engine/Cp1251.h"
+#include "ui/QtText.h"
+#include "ui/support/WindowFixture.h"
+
+using besedka::Cue;
+using besedka::LineLook;
+using besedka::TForm1;
+using besedka::testing::ErrorBoxTexts;
+using besedka::testing::FixedClock;
+using besedka::testing::RecordingCues;
+using besedka::testing::TempFolder;
+using besedka::testing::TypeText;
+using besedka::testing::WindowFixture;
+
+namespace {
+
+int CountOf(const std::vector<Cue>& played, Cue cue) {
+  return static_cast<int>(std::count(played.begin(), played.end(), cue));
+}
+
+QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+// The main window with the program's own generator, recording every move the effects make
+// through the window interface, and what the window showed at that moment.
+class RecordingForm : public TForm1 {
+ public:
+  struct Move {
+    char edge;  // 't' for the top edge, 'l' for the left one
+    int asked;
+    QPoint frame_after;
+    bool input_read_only;
+    bool menus_enabled;
+  };
+
+  using TForm1::TForm1;
+
+  void SetTop(int top) override {
+    TForm1::SetTop(top);
+    Record('t', top);
+  }
+  void SetLeft(int left) override {
+    TForm1::SetLeft(left);
+    Record('l', left);
+  }
+
+  std::vector<Move> moves;
+
+ private:
+  void Record(char edge, int asked) {
+    moves.push_back({edge, asked, pos(), Edit1->isReadOnly(), N1->menuAction()->isEnabled()});
+  }
+};
+
+struct RecordingFixture {
+  RecordingFixture() {
+    folder.CopyDefaultData();
+    auto recording = std::make_unique<RecordingCues>();
+    cues = recording.get();
+    TForm1::Services services;  // the program's own generator
+    services.clock = std::make_unique<FixedClock>();
+    services.cues = std::move(recording);
+    form = std::make_unique<RecordingForm>(folder.path(), std::move(services));
+    for (QTimer* timer : {form->Timer1, form->Timer5, form->Timer7}) timer->stop();
+    form->Timer3Timer();
+  }
+
+  TempFolder folder;
+  RecordingCues* cues = nullptr;
+  std::unique_ptr<RecordingForm> form;
+};
+
+// Creates the window shown, the start-up shake done and every timer stopped, so that a test
+// ticks them by hand, and the window placed at 300/200.
+TForm1& CreateShownAndStill(WindowFixture& fixture) {
+  TForm1& form = fixture.CreateSettled();
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not exposed");
+  if (!QTest::qWaitFor([&] { return !form.Timer7->isActive(); })) qFatal("no start-up shake");
+  for (QTimer* timer : {form.Timer2, form.Timer4, form.Timer6, form.Timer7}) timer->stop();
+  form.move(300, 200);
+  fixture.cues().played.clear();
+  return form;
+}
+
+}  // namespace
+
+class EffectsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // --- The shake -----------------------------------------------------------------------------
+
+  void startUpShakeLeavesTheWindowAt103And98() {
+    WindowFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Timer1->stop();
+    form.move(400, 300);
+    form.show();
+    QVERIFY(form.Timer7->isActive());
+    const QSize size = form.size();
+    QTRY_VERIFY(!form.Timer7->isActive());
+    QCOMPARE(form.pos(), QPoint(103, 98));
+    QCOMPARE(form.size(), size);
+    QCOMPARE(CountOf(fixture.cues().played, Cue::kShake), 1);
+    QVERIFY(!form.Edit1->isReadOnly());
+    for (QMenu* menu : {form.N1, form.N5, form.N11}) QVERIFY(menu->menuAction()->isEnabled());
+  }
+
+  void everyShakeMovesWithinItsBoundsAndEndsAtTheRestPosition() {
+    RecordingFixture fixture;
+    RecordingForm& form = *fixture.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int shake = 0; shake < 8; ++shake) {
+      form.move(500 - 60 * shake, 40 * shake);
+      form.moves.clear();
+      form.Timer7->start();
+      form.Timer7Timer();
+      QVERIFY(!form.Timer7->isActive());
+
+      const std::vector<RecordingForm::Move>& moves = form.moves;
+      QVERIFY(moves.size() % 2 == 0);
+      const int jumps = static_cast<int>(moves.size() / 2) - 1;
+      QVERIFY2(jumps >= 125 && jumps <= 250, qPrintable(QString::number(jumps)));
+      for (size_t i = 0; i < moves.size(); ++i) {
+        const RecordingForm::Move& move = moves[i];
+        // Top, then left; the window is where it was asked to be, input and menus locked.
+        QCOMPARE(move.edge, i % 2 == 0 ? 't' : 'l');
+        QCOMPARE(move.edge == 't' ? move.frame_after.y() : move.frame_after.x(), move.asked);
+        QVERIFY(move.input_read_only);
+        QVERIFY(!move.menus_enabled);
+        if (i + 2 < moves.size()) QVERIFY(move.asked >= 95 && move.asked <= 105);
+      }
+      QCOMPARE(moves[moves.size() - 2].asked, 98);
+      QCOMPARE(moves.back().asked, 103);
+      QCOMPARE(form.pos(), QPoint(103, 98));
+    }
+    QCOMPARE(CountOf(fixture.cues->played, Cue::kShake), 8);
+    QVERIFY(!form.Edit1->isReadOnly());
+    QVERIFY(form.N5->menuAction()->isEnabled());
+  }
+
+  void shakeKeepsTheCursorsTheTurnSet() {
+    WindowFixture fixture;
+    TForm1& form = CreateShownAndStill(fixture);
+    form.SetCursors(besedka::Cursor::kHourGlass);
+    form.Timer7Timer();
+    QCOMPARE(int(form.Edit1->cursor().shape()), int(Qt::WaitCursor));
+  }
+
+  void newDialogueAndUndoShakeAgain_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new dialogue") << "N2";
+    QTest::newRow("undo") << "SpeedButton2";
+  }
+  void newDialogueAndUndoShakeAgain() {
+    QFETCH(QString, command);
+    WindowFixture fixture;
+    TForm1& form = CreateShownAndStill(fixture);
+    form.AppendToView(besedka::Utf8ToCp1251("Привет."), LineLook{});
+    if (command == "N2") {
+      form.N2Click();
+    } else {
+      form.SpeedButton2Click();
+    }
+    QVERIFY(form.Timer7->isActive());
+    QTRY_VERIFY(!form.Timer7->isActive());
+    QCOMPARE(form.pos(), QPoint(103, 98));
+    QCOMPARE(fixture.cues().played, std::vector<Cue>{Cue::kShake});
+  }
+
+  // --- The closing animation -----------------------------------------------------------------
+
+  void closingAnimationAfterTicks_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("1") << 1;
+    QTest::newRow("9, before the cue") << 9;
+    QTest::newRow("10, the first cue") << 10;
+    QTest::newRow("50, height at its smallest") << 50;
+    QTest::newRow("79, both at their smallest") << 79;
+  }
+  void closingAnimationAfterTicks() {
+    QFETCH(int, ticks);
+    WindowFixture fixture;
+    TForm1& form = CreateShownAndStill(fixture);
+    const QSize outer = form.frameGeometry().size();
+    // The smallest window: one pixel of client area inside the frame.
+    const QSize smallest = outer - form.size() + QSize(1, 1);
+    form.StartFarewellClose();
+    QVERIFY(form.Timer4->isActive());
+    for (int i = 0; i < ticks; ++i) form.Timer4Timer();
+
+    QCOMPARE(form.closing().tag(), ticks);
+    QCOMPARE(form.pos(), QPoint(300 - 3 * ticks, 200 - 2 * ticks));
+    QCOMPARE(form.frameGeometry().size(),
+             QSize(std::max(outer.width() - 10 * ticks, smallest.width()),
+                   std::max(outer.height() - 8 * ticks, smallest.height())));
+    QCOMPARE(CountOf(fixture.cues().played, Cue::kClose), std::max(0, ticks - 9));
+    QCOMPARE(fixture.cues().played.size(), size_t(std::max(0, ticks - 9)));
+    QVERIFY(form.Timer4->isActive());
+    QVERIFY(form.isVisible());
+  }
+
+  void layoutDoesNotPutTheShrunkSizeBack() {
+    WindowFixture fixture;
+    TForm1& form = CreateShownAndStill(fixture);
+    for (int i = 0; i < 5; ++i) form.Timer4Timer();
+    const QSize shrunk = form.frameGeometry().size();
+    // A longer status text asks the layout to run again.
+    form.SetPanelText(0, QString(60, u'ж'));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.frameGeometry().size(), shrunk);
+  }
+
+  void shakeDuringTheClosingAnimationPlacesTheWindowAndShrinkingGoesOn() {
+    WindowFixture fixture;
+    TForm1& form = CreateShownAndStill(fixture);
+    const QSize outer = form.frameGeometry().size();
+    for (int i = 0; i < 5; ++i) form.Timer4Timer();
+    form.N2Click();
+    form.Timer7Timer();
+    QCOMPARE(form.pos(), QPoint(103, 98));
+    QCOMPARE(form.frameGeometry().size(), outer - QSize(50, 40));
+    form.Timer4Timer();
+    QCOMPARE(form.pos(), QPoint(100, 96));
+    QCOMPARE(form.frameGeometry().size(), outer - QSize(60, 48));
+  }
+
+  void farewellTurnStartsTheAnimationAndTick80ExitsWithTheLog() {
+    WindowFixture fixture;
+    fixture.WriteBase("W1.Dat", {"Хороший вопрос."});
+    fixture.WriteBase("W2.Dat", {"Ну, пока."});
+    fixture.WriteBase("Log.Lorvan", {});
+    TForm1& form = CreateShownAndStill(fixture);
+    TypeText(form.Edit1, QStringLiteral("пока"));
+    form.SpeedButton1Click();
+    QVERIFY(form.Timer4->isActive());
+    // A further farewell changes nothing.
+    TypeText(form.Edit1, QStringLiteral("до свидания"));
+    form.SpeedButton1Click();
+    for (int i = 0; i < 79; ++i) form.Timer4Timer();
+    QVERIFY(form.isVisible());
+    QCOMPARE(fixture.ReadBase("Log.Lorvan"), QStringList());
+    form.Timer4Timer();
+
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.Timer4->isActive());
+    QCOMPARE(form.closing().tag(), 80);
+    QCOMPARE(CountOf(fixture.cues().played, Cue::kClose), 71);
+    QVERIFY(ErrorBoxTexts().isEmpty());
+    const QStringList expected = {
+        "",
+        QString(80, u'-'),
+        QString(22, u' ') + QString(30, u'_'),
+        QString(22, u' ') + "Дата - 22.12.2026   |   Время -11:18:52",
+        QString(22, u' ') + QString(30, u'~'),
+        // The second turn learnt its phrase.
+        "//Загружено фраз выученных программой: 1",
+        "USER:     Пока.",
+        "CPU:     Ну, пока.",
+        "USER:     До свидания.",
+        "CPU:     Ну, пока.",
+        QString(53, u'='),
+    };
+    QCOMPARE(fixture.ReadBase("Log.Lorvan"), expected);
+  }
+
+  void failedExitOnTick80StopsTheAnimationAndTheWindowStaysUsable() {
+    WindowFixture fixture;
+    fixture.WriteBase("W2.Dat", {"Понятно."});
+    TForm1& form = CreateShownAndStill(fixture);
+    const auto log = fixture.folder() / "Base/Log.Lorvan";
+    QVERIFY(QFile::remove(PathText(log)));
+    form.Timer4->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Timer4->isActive(), 10000);
+
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot open file " + PathText(log)});
+    QCOMPARE(form.closing().tag(), 80);
+    QVERIFY(form.closing().stopped());
+    QVERIFY(form.isVisible());
+    // Later ticks and farewells do nothing more: no second box, no further shrinking.
+    const QRect frame = form.frameGeometry();
+    form.Timer4Timer();
+    TypeText(form.Edit1, QStringLiteral("пока"));
+    form.SpeedButton1Click();
+    QVERIFY(!form.Timer4->isActive());
+    QTest::qWait(20);
+    QCOMPARE(ErrorBoxTexts().size(), 1);
+    QCOMPARE(form.closing().tag(), 80);
+    QCOMPARE(form.frameGeometry(), frame);
+    // The turn went through: the window is still usable.
+    QCOMPARE(form.transcript().lines().Count(), 2);
+    QVERIFY(!form.Edit1->isReadOnly());
+  }
+
+  // --- The idle remark -----------------------------------------------------------------------
+
+  void idleRemarkOnTick90InColorDialog1sColourAndTheViewsFont_data() {
+    QTest::addColumn<bool>("after_a_line");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("after a line: its font") << true << "DejaVu Serif" << 12.0 << true;
+    QTest::newRow("empty view: the initial font") << false << "MS Sans Serif" << 8.0 << false;
+  }
+  void idleRemarkOnTick90InColorDialog1sColourAndTheViewsFont() {
+    QFETCH(bool, after_a_line);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    WindowFixture fixture;
+    fixture.WriteBase("Pause.Dat", {"Ты ещё здесь?"});
+    TForm1& form = CreateShownAndStill(fixture);
+    if (after_a_line) {
+      LineLook look;
+      look.color = {255, 255, 0};
+      look.font_name = "DejaVu Serif";
+      look.font_size = 12;
+      look.bold = true;
+      form.AppendToView(besedka::Utf8ToCp1251("Привет."), look);
+    }
+    form.ColorDialog1 = QColor(0, 128, 128);
+    // The scripted generator draws no threshold below 60: it comes out as 90.
+    for (int i = 0; i < 89; ++i) form.Timer2Timer();
+    QCOMPARE(form.state().PauseTicks, 89);
+    QVERIFY(fixture.cues().played.empty());
+    form.Timer2Timer();
+
+    QCOMPARE(form.state().PauseTicks, 0);
+    QCOMPARE(fixture.cues().played, std::vector<Cue>{Cue::kReply});
+    QCOMPARE(form.state().Reply, besedka::Utf8ToCp1251("Ты ещё здесь?"));
+    const int last = form.ViewLineCount() - 1;
+    QCOMPARE(last, after_a_line ? 1 : 0);
+    QCOMPARE(besedka::FromCp1251(form.ViewLine(last)), QStringLiteral("Ты ещё здесь?"));
+    QCOMPARE(form.transcript().lines().Count(), 0);
+    const QTextCharFormat format =
+        form.RichEdit1->document()->lastBlock().begin().fragment().charFormat();
+    QCOMPARE(format.foreground().color(), QColor(0, 128, 128));
+    QCOMPARE(format.fontFamilies().toStringList(), QStringList{family});
+    QCOMPARE(format.fontPointSize(), points);
+    QCOMPARE(format.fontWeight() >= QFont::Bold, bold);
+  }
+
+  void missingPauseFileIsReportedOncePerStreak() {
+    WindowFixture fixture;
+    TForm1& form = CreateShownAndStill(fixture);
+    const auto pause = fixture.folder() / "Base/Pause.Dat";
+    const std::string kept = fixture.folder().ReadBytes("Base/Pause.Dat");
+    QVERIFY(QFile::remove(PathText(pause)));
+    form.state().PauseTicks = 89;
+    for (int i = 0; i < 5; ++i) form.Timer2Timer();
+
+    const QString message = "Cannot open file " + PathText(pause);
+    QCOMPARE(ErrorBoxTexts(), QStringList{message});
+    // Nothing shown, nothing played, and the count goes on, so every tick tries again.
+    QCOMPARE(form.ViewLineCount(), 0);
+    QVERIFY(fixture.cues().played.empty());
+    QCOMPARE(form.state().PauseTicks, 94);
+
+    // A remark ends the streak; the next failure opens a box again.
+    fixture.folder().WriteBytes("Base/Pause.Dat", kept);
+    form.Timer2Timer();
+    QCOMPARE(form.ViewLineCount(), 1);
+    QCOMPARE(form.state().PauseTicks, 0);
+    besedka::testing::CloseErrorBoxes();
+    QVERIFY(QFile::remove(PathText(pause)));
+    form.state().PauseTicks = 89;
+    form.Timer2Timer();
+    form.Timer2Timer();
+    QCOMPARE(ErrorBoxTexts(), QStringList{message});
+  }
+};
+
+QTEST_MAIN(EffectsTest)
+#include "effects_test.moc"
