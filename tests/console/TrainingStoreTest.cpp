@@ -104,7 +104,7 @@ TEST(TrainingStoreTest, AnswersEveryQuestionAsAWalkInFileOrderWould) {
       const std::vector<std::string> lines = store.Entries();
       const std::string text = RandomLine(lcg) + RandomLine(lcg);
       ASSERT_EQ(WalkTopLevelKey(lines, text), IndexOf(store, store.FindTopLevelKey(text)))
-          << "seed " << seed << " step " << step << " text [" << Cp1251ToUtf8(text) << "] line [" << (WalkTopLevelKey(lines, text) > 0 ? Cp1251ToUtf8(lines[WalkTopLevelKey(lines, text)]) : "") << "]";
+          << "seed " << seed << " step " << step;
       const std::string probe = RandomLine(lcg) + "^";
       const auto record = ParseRecord(probe);
       if (record) {
