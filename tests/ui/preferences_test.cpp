@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ui/IntervalSpinBox.h"
+#include "ui/QtText.h"
 #include "ui/support/ScriptedPickers.h"
 #include "ui/support/WindowFixture.h"
 
@@ -208,6 +209,17 @@ class PreferencesTest : public QObject {
     p.form.RichEdit1->setEnabled(false);
     QCOMPARE(p.form.RichEdit1->palette().color(QPalette::Disabled, QPalette::Base), kTeal);
     QCOMPARE(p.form.ColorDialog1, kTeal);
+
+    // The next idle remark is written in the same colour.
+    p.fixture.WriteBase("Pause.Dat", {"Ну что же ты молчишь?"});
+    p.form.state().PauseTicks = 100;
+    p.fixture.random().Queue({59});
+    p.form.Timer2Timer();
+    QCOMPARE(p.form.RichEdit1->LineCount(), 1);
+    QCOMPARE(besedka::FromCp1251(p.form.ViewLine(0)), QStringLiteral("Ну что же ты молчишь?"));
+    const QTextBlock remark = p.form.RichEdit1->document()->firstBlock();
+    QCOMPARE(remark.begin().fragment().charFormat().foreground().color(), kTeal);
+    QVERIFY(ErrorBoxTexts().isEmpty());
   }
 
   void lineColourCommands_data() {
