@@ -25,6 +25,25 @@ namespace {
 // anyway, so an endless line without a break cannot fill the memory.
 constexpr size_t kLongestLineBytes = 4096;
 
+// Control characters, which a terminal would obey as commands: a reply file may hold any byte.
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t') || byte == 0x7F || byte == 0x98;  // 0x98 is U+0098
+}
+
+// Text of the conversation as the terminal shows it: UTF-8, control characters as U+FFFD.
+std::string ForTerminal(std::string_view cp1251) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= cp1251.size(); ++i) {
+    if (i < cp1251.size() && !IsControl(cp1251[i])) continue;
+    out += Cp1251ToUtf8(cp1251.substr(start, i - start));
+    if (i < cp1251.size()) out += "\uFFFD";
+    start = i + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 ConsoleChat::ConsoleChat(WorkFolder folder, Random& random, const Clock& clock, std::ostream& out,
@@ -118,7 +137,7 @@ void ConsoleChat::Undo() {
   const std::string removed = view_.Get(view_.Count() - 1);
   view_.Remove(view_.Count() - 1);
   transcript_.RemoveLast();
-  err_ << "Отменено: " << Cp1251ToUtf8(removed) << std::endl;
+  err_ << "Отменено: " << ForTerminal(removed) << std::endl;
 }
 
 void ConsoleChat::PrintHelp() {
@@ -153,7 +172,7 @@ void ConsoleChat::AppendRemarkLine(const std::string& remark) {
 }
 
 void ConsoleChat::Show(int first) {
-  for (int i = first; i < view_.Count(); ++i) out_ << Cp1251ToUtf8(view_.Get(i)) << '\n';
+  for (int i = first; i < view_.Count(); ++i) out_ << ForTerminal(view_.Get(i)) << '\n';
   out_.flush();
 }
 

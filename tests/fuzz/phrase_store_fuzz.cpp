@@ -1,0 +1,232 @@
+// The phrase store's record parsing and the lookup and learning walks over any store: a few
+// phrases in a row are looked up and, when the store has no answer, learned, and every step is
+// compared with a plain model of the rules written from the design, record by record. Nothing
+// may crash, hang or differ, and the store on disk must read back as the model's list.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "engine/ChatState.h"
+#include "engine/ContainsFragment.h"
+#include "engine/Turn.h"
+#include "engine/UpperCyrillic.h"
+#include "phrasebase/Learning.h"
+#include "phrasebase/Lookup.h"
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/PhraseStore.h"
+#include "phrasebase/Record.h"
+#include "phrasebase/StorageForm.h"
+
+namespace besedka::fuzz {
+namespace {
+
+// The same draws for the code and the model: a list handed out in order, each taken modulo n.
+class Replay : public Random {
+ public:
+  explicit Replay(const std::vector<int>& draws) : draws_(draws) {}
+  void Reseed() override {}
+  int RandomBelow(int n) override {
+    if (n <= 0) return 0;
+    const int value = next_ < draws_.size() ? draws_[next_++] : 0;
+    return value % n;
+  }
+
+ private:
+  const std::vector<int>& draws_;
+  std::size_t next_ = 0;
+};
+
+// ---- The model ---------------------------------------------------------------------------------
+
+struct ModelRecord {
+  std::size_t depth;
+  std::string key;       // after the prefix, up to the first "^" after the first character
+  std::string full_key;  // the whole text before that "^"
+  bool answered;         // something follows the "^", and a ";" follows it
+};
+
+std::optional<ModelRecord> ModelParse(const std::string& line) {
+  if (line.empty()) return std::nullopt;
+  std::size_t depth = 0;
+  while (depth < line.size() && line[depth] == '_') ++depth;
+  const std::size_t caret = line.find('^', 1);
+  if (caret == std::string::npos || caret <= depth) return std::nullopt;
+  return ModelRecord{depth, line.substr(depth, caret - depth), line.substr(0, caret),
+                     line.find(';', caret + 1) != std::string::npos};
+}
+
+// Answer `number`, from 1: the text after its delimiter up to the next ";".
+std::string ModelAnswerNumber(const std::string& line, int number) {
+  std::size_t start = line.find('^', 1) + 1;
+  for (int k = 2; k <= number; ++k) {
+    // The delimiter of answer k is the (k - 1)-th ";" of the whole line.
+    std::size_t seen = 0, at = 0;
+    for (at = 0; at < line.size(); ++at) {
+      if (line[at] == ';' && ++seen == static_cast<std::size_t>(k - 1)) break;
+    }
+    start = at + 1;
+  }
+  return line.substr(start, line.find(';', start) - start);
+}
+
+std::string ModelAnswer(const std::string& line, Random& random) {
+  const std::size_t answers = CountOf(line, ';');
+  return ModelAnswerNumber(line, random.RandomBelow(static_cast<int>(answers)) + 1);
+}
+
+void CheckRecordParsing(const std::string& line) {
+  const auto record = ParseRecord(line);
+  const auto model = ModelParse(line);
+  Require(record.has_value() == model.has_value(), "a line is a record as the model says");
+  if (!record) return;
+  Require(static_cast<std::size_t>(record->depth) == model->depth, "the depth is the model's");
+  Require(record->key == model->key && record->full_key == model->full_key,
+          "the key is the model's");
+  Require(record->HasAnswer() == model->answered, "having an answer is as the model says");
+  const int answers = record->AnswerCount();
+  Require(static_cast<std::size_t>(answers) == CountOf(line, ';'), "one answer per \";\"");
+  if (!model->answered) return;
+  for (int k = 1; k <= answers; ++k) {
+    Require(record->Answer(k) == ModelAnswerNumber(line, k), "each answer is the model's");
+  }
+}
+
+bool ModelKeySearch(ChatState& s, const std::vector<std::string>& list, Random& random) {
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const auto record = ModelParse(list[i]);
+    if (!record || !record->answered) continue;
+    if (ContainsFragment(s.InputUpper, record->full_key)) {
+      s.Reply = ModelAnswer(list[i], random);
+      s.ContextDepth += 1;
+      s.ContextLine = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ModelLookUp(ChatState& s, const std::vector<std::string>& list, Random& random) {
+  if (s.ContextDepth <= 0) return ModelKeySearch(s, list, random);
+  for (;;) {
+    s.ContextLine += 1;
+    if (s.ContextLine >= static_cast<int>(list.size())) break;
+    const std::string& line = list[static_cast<std::size_t>(s.ContextLine)];
+    if (line.empty()) continue;
+    if (line.front() != '_') break;
+    std::size_t depth = 0;
+    while (depth < line.size() && line[depth] == '_') ++depth;
+    if (depth != static_cast<std::size_t>(s.ContextDepth)) continue;
+    const auto record = ModelParse(line);
+    if (!record || !record->answered) continue;
+    if (ContainsFragment(s.InputUpper, record->key)) {
+      s.Reply = ModelAnswer(line, random);
+      s.ContextDepth += 1;
+      return true;
+    }
+  }
+  s.ContextDepth = 0;
+  return ModelKeySearch(s, list, random);
+}
+
+void ModelAppend(std::vector<std::string>& list, std::string_view text) {
+  PhraseList lines;
+  lines.Append(text);
+  list.insert(list.end(), lines.entries().begin(), lines.entries().end());
+}
+
+void ModelLearn(ChatState& s, std::vector<std::string>& list, const std::string& shown,
+                int view_lines) {
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const auto record = ModelParse(list[i]);
+    if (record && record->full_key == s.InputUpper) return;
+  }
+  if (view_lines <= 2) {
+    s.DepthPrefix.clear();
+  } else {
+    s.DepthPrefix += '_';
+  }
+  ModelAppend(list, s.DepthPrefix + UpperCyrillic(shown) + "^");
+  if (s.PrevReplyUpper.empty()) return;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const auto record = ModelParse(list[i]);
+    if (record && record->key == s.PrevReplyUpper) {
+      const std::string line = list[i];
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      ModelAppend(list, line + shown + ";");
+      return;
+    }
+  }
+}
+
+// ---- The run -----------------------------------------------------------------------------------
+
+bool SameState(const ChatState& a, const ChatState& b) {
+  return a.Reply == b.Reply && a.ContextDepth == b.ContextDepth && a.ContextLine == b.ContextLine &&
+         a.DepthPrefix == b.DepthPrefix;
+}
+
+// Text that a turn can hand to the phrase base: it never holds a reserved character.
+std::string Phrase(FuzzedDataProvider& data) {
+  std::string text = data.ConsumeRandomLengthString(64);
+  std::erase_if(text, [](char c) { return c == '^' || c == '_' || c == ';'; });
+  return text.empty() ? std::string(".") : text;
+}
+
+}  // namespace
+}  // namespace besedka::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace besedka;
+  using namespace besedka::fuzz;
+  FuzzedDataProvider provider(data, size);
+  EmptyScratchFolder();
+  const auto path = ScratchFolder() / "Words.Dat";
+
+  const std::string store_bytes = provider.ConsumeRandomLengthString(4096);
+  // Half the time the store is the system's own RTF of those lines, half the time raw bytes.
+  std::vector<std::string> model = ReadStorageForm(store_bytes);
+  WriteFile(path, provider.ConsumeBool() ? WriteStorageForm(model) : store_bytes);
+
+  for (const auto& line : model) CheckRecordParsing(line);
+
+  ChatState state;
+  state.ContextDepth = provider.ConsumeIntegralInRange(0, 6);
+  state.ContextLine = provider.ConsumeIntegralInRange(0, static_cast<int>(model.size()) + 2);
+  state.DepthPrefix.assign(provider.ConsumeIntegralInRange<std::size_t>(0, 4), '_');
+  ChatState expected = state;
+  std::vector<int> draws;
+  for (int i = 0; i < 16; ++i) draws.push_back(provider.ConsumeIntegralInRange(0, 1000));
+
+  PhraseStore store(path);
+  Replay random(draws);
+  Replay model_random(draws);
+  const int steps = provider.ConsumeIntegralInRange(1, 4);
+  for (int step = 0; step < steps; ++step) {
+    const std::string phrase = Phrase(provider);
+    const int view_lines = provider.ConsumeIntegralInRange(1, 5);
+    state.InputUpper = expected.InputUpper = UpperCyrillic(phrase);
+    const std::string shown = ShownForm(phrase);
+
+    const bool found = LookUpPhrase(state, store, random);
+    Require(found == ModelLookUp(expected, model, model_random), "lookup finds as the model");
+    Require(SameState(state, expected), "lookup leaves the state as the model");
+    Require(found || state.ContextDepth == 0, "an unanswered phrase closes the chain");
+    if (found) {
+      Require(state.Reply.find(';') == std::string::npos, "an answer holds no \";\"");
+      continue;
+    }
+
+    Learn(state, store, LearnInput{shown, shown, view_lines});
+    ModelLearn(expected, model, shown, view_lines);
+    Require(SameState(state, expected), "learning leaves the state as the model");
+    Require(ReadStorageForm(ReadFile(path)) == model, "the store on disk is the model's list");
+
+    // The reply of this step is the previous reply of the next.
+    state.PrevReplyUpper = expected.PrevReplyUpper = UpperCyrillic(shown);
+  }
+  return 0;
+}
