@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/TrainingCorpus.h"
 #include "engine/Cp1251.h"
 #include "engine/UpperCyrillic.h"
 #include "engine/WordLists.h"
@@ -21,6 +22,8 @@
 namespace besedka {
 namespace {
 
+using testing::Corpus;
+using testing::Draws;
 using testing::TempFolder;
 using Lines = std::vector<std::string>;
 
@@ -29,97 +32,6 @@ class FixedClock : public Clock {
   std::string ShortDate() const override { return "05.03.2024"; }
   std::string LongTime() const override { return "14:07:09"; }
 };
-
-// A small fixed generator, so that a corpus and its draws are the same on every run.
-class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : state_(seed) {}
-  std::uint32_t Below(std::uint32_t n) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % n;
-  }
-
- private:
-  std::uint32_t state_;
-};
-
-std::vector<int> Draws(std::uint32_t seed, int count) {
-  Lcg lcg(seed);
-  std::vector<int> values;
-  for (int i = 0; i < count; ++i) values.push_back(static_cast<int>(lcg.Below(1000)));
-  return values;
-}
-
-bool IsFarewell(const std::string& utf8_line) {
-  const std::string upper = UpperCyrillic(TypedPhrase(utf8_line));
-  for (const auto& row : FarewellPhrases()) {
-    if (!row.empty() && row == upper) return true;
-  }
-  return false;
-}
-
-// Lines made of a few short phrases, so that learned keys come back inside later lines, with
-// every kind of turn among them: new dialogues, repetitions, rudeness, a human topic, long
-// lines, reserved characters, a leading slash and a line break inside a line.
-Lines Corpus(std::uint32_t seed, int count) {
-  static const Lines kPhrases = {
-      "привет",      "привет.",
-      "как дела?",   "хорошо",
-      "а ты как?",   "отлично",
-      "ну и ладно",  "что нового?",
-      "ничего",      "да",
-      "нет",         "не знаю",
-      "почему?",     "потому что",
-      "ладно,",      "ну ладно,",
-      "мне скучно",  "это интересно!",
-      "расскажи",    "ура!",
-      "ну...",       "да ",
-      "  привет",    "hello",
-      "ёлка",        "ты лох",
-      "гад ты",      "я хочу спать",
-      "у меня мама", "хорошо.",
-      "отлично.",    "а ты?",
-      "понятно.",    "как дела? расскажи.",
-  };
-  Lcg lcg(seed);
-  Lines lines;
-  while (static_cast<int>(lines.size()) < count) {
-    const std::uint32_t kind = lcg.Below(100);
-    std::string line;
-    if (kind < 10) {
-      line = "";
-    } else if (kind < 14) {
-      // An earlier dialogue again, now that its phrases may have been learned and answered.
-      std::size_t end = lines.size();
-      while (end > 0 && !lines[end - 1].empty()) --end;
-      std::size_t begin = end > 0 ? end - 1 : 0;
-      while (begin > 0 && !lines[begin - 1].empty()) --begin;
-      lines.push_back("");
-      for (std::size_t i = begin; i < end && static_cast<int>(lines.size()) < count; ++i) {
-        if (!lines[i].empty()) lines.push_back(lines[i]);
-      }
-      continue;
-    } else if (kind < 18 && !lines.empty()) {
-      line = lines.back();
-    } else if (kind < 23) {
-      while (line.size() < 220) line += kPhrases[lcg.Below(kPhrases.size())] + " ";
-    } else if (kind < 26) {
-      line = kPhrases[lcg.Below(kPhrases.size())] + (kind == 23 ? ";" : kind == 24 ? "_" : "^");
-    } else if (kind < 28) {
-      line = "/" + kPhrases[lcg.Below(kPhrases.size())];
-    } else if (kind < 29) {
-      line = "раз\rдва";
-    } else {
-      const std::uint32_t parts = 1 + lcg.Below(3);
-      for (std::uint32_t part = 0; part < parts; ++part) {
-        if (part > 0) line += " ";
-        line += kPhrases[lcg.Below(kPhrases.size())];
-      }
-    }
-    if (!IsFarewell(line)) lines.push_back(line);
-  }
-  return lines;
-}
 
 struct Case {
   const char* name;

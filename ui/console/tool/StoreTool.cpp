@@ -60,11 +60,24 @@ std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
     reason = "no key";
     return {};
   }
-  const std::string line =
-      JoinRecord(depth, fields[1], std::vector<std::string_view>(fields.begin() + 2, fields.end()));
-  reason = IrregularReason(line);
-  // A key that begins with "_" would read as a deeper prefix.
-  if (reason.empty() && fields[1].front() == '_') reason = "\"_\" inside the key";
+  // Each field by itself: joined, a "^" or ";" would only move the borders between them.
+  const std::string_view key = fields[1];
+  if (const std::size_t at = key.find_first_of("^_;"); at != std::string_view::npos) {
+    reason = "\"" + std::string(1, key[at]) + "\" inside the key";
+    return {};
+  }
+  const std::vector<std::string_view> answers(fields.begin() + 2, fields.end());
+  for (const std::string_view answer : answers) {
+    if (answer.empty()) {
+      reason = "an empty answer";
+      return {};
+    }
+    if (const std::size_t at = answer.find_first_of("^_;"); at != std::string_view::npos) {
+      reason = "\"" + std::string(1, answer[at]) + "\" inside an answer";
+      return {};
+    }
+  }
+  const std::string line = JoinRecord(depth, key, answers);
   return line;
 }
 

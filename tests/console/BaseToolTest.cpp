@@ -1,0 +1,435 @@
+// `besedka base …` in a working folder of its own: what each command prints, what it writes
+// and what it refuses, with the exact texts.
+#include "ui/console/tool/BaseTool.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Cp1251.h"
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/StorageForm.h"
+#include "support/TempFolder.h"
+
+namespace besedka {
+namespace {
+
+using testing::TempFolder;
+using Lines = std::vector<std::string>;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class BaseToolTest : public ::testing::Test {
+ protected:
+  BaseToolTest() {
+    Write("Words.Dat", {"Запас", "ПРИВЕТ.^Здравствуй.;Привет.;", "_КАК ДЕЛА?^Привет.;",
+                        "__ХОРОШО.^", "", "ПРИВЕТ.^Снова ты.;"});
+    Write("W1.Dat", {"Не знаю.", "Привет."});
+    Write("W2.Dat", {"Понятно.", "Привет.", "Как дела?"});
+  }
+
+  void Write(const std::string& name, const Lines& utf8_lines) {
+    temp_.WritePlainLines("Base/" + name, utf8_lines);
+  }
+  Lines Read(const std::string& name) const {
+    PhraseList list;
+    list.Load(temp_ / ("Base/" + name));
+    Lines lines;
+    for (const auto& entry : list.entries()) lines.push_back(Cp1251ToUtf8(entry));
+    return lines;
+  }
+  std::string Bytes(const std::string& name) const { return temp_.ReadBytes("Base/" + name); }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::exists(temp_ / ("Base/" + name));
+  }
+
+  Result Run(std::vector<std::string> args) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    Result result;
+    result.status = RunBase(WorkFolder(temp_.path()), views, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+  }
+
+  TempFolder temp_;
+};
+
+TEST_F(BaseToolTest, StatsCountsTheStoreAndTheOtherFiles) {
+  temp_.WriteBytes("Base/Log.Lorvan", "12345");
+  const Result result = Run({"stats"});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("Base/Words.Dat: " + std::to_string(Bytes("Words.Dat").size()) +
+                " bytes\n"
+                "  records:          5 (4 regular, 1 irregular)\n"
+                "  with answers:     3\n"
+                "  without answers:  1\n"
+                "  answers in all:   4\n"
+                "  deepest chain:    2\n"
+                "  top-level keys:   1\n"
+                "Base/W1.Dat: 2 entries, " +
+                std::to_string(Bytes("W1.Dat").size()) +
+                " bytes\n"
+                "Base/W2.Dat: 3 entries, " +
+                std::to_string(Bytes("W2.Dat").size()) +
+                " bytes\n"
+                "Base/Povtor.Dat: missing\n"
+                "Base/X.Dat: missing\n"
+                "Base/BigString.Dat: missing\n"
+                "Base/Pause.Dat: missing\n"
+                "Base/Log.Lorvan: 5 bytes\n",
+            result.out);
+  EXPECT_EQ("", result.err);
+}
+
+TEST_F(BaseToolTest, StatsAsJson) {
+  temp_.WriteBytes("Base/Log.Lorvan", "");
+  const Result result = Run({"stats", "--json"});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("{\"store\": {\"file\": \"Base/Words.Dat\", \"bytes\": " +
+                std::to_string(Bytes("Words.Dat").size()) +
+                ", \"records\": 5, \"regular\": 4, \"irregular\": 1, \"with_answers\": 3, "
+                "\"without_answers\": 1, \"answers\": 4, \"deepest_chain\": 2, "
+                "\"top_level_keys\": 1},\n"
+                " \"files\": [{\"file\": \"Base/W1.Dat\", \"entries\": 2, \"bytes\": " +
+                std::to_string(Bytes("W1.Dat").size()) +
+                "},\n"
+                "           {\"file\": \"Base/W2.Dat\", \"entries\": 3, \"bytes\": " +
+                std::to_string(Bytes("W2.Dat").size()) +
+                "},\n"
+                "           {\"file\": \"Base/Povtor.Dat\", \"missing\": true},\n"
+                "           {\"file\": \"Base/X.Dat\", \"missing\": true},\n"
+                "           {\"file\": \"Base/BigString.Dat\", \"missing\": true},\n"
+                "           {\"file\": \"Base/Pause.Dat\", \"missing\": true},\n"
+                "           {\"file\": \"Base/Log.Lorvan\", \"bytes\": 0}]}\n",
+            result.out);
+}
+
+TEST_F(BaseToolTest, AMissingStoreIsAnErrorThatNamesIt) {
+  std::filesystem::remove(temp_ / "Base/Words.Dat");
+  for (const char* command : {"stats", "export", "check"}) {
+    const Result result = Run({command});
+    EXPECT_EQ(1, result.status) << command;
+    EXPECT_EQ("", result.out) << command;
+    EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base" / "Words.Dat").string() + "\n",
+              result.err)
+        << command;
+  }
+}
+
+TEST_F(BaseToolTest, ExportsTheRecordLinesOrTheirColumns) {
+  Write("Words.Dat", {"Запас", "ПРИВЕТ.^Здравствуй.;Как дела?;", "__ХОРОШО.^"});
+  Result text = Run({"export"});
+  EXPECT_EQ(0, text.status) << text.err;
+  EXPECT_EQ("Запас\nПРИВЕТ.^Здравствуй.;Как дела?;\n__ХОРОШО.^\n", text.out);
+  Result tsv = Run({"export", "--format", "tsv"});
+  EXPECT_EQ(0, tsv.status) << tsv.err;
+  EXPECT_EQ("Запас\n0\tПРИВЕТ.\tЗдравствуй.\tКак дела?\n2\tХОРОШО.\n", tsv.out);
+}
+
+TEST_F(BaseToolTest, TsvExportRefusesAStoreWithIrregularLines) {
+  Write("Words.Dat", {"Запас", "А^б;", "нет крышки", "Б^в;хвост", "В^с\tтабом;"});
+  const Result result = Run({"export", "--format", "tsv"});
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ(
+      "besedka: Base/Words.Dat line 3: no \"^\" after the first character\n"
+      "besedka: Base/Words.Dat line 4: text after the last \";\" is not an answer\n"
+      "besedka: Base/Words.Dat line 5: a tab inside the key or an answer, which tsv cannot "
+      "hold\n"
+      "besedka: nothing was exported; export --format text, or remove these lines with "
+      "besedka base check --fix\n",
+      result.err);
+}
+
+class ImportRoundTrip : public BaseToolTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ImportRoundTrip, GivesBackTheSameStoreByteForByte) {
+  // A store as the program writes it, with every kind of record.
+  const Lines lines = {"Запас выученных фраз", "ПРИВЕТ.^Здравствуй.;Как дела?;", "_А ТЫ?^",
+                       "__{\\}^Скобки {и} \\черта.;", "ЁЛКА!^ёлка;"};
+  std::vector<std::string> entries;
+  for (const auto& line : lines) entries.push_back(Utf8ToCp1251(line));
+  temp_.WriteBytes("Base/Words.Dat", WriteStorageForm(entries));
+  const std::string saved = Bytes("Words.Dat");
+
+  const Result exported = Run({"export", "--format", GetParam()});
+  ASSERT_EQ(0, exported.status) << exported.err;
+  temp_.WriteBytes("export.txt", exported.out);
+  const Result imported = Run({"import", "--format", GetParam(), (temp_ / "export.txt").string()});
+  EXPECT_EQ(0, imported.status) << imported.err;
+  EXPECT_EQ("Imported 4 records from " + (temp_ / "export.txt").string() +
+                " into Base/Words.Dat; the store as it was is kept as Base/Words.Dat.bak.\n",
+            imported.out);
+  EXPECT_EQ(saved, Bytes("Words.Dat"));
+  EXPECT_EQ(saved, Bytes("Words.Dat.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImportRoundTrip, ::testing::Values("text", "tsv"));
+
+TEST_F(BaseToolTest, ImportKeepsThePlainTextStoreAsItWasInTheBackup) {
+  const std::string before = Bytes("Words.Dat");
+  temp_.WriteBytes("in.txt", "Новый запас\r\nДА^Да.;\r\n");
+  const Result result = Run({"import", (temp_ / "in.txt").string()});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ((Lines{"Новый запас", "ДА^Да.;"}), Read("Words.Dat"));
+  EXPECT_EQ(before, Bytes("Words.Dat.bak"));
+}
+
+struct RefusedImport {
+  const char* name;
+  const char* format;
+  std::string file;
+  std::string reason;  // for line 2
+};
+
+class ImportRefusal : public BaseToolTest, public ::testing::WithParamInterface<RefusedImport> {};
+
+TEST_P(ImportRefusal, NamesTheLineAndWritesNothing) {
+  const RefusedImport& c = GetParam();
+  const std::string before = Bytes("Words.Dat");
+  temp_.WriteBytes("in.txt", c.file);
+  const Result result = Run({"import", "--format", c.format, (temp_ / "in.txt").string()});
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("besedka: " + (temp_ / "in.txt").string() + " line 2: " + c.reason +
+                "\nbesedka: nothing was written\n",
+            result.err);
+  EXPECT_EQ(before, Bytes("Words.Dat"));
+  EXPECT_FALSE(Exists("Words.Dat.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ImportRefusal,
+    ::testing::Values(
+        RefusedImport{"SemicolonInKey", "text", "Запас\nПРИ;ВЕТ^Да.;\n", "\";\" inside the key"},
+        RefusedImport{"UnderscoreInAnswer", "text", "Запас\nПРИВЕТ^Да_нет;\n",
+                      "\"_\" inside an answer"},
+        RefusedImport{"CaretInAnswer", "text", "Запас\nПРИВЕТ^Да^нет;\n", "\"^\" inside an answer"},
+        RefusedImport{"EmptyAnswer", "text", "Запас\nПРИВЕТ^Да.;;\n", "an empty answer"},
+        RefusedImport{"TextAfterTheLastAnswer", "text", "Запас\nПРИВЕТ^Да.;нет\n",
+                      "text after the last \";\" is not an answer"},
+        RefusedImport{"EmptyLine", "text", "Запас\n\nДА^\n", "empty line"},
+        RefusedImport{"NoKey", "text", "Запас\n__^Да.;\n",
+                      "no key between the depth prefix and \"^\""},
+        RefusedImport{"InvalidUtf8", "text", "Запас\nДА^\xff;\n", "not valid UTF-8"},
+        RefusedImport{"OutsideTheCodePage", "text", "Запас\nДА^\xe2\x9c\x93;\n",
+                      "a character that code page 1251 cannot hold"},
+        RefusedImport{"TsvDepth", "tsv", "Запас\nглубоко\tДА\n",
+                      "the depth is not a whole number from 0 to 1000000"},
+        RefusedImport{"TsvNoKey", "tsv", "Запас\n1\n", "no key"},
+        RefusedImport{"TsvReservedInKey", "tsv", "Запас\n0\tДА^\tДа.\n", "\"^\" inside the key"},
+        RefusedImport{"TsvKeyBeginsWithUnderscore", "tsv", "Запас\n0\t_ДА\tДа.\n",
+                      "\"_\" inside the key"},
+        RefusedImport{"TsvEmptyAnswer", "tsv", "Запас\n0\tДА\t\tДа.\n", "an empty answer"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(BaseToolTest, ForgetRemovesTheAnswersAndTheKeysAndKeepsABackup) {
+  const std::string before = Bytes("Words.Dat");
+  const Result result = Run({"forget", "Привет."});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(
+      "Base/Words.Dat line 2: the record \"ПРИВЕТ.^Здравствуй.;Привет.;\"\n"
+      "Base/Words.Dat line 3: the answer \"Привет.\" of the key \"КАК ДЕЛА?\"\n"
+      "Base/Words.Dat line 6: the record \"ПРИВЕТ.^Снова ты.;\"\n"
+      "Removed 1 answer and 2 records; kept as they were: Base/Words.Dat.bak.\n",
+      result.out);
+  EXPECT_EQ((Lines{"Запас", "_КАК ДЕЛА?^", "__ХОРОШО.^", ""}), Read("Words.Dat"));
+  EXPECT_EQ(before, Bytes("Words.Dat.bak"));
+  // The fallback files are left alone without --fallback.
+  EXPECT_EQ((Lines{"Понятно.", "Привет.", "Как дела?"}), Read("W2.Dat"));
+}
+
+TEST_F(BaseToolTest, ForgetWithFallbackAlsoEmptiesTheFallbackFiles) {
+  const Result result = Run({"forget", "--fallback", "Как дела?"});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(
+      "Base/Words.Dat line 3: the record \"_КАК ДЕЛА?^Привет.;\"\n"
+      "Base/W2.Dat line 3: \"Как дела?\"\n"
+      "Removed 1 record and 1 fallback entry; kept as they were: Base/Words.Dat.bak and "
+      "Base/W2.Dat.bak.\n",
+      result.out);
+  EXPECT_EQ((Lines{"Понятно.", "Привет."}), Read("W2.Dat"));
+  EXPECT_EQ((Lines{"Не знаю.", "Привет."}), Read("W1.Dat"));
+  EXPECT_FALSE(Exists("W1.Dat.bak"));
+}
+
+TEST_F(BaseToolTest, ForgetOnADryRunOnlyPrints) {
+  const std::string before = Bytes("Words.Dat");
+  const Result result = Run({"forget", "--dry-run", "--fallback", "Привет."});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(
+      "Base/Words.Dat line 2: the record \"ПРИВЕТ.^Здравствуй.;Привет.;\"\n"
+      "Base/Words.Dat line 3: the answer \"Привет.\" of the key \"КАК ДЕЛА?\"\n"
+      "Base/Words.Dat line 6: the record \"ПРИВЕТ.^Снова ты.;\"\n"
+      "Base/W1.Dat line 2: \"Привет.\"\n"
+      "Base/W2.Dat line 2: \"Привет.\"\n"
+      "Dry run: 1 answer, 2 records and 2 fallback entries would be removed; nothing was "
+      "written.\n",
+      result.out);
+  EXPECT_EQ(before, Bytes("Words.Dat"));
+  EXPECT_FALSE(Exists("Words.Dat.bak"));
+}
+
+TEST_F(BaseToolTest, ForgetIsCaseSensitiveAndSaysWhenNothingMatched) {
+  const std::string before = Bytes("Words.Dat");
+  const Result result = Run({"forget", "привет."});
+  EXPECT_EQ(0, result.status);
+  // The key is the text in capitals, so the records go; the answers differ in case and stay.
+  EXPECT_EQ(
+      "Base/Words.Dat line 2: the record \"ПРИВЕТ.^Здравствуй.;Привет.;\"\n"
+      "Base/Words.Dat line 6: the record \"ПРИВЕТ.^Снова ты.;\"\n"
+      "Removed 2 records; kept as they were: Base/Words.Dat.bak.\n",
+      result.out);
+  const Result none = Run({"forget", "Пока."});
+  EXPECT_EQ(0, none.status);
+  EXPECT_EQ("Nothing to forget: no answer \"Пока.\" and no key \"ПОКА.\" in Base/Words.Dat.\n",
+            none.out);
+  EXPECT_EQ(before, Bytes("Words.Dat.bak"));
+}
+
+TEST_F(BaseToolTest, ForgetRefusesATextOutsideTheCodePage) {
+  const Result result = Run({"forget", "Привет \xe2\x9c\x93"});
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ("besedka base forget: TEXT holds a character that code page 1251 cannot hold\n",
+            result.err);
+  EXPECT_FALSE(Exists("Words.Dat.bak"));
+}
+
+TEST_F(BaseToolTest, CheckListsTheIrregularLinesAndFixRemovesThem) {
+  Write("Words.Dat",
+        {"Запас", "А^б;", "", "нет крышки", "_^пусто;", "ПРИ_ВЕТ^Да;", "Б^в;хвост", "В^;"});
+  const std::string before = Bytes("Words.Dat");
+  const std::string listing =
+      "Base/Words.Dat line 3: empty line: \"\"\n"
+      "Base/Words.Dat line 4: no \"^\" after the first character: \"нет крышки\"\n"
+      "Base/Words.Dat line 5: no key between the depth prefix and \"^\": \"_^пусто;\"\n"
+      "Base/Words.Dat line 6: \"_\" inside the key: \"ПРИ_ВЕТ^Да;\"\n"
+      "Base/Words.Dat line 7: text after the last \";\" is not an answer: \"Б^в;хвост\"\n"
+      "Base/Words.Dat line 8: an empty answer: \"В^;\"\n";
+  const Result check = Run({"check"});
+  EXPECT_EQ(1, check.status);
+  EXPECT_EQ(listing +
+                "6 irregular lines in Base/Words.Dat; besedka base check --fix removes "
+                "them.\n",
+            check.out);
+  EXPECT_EQ(before, Bytes("Words.Dat"));
+
+  const Result fix = Run({"check", "--fix"});
+  EXPECT_EQ(0, fix.status) << fix.err;
+  EXPECT_EQ(listing +
+                "Removed 6 irregular lines from Base/Words.Dat; the store as it was is "
+                "kept as Base/Words.Dat.bak.\n",
+            fix.out);
+  EXPECT_EQ((Lines{"Запас", "А^б;"}), Read("Words.Dat"));
+  EXPECT_EQ(before, Bytes("Words.Dat.bak"));
+
+  const Result again = Run({"check"});
+  EXPECT_EQ(0, again.status);
+  EXPECT_EQ("Base/Words.Dat: no irregular lines among 1 record.\n", again.out);
+}
+
+TEST_F(BaseToolTest, WritingCommandsStopWhileAnotherRunHoldsTheLock) {
+  const int fd = ::open((temp_ / "Base/.besedka.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+  ASSERT_EQ(6, ::write(fd, "54321\n", 6));
+  const std::string before = Bytes("Words.Dat");
+  temp_.WriteBytes("in.txt", "Запас\n");
+  const std::string held =
+      "besedka: Base/.besedka.lock is held by another run (pid 54321) that writes this Base "
+      "folder; nothing was done.\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", (temp_ / "in.txt").string()},
+        std::vector<std::string>{"forget", "Привет."},
+        std::vector<std::string>{"check", "--fix"}}) {
+    const Result result = Run(args);
+    EXPECT_EQ(1, result.status) << args[0];
+    EXPECT_EQ(held, result.err) << args[0];
+  }
+  EXPECT_EQ(before, Bytes("Words.Dat"));
+  EXPECT_FALSE(Exists("Words.Dat.bak"));
+  // Reading needs no lock.
+  EXPECT_EQ(0, Run({"stats"}).status);
+  EXPECT_EQ(0, Run({"forget", "--dry-run", "Привет."}).status);
+  ::close(fd);
+  EXPECT_EQ(0, Run({"forget", "Привет."}).status);
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string err;
+};
+
+class BaseToolUsage : public BaseToolTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(BaseToolUsage, IsRefusedWithStatusTwo) {
+  const Result result = Run(GetParam().args);
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ(GetParam().err, result.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BaseToolUsage,
+    ::testing::Values(UsageCase{"NoCommand",
+                                {},
+                                "besedka base: a command is missing\n"
+                                "Usage: besedka base stats|export|import|forget|check ...\n"},
+                      UsageCase{"UnknownCommand",
+                                {"shrink"},
+                                "besedka base: unknown command 'shrink'\n"
+                                "Usage: besedka base stats|export|import|forget|check ...\n"},
+                      UsageCase{"UnknownOption",
+                                {"stats", "--xml"},
+                                "besedka base stats: unknown option '--xml'\n"
+                                "Usage: besedka base stats [--json]\n"},
+                      UsageCase{"UnknownFormat",
+                                {"export", "--format", "csv"},
+                                "besedka base export: unknown format 'csv' (text or tsv)\n"
+                                "Usage: besedka base export [--format text|tsv]\n"},
+                      UsageCase{"ImportWithoutFile",
+                                {"import"},
+                                "besedka base import: FILE is missing\n"
+                                "Usage: besedka base import [--format text|tsv] FILE\n"},
+                      UsageCase{"ForgetWithoutText",
+                                {"forget", "--dry-run"},
+                                "besedka base forget: TEXT is missing\n"
+                                "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
+                      UsageCase{"ForgetTwoTexts",
+                                {"forget", "а", "б"},
+                                "besedka base forget: unexpected argument 'б'\n"
+                                "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
+                      UsageCase{"CheckWithAWord",
+                                {"check", "now"},
+                                "besedka base check: unexpected argument 'now'\n"
+                                "Usage: besedka base check [--fix]\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(BaseToolTest, EveryCommandHasItsHelp) {
+  for (const char* command : {"stats", "export", "import", "forget", "check"}) {
+    const Result result = Run({command, "--help"});
+    EXPECT_EQ(0, result.status) << command;
+    EXPECT_TRUE(result.out.starts_with("Usage: besedka base " + std::string(command)))
+        << result.out;
+  }
+  const Result base = Run({"--help"});
+  EXPECT_TRUE(base.out.starts_with("Usage: besedka base COMMAND [OPTIONS]\n")) << base.out;
+  EXPECT_NE(std::string::npos, base.out.find("Base/.besedka.lock"));
+}
+
+}  // namespace
+}  // namespace besedka
