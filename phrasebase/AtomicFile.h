@@ -7,12 +7,40 @@
 #include <filesystem>
 #include <string_view>
 
+#include "phrasebase/WholeFile.h"
+
 namespace besedka {
 
-// Writes `bytes` as the whole new content of `path`. A link is written through (the file it
-// points to is replaced, the link stays); an existing file keeps its permissions, a new one gets
-// `mode` less the umask. On any failure the old file is left as it was, the temporary file is
-// removed, and FileError::CannotCreate(path) is thrown.
+// Writes the new content of `path` in as many pieces as the caller likes, then Commit() puts it
+// in place. A link is written through (the file it points to is replaced, the link stays); an
+// existing file keeps its permissions, a new one gets `mode` less the umask. Until Commit()
+// succeeds the old file is left as it was; a writer dropped without Commit() removes its
+// temporary file. Failures throw FileError::CannotCreate(path).
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::filesystem::path& path, mode_t mode = 0666);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // A failed write is remembered and reported by Commit().
+  void Write(std::string_view bytes);
+  // Flushes the content to disk and renames it over the old file. The stamp is the new file's,
+  // taken from its own descriptor before the rename: a later stat of the path that shows the same
+  // device, inode, size and modification time sees this very file.
+  FileStamp Commit();
+
+ private:
+  void Abandon();
+
+  std::filesystem::path path_;  // as the caller named it, for the error
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  bool ok_ = true;
+};
+
+// Writes `bytes` as the whole new content of `path`, as AtomicFileWriter does.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t mode = 0666);
 

@@ -16,41 +16,32 @@ std::string ChooseAnswer(const Record& record, Random& random) {
 }
 
 // The top-level keys in file order. The key compared is the whole text before "^", prefix
-// included, so a record of depth 1 or more never occurs in a typed phrase.
+// included, so a record of depth 1 or more never occurs in a typed phrase. The store's index
+// answers as that walk would, without visiting the records that cannot occur in the phrase.
 bool SearchKeys(ChatState& state, PhraseStore& store, Random& random) {
   const PhraseList& list = store.Current();
-  for (int index = 1; index < list.Count(); ++index) {
-    const std::optional<Record> record = ParseRecord(list.Get(index));
-    if (!record || !record->HasAnswer()) continue;
-    if (ContainsFragment(state.InputUpper, record->full_key)) {
-      state.Reply = ChooseAnswer(*record, random);
-      state.ContextDepth += 1;
-      state.ContextLine = index;
-      return true;
-    }
-  }
-  return false;
+  const int index = store.FirstAnsweringKeyIn(state.InputUpper);
+  if (index < 0) return false;
+  const std::optional<Record> record = ParseRecord(list.Get(index));
+  state.Reply = ChooseAnswer(*record, random);
+  state.ContextDepth += 1;
+  state.ContextLine = index;
+  return true;
 }
 
 // Follows the chain from the record answered last: among the records after it, up to the next
-// line that does not begin with "_", only those exactly ContextDepth deep may answer.
+// line that does not begin with "_", only those exactly ContextDepth deep may answer. The store
+// is validated against the file once for the whole walk: within one turn nothing else runs.
 bool Continue(ChatState& state, PhraseStore& store, Random& random) {
-  for (;;) {
-    state.ContextLine += 1;
-    // Read before every record: another copy of the program may have saved meanwhile.
-    const PhraseList& list = store.Current();
-    if (state.ContextLine >= list.Count()) break;
-    const std::string& line = list.Get(state.ContextLine);
-    if (line.empty()) continue;
-    if (line.front() != '_') break;
-    const std::optional<Record> record = ParseRecord(line);
-    if (!record) continue;
-    if (record->depth != state.ContextDepth || !record->HasAnswer()) continue;
-    if (ContainsFragment(state.InputUpper, record->key)) {
-      state.Reply = ChooseAnswer(*record, random);
-      state.ContextDepth += 1;
-      return true;
-    }
+  const PhraseList& list = store.Current();
+  const PhraseStore::ChainStep step =
+      store.FollowChain(state.ContextLine, state.ContextDepth, state.InputUpper);
+  state.ContextLine = step.line;
+  if (step.found) {
+    const std::optional<Record> record = ParseRecord(list.Get(step.line));
+    state.Reply = ChooseAnswer(*record, random);
+    state.ContextDepth += 1;
+    return true;
   }
   state.ContextDepth = 0;
   return SearchKeys(state, store, random);

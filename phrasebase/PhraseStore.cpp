@@ -1,12 +1,13 @@
 #include "phrasebase/PhraseStore.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <ctime>
+#include <stdexcept>
 #include <utility>
 
+#include "phrasebase/AtomicFile.h"
 #include "phrasebase/FileError.h"
+#include "phrasebase/StorageForm.h"
 
 namespace besedka {
 
@@ -14,14 +15,10 @@ namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
-std::int64_t Nanos(const timespec& t) {
-  return static_cast<std::int64_t>(t.tv_sec) * kNanosPerSecond + t.tv_nsec;
-}
-
 std::int64_t NowNanos() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return Nanos(now);
+  return static_cast<std::int64_t>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
 }
 
 // How long after a change a stamp cannot tell a further change apart: the kernel stamps files
@@ -31,21 +28,23 @@ std::int64_t RacyWindowNanos(bool fine_grained) {
   return fine_grained ? 100'000'000 : 3 * kNanosPerSecond;
 }
 
+// The path shows the file whose descriptor gave `written`: the rename changed only its
+// status-change time.
+bool IsTheWrittenFile(const FileStamp& now, const FileStamp& written) {
+  return now.device == written.device && now.inode == written.inode && now.size == written.size &&
+         now.modified_ns == written.modified_ns;
+}
+
 }  // namespace
 
 PhraseStore::PhraseStore(std::filesystem::path file) : path_(std::move(file)) {}
 
-std::optional<PhraseStore::FileStamp> PhraseStore::StampOf(const std::filesystem::path& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::nullopt;
-  FileStamp stamp;
-  stamp.device = static_cast<std::uint64_t>(info.st_dev);
-  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-  stamp.size = static_cast<std::int64_t>(info.st_size);
-  stamp.modified_ns = Nanos(info.st_mtim);
-  stamp.changed_ns = Nanos(info.st_ctim);
-  stamp.fine_grained = info.st_mtim.tv_nsec != 0 || info.st_ctim.tv_nsec != 0;
-  return stamp;
+std::optional<FileStamp> PhraseStore::StampOf(const std::filesystem::path& path) {
+  return besedka::StampOf(path);
+}
+
+bool PhraseStore::StillCurrent(const FileStamp& now) const {
+  return stamp_ && !racy_ && now == *stamp_;
 }
 
 const PhraseList& PhraseStore::Current() {
@@ -54,46 +53,104 @@ const PhraseList& PhraseStore::Current() {
     Forget();
     throw FileError::CannotOpen(path_);
   }
-  if (stamp_ && !racy_ && *now == *stamp_) return list_;
-  Reload();
+  if (!StillCurrent(*now)) Reload();
   return list_;
 }
 
 void PhraseStore::Reload() {
-  // The clock is read before the stat, so a change made after the stat is stamped no earlier
-  // than this moment less one tick.
+  // The clock is read before the file is opened, so a change made after the stamp is taken is
+  // stamped no earlier than this moment less one tick.
   const std::int64_t read_at = NowNanos();
-  // Stamped before reading: a change between the two leaves a stamp that differs next time, so
-  // the worst case is one needless reload, never a stale list.
-  const std::optional<FileStamp> stamp = StampOf(path_);
-  if (!stamp) {
-    Forget();
-    throw FileError::CannotOpen(path_);
-  }
-  PhraseList fresh;
-  try {
-    fresh.Load(path_);
-  } catch (...) {
-    Forget();
-    throw;
-  }
-  list_ = std::move(fresh);
+  Forget();
+  ++reads_;
+  StorageFormReader reader;
+  // Stamped from the opened file before reading: a change during the read leaves a stamp that
+  // differs next time, so the worst case is one needless reload, never a stale list.
+  const std::optional<FileStamp> stamp =
+      ReadWholeFile(path_, [&reader](std::string_view piece) { reader.Feed(piece); });
+  if (!stamp) throw FileError::CannotOpen(path_);
+  list_ = PhraseList(reader.Finish());
   stamp_ = stamp;
   const std::int64_t last_change = std::max(stamp->modified_ns, stamp->changed_ns);
   racy_ = last_change > read_at - RacyWindowNanos(stamp->fine_grained);
 }
 
-void PhraseStore::Save(const PhraseList& list) {
-  list.Save(path_);
-  // The file has just changed, so no stamp taken now could vouch for it (a rewrite by another
-  // copy within the same clock tick would look the same); the next Current() reads it afresh.
+void PhraseStore::Save(const PhraseList& list) { Save(PhraseList(list)); }
+
+void PhraseStore::Save(PhraseList&& list) {
   Forget();
+  list_ = std::move(list);
+  Persist();
+}
+
+void PhraseStore::SaveChanges() {
+  RequireHeld();
+  Persist();
+}
+
+void PhraseStore::Persist() {
+  try {
+    AtomicFileWriter file(path_);
+    WriteStorageForm(list_.entries(), [&file](std::string_view piece) { file.Write(piece); });
+    const FileStamp written = file.Commit();
+    // Only a stat of the path gives the status-change time the rename left, which a later
+    // rewrite in place (even one that puts the modification time back) changes. If the path
+    // already shows another file, someone saved over ours: read theirs next time.
+    const std::optional<FileStamp> now = StampOf(path_);
+    if (now && IsTheWrittenFile(*now, written)) {
+      // This is our own file, whatever the clock says: no other writer can have made it.
+      stamp_ = now;
+      racy_ = false;
+    } else {
+      Forget();
+    }
+  } catch (...) {
+    Forget();
+    throw;
+  }
 }
 
 void PhraseStore::Forget() {
   list_.Clear();
+  index_.Reset();
   stamp_.reset();
   racy_ = false;
+}
+
+void PhraseStore::RequireHeld() const {
+  if (!stamp_) throw std::logic_error("the phrase store holds nothing: call Current() first");
+}
+
+int PhraseStore::FirstAnsweringKeyIn(std::string_view text) {
+  return index_.FirstAnsweringKeyIn(list_.entries(), text);
+}
+
+int PhraseStore::FirstWithWholeKey(std::string_view whole_key) {
+  return index_.FirstWithWholeKey(list_.entries(), whole_key);
+}
+
+int PhraseStore::FirstWithKey(std::string_view key) {
+  return index_.FirstWithKey(list_.entries(), key);
+}
+
+PhraseStore::ChainStep PhraseStore::FollowChain(int context_line, int depth,
+                                                std::string_view text) {
+  return index_.FollowChain(list_.entries(), context_line, depth, text);
+}
+
+void PhraseStore::Append(std::string_view text) {
+  RequireHeld();
+  const int first_new = list_.Count();
+  list_.Append(text);
+  index_.Appended(list_.entries(), first_new);
+}
+
+void PhraseStore::Remove(int index) {
+  RequireHeld();
+  if (index < 0 || index >= list_.Count()) return;
+  const std::string removed = list_.Get(index);
+  list_.Remove(index);
+  index_.Removed(list_.entries(), index, removed);
 }
 
 }  // namespace besedka

@@ -1,19 +1,26 @@
 // The phrase store "Base\Words.Dat": the learned keys, their answers and the dialogue chains.
 // Index 0 is a header line, never a record. Every use sees what the last writer left on disk,
-// another running copy of the program included: the parsed content is kept only as long as the
-// file on disk is the same file with the same size and modification time.
+// another running copy of the program included: the parsed content, and the indexes over it, are
+// kept only as long as the file on disk is the same file with the same size and modification
+// time. A file this store saved itself is known by the stamp of the very file it wrote, so
+// learning costs its saves and no read; any other writer's file is read afresh.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/StoreIndex.h"
+#include "phrasebase/WholeFile.h"
 
 namespace besedka {
 
 class PhraseStore {
  public:
+  using ChainStep = StoreIndex::ChainStep;
+
   explicit PhraseStore(std::filesystem::path file);
 
   const std::filesystem::path& path() const { return path_; }
@@ -21,32 +28,45 @@ class PhraseStore {
   // The store as it is on disk now; throws FileError::CannotOpen (and forgets what it held).
   // On a file that did not change this costs one stat call.
   const PhraseList& Current();
-  // Writes the list whole (atomically); the next Current() reads it back from disk. Throws
-  // FileError::CannotCreate.
+  // Writes the list whole (atomically) and holds it as the current content. Throws
+  // FileError::CannotCreate, after which nothing is held and the next Current() reads the file.
   void Save(const PhraseList& list);
+  void Save(PhraseList&& list);
+
+  // Searches over what the last Current() returned, answered as a walk in file order would
+  // (see StoreIndex): the first answering top-level key in a phrase, the first record with a
+  // whole key or a prefix-less key (-1: none), and one step of the dialogue continuation.
+  int FirstAnsweringKeyIn(std::string_view text);
+  int FirstWithWholeKey(std::string_view whole_key);
+  int FirstWithKey(std::string_view key);
+  ChainStep FollowChain(int context_line, int depth, std::string_view text);
+
+  // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
+  // SaveChanges() writes them. Throws std::logic_error when nothing is held.
+  void Append(std::string_view text);
+  void Remove(int index);
+  // Throws FileError::CannotCreate, after which the changes are dropped with everything held.
+  void SaveChanges();
+
+  // How many times the file was read whole, for tests and benchmarks of what a use costs.
+  std::uint64_t reads() const { return reads_; }
 
  private:
-  // What stat said of the file: which file it is, its size, and when it was last changed.
-  struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modified_ns = 0;
-    std::int64_t changed_ns = 0;
-    bool fine_grained = false;  // the file system keeps timestamps finer than a second
-    bool operator==(const FileStamp&) const = default;
-  };
-
   static std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+  bool StillCurrent(const FileStamp& now) const;
   void Reload();
+  void Persist();
   void Forget();
+  void RequireHeld() const;
 
   std::filesystem::path path_;
   PhraseList list_;
+  StoreIndex index_;
   std::optional<FileStamp> stamp_;  // empty: nothing is held, the next Current() reads
   // The file had changed so recently when it was read that a later rewrite within the same clock
   // tick could leave an equal stamp; such a snapshot is read again rather than trusted.
   bool racy_ = false;
+  std::uint64_t reads_ = 0;
 };
 
 }  // namespace besedka

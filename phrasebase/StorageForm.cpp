@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 #include "engine/Cp1251.h"
 
@@ -14,20 +17,17 @@ constexpr std::string_view kMarks = "\\{}\r\n";
 
 // ---- Plain text --------------------------------------------------------------------------------
 
-std::vector<std::string> ReadPlainText(std::string_view text) {
-  std::vector<std::string> entries;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t stop = text.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
-      entries.emplace_back(text.substr(start));
-      break;
-    }
-    entries.emplace_back(text.substr(start, stop - start));
-    start =
-        stop + ((text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ? 2 : 1);
+// Lines ended by CR LF, LF or CR; a break at the very end starts no further line.
+void ReadPlainText(std::string_view text, std::vector<std::string>& entries) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* stop = p;
+    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+    entries.emplace_back(p, static_cast<std::size_t>(stop - p));
+    if (stop == end) break;
+    p = stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
   }
-  return entries;
 }
 
 // ---- RTF ---------------------------------------------------------------------------------------
@@ -35,12 +35,21 @@ std::vector<std::string> ReadPlainText(std::string_view text) {
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+struct ByteTables {
+  std::int8_t hex[256];
+  bool mark[256];  // the bytes that end a run of plain text in RTF
+  constexpr ByteTables() : hex(), mark() {
+    for (int c = 0; c < 256; ++c) hex[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) hex[c] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<std::int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<std::int8_t>(c - 'A' + 10);
+    for (const char c : kMarks) mark[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr ByteTables kTables;
+
+int HexValue(char c) { return kTables.hex[static_cast<unsigned char>(c)]; }
+bool IsMark(char c) { return kTables.mark[static_cast<unsigned char>(c)]; }
 
 // Groups whose content is not text of the document: tables, document properties, pictures,
 // embedded objects, headers and footers, notes, field instructions, list numbering.
@@ -101,10 +110,14 @@ class GroupStack {
 
 class RtfReader {
  public:
-  explicit RtfReader(std::string_view rtf) : in_(rtf) {}
-
-  std::vector<std::string> Read() {
-    while (pos_ < in_.size()) {
+  // Parses the next piece of the document. A piece ends right after a line break of the source
+  // (no token spans one, except the raw bytes of \bin, which are counted across pieces) or at the
+  // end of the file.
+  void Parse(std::string_view piece) {
+    in_ = piece;
+    pos_ = std::min(bin_remaining_, in_.size());
+    bin_remaining_ -= pos_;
+    while (!done_ && pos_ < in_.size()) {
       const char c = in_[pos_++];
       switch (c) {
         case '{':
@@ -113,38 +126,55 @@ class RtfReader {
           break;
         case '}':
           pending_skip_ = 0;
-          if (groups_.depth() == 0) return Finish();
+          if (groups_.depth() == 0) {
+            done_ = true;
+            break;
+          }
           state_ = groups_.Pop();
           // The document's own group has closed: what follows is not part of it.
-          if (groups_.depth() == 0) return Finish();
+          if (groups_.depth() == 0) done_ = true;
           break;
         case '\\':
-          ReadControl();
+          if (pending_skip_ == 0 && !state_.skip && IsHexEscapeAt(pos_)) {
+            --pos_;
+            TextRun();
+          } else {
+            ReadControl();
+          }
           break;
         case '\r':
         case '\n':
           break;  // line breaks of the source are not text
         default:
           if (pending_skip_ == 0 && !state_.skip) {
+            --pos_;
             TextRun();
           } else {
             Text(c);
           }
       }
     }
-    return Finish();
   }
 
- private:
+  bool done() const { return done_; }
+
   std::vector<std::string> Finish() {
     if (!current_.empty()) EndParagraph();
     return std::move(entries_);
   }
 
+ private:
   void EndParagraph() {
-    entries_.push_back(std::move(current_));
+    // A copy of exactly the entry's size; current_ keeps its capacity for the next paragraph.
+    entries_.emplace_back(current_);
     current_.clear();
     after_high_surrogate_ = false;
+  }
+
+  // "\'hh" with two hex digits follows the backslash just read.
+  bool IsHexEscapeAt(std::size_t pos) const {
+    return pos + 2 < in_.size() && in_[pos] == '\'' && HexValue(in_[pos + 1]) >= 0 &&
+           HexValue(in_[pos + 2]) >= 0;
   }
 
   void Emit(char c) {
@@ -161,13 +191,26 @@ class RtfReader {
     if (!state_.skip) Emit(c);
   }
 
-  // Plain characters up to the next mark or source line break, taken in one piece.
+  // Plain characters and "\'hh" escapes, the bulk of every phrase file, taken in one tight loop
+  // up to the next other mark. Only called outside skipped text and \uN fallbacks.
   void TextRun() {
-    const std::size_t start = pos_ - 1;
-    const std::size_t stop = std::min(in_.find_first_of(kMarks, start), in_.size());
-    current_.append(in_.substr(start, stop - start));
+    const char* p = in_.data() + pos_;
+    const char* const end = in_.data() + in_.size();
+    for (;;) {
+      const char* const run = p;
+      while (p < end && !IsMark(*p)) ++p;
+      if (p != run) current_.append(run, static_cast<std::size_t>(p - run));
+      if (end - p >= 4 && p[0] == '\\' && p[1] == '\'' && HexValue(p[2]) >= 0 &&
+          HexValue(p[3]) >= 0) {
+        // Bytes are taken in the code page the system's files are written in.
+        current_.push_back(static_cast<char>(HexValue(p[2]) * 16 + HexValue(p[3])));
+        p += 4;
+        continue;
+      }
+      break;
+    }
     after_high_surrogate_ = false;
-    pos_ = stop;
+    pos_ = static_cast<std::size_t>(p - in_.data());
   }
 
   // Marks that are not characters of the text but still count as one fallback character.
@@ -274,10 +317,17 @@ class RtfReader {
   }
 
   void ControlWord(std::string_view word, bool has_param, long param) {
+    // The paragraph mark comes first: it ends every entry of a phrase file.
+    if (word == "par" || word == "line" || word == "row" || word == "nestrow") {
+      Paragraph();
+      return;
+    }
     if (word == "bin") {
       // Binary data: the next param bytes are raw and may hold anything, braces included.
       const std::size_t length = has_param && param > 0 ? static_cast<std::size_t>(param) : 0;
-      pos_ += std::min(length, in_.size() - pos_);
+      const std::size_t here = std::min(length, in_.size() - pos_);
+      pos_ += here;
+      bin_remaining_ = length - here;  // the rest lies in the next pieces
       ConsumedAsFallback();
       return;
     }
@@ -287,10 +337,6 @@ class RtfReader {
     }
     if (word == "uc") {
       state_.uc = static_cast<std::uint8_t>(std::clamp<long>(has_param ? param : 1, 0, 255));
-      return;
-    }
-    if (word == "par" || word == "line" || word == "row" || word == "nestrow") {
-      Paragraph();
       return;
     }
     if (word == "tab" || word == "cell" || word == "nestcell") return Special('\t');
@@ -313,6 +359,8 @@ class RtfReader {
 
   std::string_view in_;
   std::size_t pos_ = 0;
+  std::size_t bin_remaining_ = 0;
+  bool done_ = false;
   GroupStack groups_;
   GroupState state_;
   int pending_skip_ = 0;
@@ -321,14 +369,40 @@ class RtfReader {
   std::vector<std::string> entries_;
 };
 
+// ---- Reading in pieces ------------------------------------------------------------------------
+
+enum class Form { kUndecided, kRtf, kPlain };
+
 // RTF is told by its opening "{\rtf"; a byte order mark or whitespace before it is tolerated.
-std::size_t RtfStart(std::string_view bytes) {
-  std::size_t pos = bytes.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
+// Until enough bytes have come to tell, the form is undecided (unless the file has ended).
+Form FormOf(std::string_view bytes, bool at_end, std::size_t& rtf_start) {
+  std::size_t pos = 0;
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    pos = kBom.size();
+  } else if (!at_end && bytes.size() < kBom.size() && kBom.starts_with(bytes)) {
+    return Form::kUndecided;
+  }
   while (pos < bytes.size() &&
          (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n')) {
     ++pos;
   }
-  return bytes.substr(pos, 5) == "{\\rtf" ? pos : std::string_view::npos;
+  constexpr std::string_view kOpening = "{\\rtf";
+  const std::string_view rest = bytes.substr(pos);
+  if (!at_end && rest.size() < kOpening.size() && kOpening.starts_with(rest)) {
+    return Form::kUndecided;
+  }
+  if (!rest.starts_with(kOpening)) return Form::kPlain;
+  rtf_start = pos;
+  return Form::kRtf;
+}
+
+// The first or last place in a piece after which the next bytes can be parsed on their own:
+// right after a line break. In plain text only after LF, so that CR LF is never split; RTF
+// ignores the breaks of its source, so either will do. npos when the piece has none.
+std::size_t CutAfter(std::string_view piece, Form form, bool last) {
+  const char* breaks = form == Form::kRtf ? "\r\n" : "\n";
+  const std::size_t at = last ? piece.find_last_of(breaks) : piece.find_first_of(breaks);
+  return at == std::string_view::npos ? at : at + 1;
 }
 
 // ---- Writing -----------------------------------------------------------------------------------
@@ -340,55 +414,191 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kParagraphEnd = "\\par\r\n";
 constexpr std::string_view kTrailer = "}\r\n";
 
-bool NeedsHex(unsigned char byte) { return byte >= 0x80 || byte < 0x20; }
-bool NeedsBackslash(char c) { return c == '\\' || c == '{' || c == '}'; }
-
-std::size_t EscapedSize(std::string_view entry) {
-  std::size_t size = entry.size();
-  for (const char c : entry) {
-    if (NeedsHex(static_cast<unsigned char>(c))) {
-      size += 3;
-    } else if (NeedsBackslash(c)) {
-      size += 1;
+// How each byte is written: itself, after a backslash, or as "\'hh".
+struct Escape {
+  char bytes[4];
+  std::uint8_t size;
+};
+struct EscapeTable {
+  Escape of[256];
+  constexpr EscapeTable() : of() {
+    constexpr char kHex[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      if (b >= 0x80 || b < 0x20) {
+        of[b] = {{'\\', '\'', kHex[b >> 4], kHex[b & 0x0F]}, 4};
+      } else if (c == '\\' || c == '{' || c == '}') {
+        of[b] = {{'\\', c, 0, 0}, 2};
+      } else {
+        of[b] = {{c, 0, 0, 0}, 1};
+      }
     }
   }
-  return size;
+};
+constexpr EscapeTable kEscapes;
+
+// The most one byte of an entry takes in the file.
+constexpr std::size_t kWidest = 4;
+
+// Writes the escaped bytes at `out`, which has room for kWidest per byte: every byte stores four
+// and moves on by its own size, so the loop has no branch.
+char* EscapeInto(char* out, std::string_view bytes) {
+  for (const char c : bytes) {
+    const Escape& e = kEscapes.of[static_cast<unsigned char>(c)];
+    std::memcpy(out, e.bytes, kWidest);
+    out += e.size;
+  }
+  return out;
 }
 
-void AppendEscaped(std::string& out, std::string_view entry) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : entry) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (NeedsHex(byte)) {
-      const char escaped[4] = {'\\', '\'', kHex[byte >> 4], kHex[byte & 0x0F]};
-      out.append(escaped, 4);
-    } else {
-      if (NeedsBackslash(c)) out.push_back('\\');
-      out.push_back(c);
-    }
+// Fills one reused buffer and hands it to the sink whenever the next entry might not fit.
+class ChunkedWriter {
+ public:
+  explicit ChunkedWriter(const std::function<void(std::string_view)>& sink)
+      : sink_(sink), buffer_(new char[kCapacity]), out_(buffer_.get()) {}
+
+  void Raw(std::string_view bytes) {
+    Reserve(bytes.size());
+    std::memcpy(out_, bytes.data(), bytes.size());
+    out_ += bytes.size();
   }
-}
+
+  void Entry(std::string_view entry) {
+    // A huge entry goes in slices that each fit an empty buffer.
+    constexpr std::size_t kSlice = kCapacity / kWidest - kWidest;
+    while (entry.size() > kSlice) {
+      Reserve(kSlice * kWidest);
+      out_ = EscapeInto(out_, entry.substr(0, kSlice));
+      entry.remove_prefix(kSlice);
+    }
+    Reserve(entry.size() * kWidest + kParagraphEnd.size());
+    out_ = EscapeInto(out_, entry);
+    std::memcpy(out_, kParagraphEnd.data(), kParagraphEnd.size());
+    out_ += kParagraphEnd.size();
+  }
+
+  void Flush() {
+    if (out_ != buffer_.get()) sink_(std::string_view(buffer_.get(), Used()));
+    out_ = buffer_.get();
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 1u << 20;
+
+  std::size_t Used() const { return static_cast<std::size_t>(out_ - buffer_.get()); }
+  void Reserve(std::size_t bytes) {
+    if (kCapacity - Used() < bytes) Flush();
+  }
+
+  const std::function<void(std::string_view)>& sink_;
+  std::unique_ptr<char[]> buffer_;
+  char* out_;
+};
 
 }  // namespace
 
+struct StorageFormReader::Impl {
+  Form form = Form::kUndecided;
+  std::string carry;  // bytes after the last cut, waiting for the rest of their line
+  RtfReader rtf;
+  std::vector<std::string> plain;
+
+  void Parse(std::string_view bytes) {
+    if (form == Form::kRtf) {
+      rtf.Parse(bytes);
+    } else {
+      ReadPlainText(bytes, plain);
+    }
+  }
+
+  bool Done() const { return form == Form::kRtf && rtf.done(); }
+
+  // Parses what can be parsed of carry + piece and keeps the rest in carry.
+  void Take(std::string_view piece) {
+    const std::size_t first = CutAfter(piece, form, false);
+    if (first == std::string_view::npos) {
+      carry.append(piece);
+      return;
+    }
+    const std::size_t last = CutAfter(piece, form, true);
+    std::size_t from = 0;
+    if (!carry.empty()) {
+      carry.append(piece.substr(0, first));
+      Parse(carry);
+      carry.clear();
+      from = first;
+    }
+    if (last > from) Parse(piece.substr(from, last - from));
+    carry.append(piece.substr(last));
+  }
+};
+
+StorageFormReader::StorageFormReader() : impl_(std::make_unique<Impl>()) {}
+StorageFormReader::~StorageFormReader() = default;
+StorageFormReader::StorageFormReader(StorageFormReader&&) noexcept = default;
+StorageFormReader& StorageFormReader::operator=(StorageFormReader&&) noexcept = default;
+
+void StorageFormReader::Feed(std::string_view piece) {
+  Impl& s = *impl_;
+  if (s.Done() || piece.empty()) return;
+  if (s.form == Form::kUndecided) {
+    std::size_t rtf_start = 0;
+    if (!s.carry.empty()) {
+      s.carry.append(piece);
+      s.form = FormOf(s.carry, false, rtf_start);
+      if (s.form == Form::kUndecided) return;
+      const std::string bytes = std::move(s.carry);
+      s.carry.clear();
+      s.Take(std::string_view(bytes).substr(rtf_start));
+      return;
+    }
+    s.form = FormOf(piece, false, rtf_start);
+    if (s.form == Form::kUndecided) {
+      s.carry.assign(piece);
+      return;
+    }
+    piece.remove_prefix(rtf_start);
+  }
+  s.Take(piece);
+}
+
+std::vector<std::string> StorageFormReader::Finish() {
+  Impl& s = *impl_;
+  if (s.form == Form::kUndecided) {
+    std::size_t rtf_start = 0;
+    s.form = FormOf(s.carry, true, rtf_start);
+    if (s.form == Form::kRtf) s.carry.erase(0, rtf_start);
+  }
+  if (!s.Done() && !s.carry.empty()) s.Parse(s.carry);
+  s.carry.clear();
+  return s.form == Form::kRtf ? s.rtf.Finish() : std::move(s.plain);
+}
+
 std::vector<std::string> ReadStorageForm(std::string_view file_bytes) {
-  const std::size_t rtf_start = RtfStart(file_bytes);
-  if (rtf_start == std::string_view::npos) return ReadPlainText(file_bytes);
-  return RtfReader(file_bytes.substr(rtf_start)).Read();
+  StorageFormReader reader;
+  reader.Feed(file_bytes);
+  return reader.Finish();
+}
+
+void WriteStorageForm(const std::vector<std::string>& entries,
+                      const std::function<void(std::string_view)>& sink) {
+  ChunkedWriter writer(sink);
+  writer.Raw(kHeader);
+  for (const auto& entry : entries) writer.Entry(entry);
+  writer.Raw(kTrailer);
+  writer.Flush();
 }
 
 std::string WriteStorageForm(const std::vector<std::string>& entries) {
   // Sized exactly up front, so a large file is built without reallocating.
   std::size_t size = kHeader.size() + kTrailer.size();
-  for (const auto& entry : entries) size += EscapedSize(entry) + kParagraphEnd.size();
+  for (const auto& entry : entries) {
+    for (const char c : entry) size += kEscapes.of[static_cast<unsigned char>(c)].size;
+    size += kParagraphEnd.size();
+  }
   std::string out;
   out.reserve(size);
-  out += kHeader;
-  for (const auto& entry : entries) {
-    AppendEscaped(out, entry);
-    out += kParagraphEnd;
-  }
-  out += kTrailer;
+  WriteStorageForm(entries, [&out](std::string_view chunk) { out.append(chunk); });
   return out;
 }
 

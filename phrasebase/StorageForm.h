@@ -4,6 +4,8 @@
 // 1251 bytes. A line break at the very end adds no empty entry; an empty file is an empty list.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,5 +16,28 @@ namespace besedka {
 std::vector<std::string> ReadStorageForm(std::string_view file_bytes);
 
 std::string WriteStorageForm(const std::vector<std::string>& entries);
+
+// The same bytes handed to `sink` in order, in pieces of about a megabyte from one reused buffer,
+// so that writing a large file needs no buffer of the file's size.
+void WriteStorageForm(const std::vector<std::string>& entries,
+                      const std::function<void(std::string_view)>& sink);
+
+// Reads the storage form from pieces fed in file order, however the file was cut: Finish() gives
+// what ReadStorageForm gives for all the pieces joined. Only the unfinished last line of each
+// piece is held back, so a large file is read without a copy of it.
+class StorageFormReader {
+ public:
+  StorageFormReader();
+  ~StorageFormReader();
+  StorageFormReader(StorageFormReader&&) noexcept;
+  StorageFormReader& operator=(StorageFormReader&&) noexcept;
+
+  void Feed(std::string_view piece);
+  std::vector<std::string> Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace besedka

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -253,6 +254,7 @@ TEST_F(LearningStore, WorkedExample) {
   run_turn({"хорошо", "Хорошо.", "Понятно."});
   EXPECT_EQ(Read("Base/W1.Dat"), (Lines{"Не знаю.", "А ты?", "Хорошо."}));
   EXPECT_EQ(StoreRecords(), Lines{"ХОРОШО.^"});
+  const std::uint64_t reads_after_first_turn = store_.reads();
 
   run_turn({"а ты как?", "А ты как?", "Хорошо."});
   EXPECT_EQ(Read("Base/W2.Dat"), (Lines{"Понятно.", "Как дела?", "А ты как?"}));
@@ -275,6 +277,8 @@ TEST_F(LearningStore, WorkedExample) {
   EXPECT_EQ(StoreRecords(), (Lines{"_А ТЫ КАК?^", "ХОРОШО.^Отлично.;", "___НУ И ЛАДНО.^",
                                    "__ОТЛИЧНО.^Ну и ладно.;"}));
   EXPECT_EQ(random_.requests, (std::vector<int>{2, 3, 3, 1, 4}));
+  // What the store saved itself it holds: the later turns read the file no more.
+  EXPECT_EQ(store_.reads(), reads_after_first_turn);
 }
 
 }  // namespace

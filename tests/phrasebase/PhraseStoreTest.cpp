@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "StoreFixture.h"
 #include "phrasebase/FileError.h"
@@ -42,44 +45,124 @@ TEST_P(PhraseStoreRewrite, NextCurrentSeesTheChange) {
   EXPECT_EQ(Utf8Entries(store_.Current()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, PhraseStoreRewrite,
-    ::testing::Values(
-        // A save by another copy: a new file renamed over the old one, of the very same size.
-        RewriteCase{"RenamedOverSameSize",
-                    [](const TempFolder& folder) {
-                      folder.WritePlainLines("Base/Words.new", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
-                      std::filesystem::rename(folder / "Base/Words.new", folder / "Base/Words.Dat");
-                    },
-                    {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}},
-        RewriteCase{
-            "RewrittenInPlaceLonger",
-            [](const TempFolder& folder) {
-              folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;", "ВТОРОЙ^Нет;"});
-            },
-            {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;", "ВТОРОЙ^Нет;"}},
-        RewriteCase{"RewrittenInPlaceShorter",
-                    [](const TempFolder& folder) {
-                      folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК"});
-                    },
-                    {"ЗАГОЛОВОК"}},
-        // Same inode, same size, at once: where the kernel stamps files from a coarse clock the
-        // rewrite can carry the read's timestamps, so a snapshot of a fresh change is not trusted.
-        RewriteCase{"RewrittenInPlaceSameSizeAtOnce",
-                    [](const TempFolder& folder) {
-                      folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
-                    },
-                    {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}},
-        // A tool that puts the modification time back still changes the status-change time.
-        RewriteCase{"RewrittenWithTheModificationTimePutBack",
-                    [](const TempFolder& folder) {
-                      const auto file = folder / "Base/Words.Dat";
-                      const auto modified = std::filesystem::last_write_time(file);
-                      folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
-                      std::filesystem::last_write_time(file, modified);
-                    },
-                    {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+// How other writers change the file; those whose size differs are told from any stamp, the rest
+// by the modification and status-change times.
+std::vector<RewriteCase> Rewrites() {
+  return {
+      // A save by another copy: a new file renamed over the old one, of the very same size.
+      RewriteCase{"RenamedOverSameSize",
+                  [](const TempFolder& folder) {
+                    folder.WritePlainLines("Base/Words.new", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
+                    std::filesystem::rename(folder / "Base/Words.new", folder / "Base/Words.Dat");
+                  },
+                  {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}},
+      RewriteCase{
+          "RewrittenInPlaceLonger",
+          [](const TempFolder& folder) {
+            folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;", "ВТОРОЙ^Нет;"});
+          },
+          {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;", "ВТОРОЙ^Нет;"}},
+      RewriteCase{
+          "RewrittenInPlaceShorter",
+          [](const TempFolder& folder) { folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК"}); },
+          {"ЗАГОЛОВОК"}},
+      // Same inode, same size, at once: where the kernel stamps files from a coarse clock the
+      // rewrite can carry the read's timestamps, so a snapshot of a fresh change is not trusted.
+      RewriteCase{"RewrittenInPlaceSameSizeAtOnce",
+                  [](const TempFolder& folder) {
+                    folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
+                  },
+                  {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}},
+      // A tool that puts the modification time back still changes the status-change time.
+      RewriteCase{"RewrittenWithTheModificationTimePutBack",
+                  [](const TempFolder& folder) {
+                    const auto file = folder / "Base/Words.Dat";
+                    const auto modified = std::filesystem::last_write_time(file);
+                    folder.WritePlainLines("Base/Words.Dat", {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"});
+                    std::filesystem::last_write_time(file, modified);
+                  },
+                  {"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PhraseStoreRewrite, ::testing::ValuesIn(Rewrites()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The store's own save is held without reading it back; another writer's change after it is
+// still seen. Only rewrites that a stamp tells apart on every file system are taken: a same-size
+// rewrite in place within the clock tick of our own save would need the timestamps of a file
+// system that keeps them fine-grained (ext4 on a recent kernel does).
+class PhraseStoreRewriteAfterOwnSave : public PhraseStoreRewrite {};
+
+TEST_P(PhraseStoreRewriteAfterOwnSave, NextCurrentSeesTheChange) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК"});
+  store_.Save(PhraseList({Cp("ЗАГОЛОВОК"), Cp("ПЕРВЫЙ^Да;")}));
+  ASSERT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"}));
+  ASSERT_EQ(store_.reads(), 0u);
+
+  GetParam().rewrite(folder_);
+
+  EXPECT_EQ(Utf8Entries(store_.Current()), GetParam().expected);
+  EXPECT_EQ(store_.reads(), 1u);
+}
+
+// The rewrites that a new inode or size shows, whatever the file system's clock.
+std::vector<RewriteCase> RewritesSeenOnAnyClock() {
+  std::vector<RewriteCase> cases = Rewrites();
+  std::erase_if(cases, [](const RewriteCase& c) {
+    const std::string_view name = c.name;
+    return name == "RewrittenInPlaceSameSizeAtOnce" ||
+           name == "RewrittenWithTheModificationTimePutBack";
+  });
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PhraseStoreRewriteAfterOwnSave,
+                         ::testing::ValuesIn(RewritesSeenOnAnyClock()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhraseStoreFile, OwnSaveIsHeldWithoutReadingItBack) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
+  ASSERT_EQ(store_.Current().Count(), 2);
+  ASSERT_EQ(store_.reads(), 1u);
+
+  store_.Append(Cp("ВТОРОЙ^"));
+  store_.SaveChanges();
+  store_.Save(PhraseList({Cp("ЗАГОЛОВОК"), Cp("ТРЕТИЙ^Нет;")}));
+
+  EXPECT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ТРЕТИЙ^Нет;"}));
+  EXPECT_EQ(Utf8Entries(store_.Current()), Read("Base/Words.Dat"));
+  EXPECT_EQ(store_.reads(), 1u);
+}
+
+// A save that fails leaves the file as it was, and the changes it was to write are not served
+// from memory as if they had been saved.
+TEST_F(PhraseStoreFile, FailedSaveDropsTheChangesAndTheNextUseReadsTheDisk) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
+  ASSERT_EQ(store_.Current().Count(), 2);
+  store_.Append(Cp("НОВЫЙ^"));
+  // A file where the temporary file should go: nothing can be created in the folder.
+  std::filesystem::rename(folder_ / "Base", folder_ / "Moved");
+  folder_.WriteBytes("Base", "");
+  try {
+    store_.SaveChanges();
+    FAIL() << "no FileError";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file " + store_.path().string());
+  }
+  std::filesystem::remove(folder_ / "Base");
+  std::filesystem::rename(folder_ / "Moved", folder_ / "Base");
+
+  EXPECT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"}));
+  EXPECT_EQ(store_.reads(), 2u);
+}
+
+// Changes with nothing held would save a store of nothing but them over the real one.
+TEST_F(PhraseStoreFile, ChangesWithoutAHeldStoreAreRefused) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
+  EXPECT_THROW(store_.Append(Cp("НОВЫЙ^")), std::logic_error);
+  EXPECT_THROW(store_.SaveChanges(), std::logic_error);
+  EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"}));
+}
 
 TEST_F(PhraseStoreFile, StoreReadsBothStorageForms) {
   folder_.WriteBytes("Base/Words.Dat", Cp("ЗАГОЛОВОК\r\nПРИВЕТ.^Здравствуй.;\r\n"));

@@ -140,6 +140,23 @@ TEST_P(ReadTest, GivesTheEntries) {
   EXPECT_EQ(ReadStorageForm(GetParam().bytes), GetParam().entries);
 }
 
+// A file is read in pieces of whatever size the reads return: the entries do not depend on
+// where the pieces end.
+TEST_P(ReadTest, GivesTheSameEntriesFromAnyPieces) {
+  const std::string_view bytes = GetParam().bytes;
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    StorageFormReader reader;
+    reader.Feed(bytes.substr(0, cut));
+    reader.Feed(bytes.substr(cut));
+    EXPECT_EQ(reader.Finish(), GetParam().entries) << "cut at " << cut;
+  }
+  for (std::size_t size = 1; size <= 5; ++size) {
+    StorageFormReader reader;
+    for (std::size_t at = 0; at < bytes.size(); at += size) reader.Feed(bytes.substr(at, size));
+    EXPECT_EQ(reader.Finish(), GetParam().entries) << "pieces of " << size;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PlainText, ReadTest,
     ::testing::Values(TextCase{"Empty", "", {}}, TextCase{"OneBreak", "\r\n", {""}},
@@ -233,6 +250,28 @@ INSTANTIATE_TEST_SUITE_P(
             {"a?b?"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Line breaks are where the reader may cut the pieces it parses: what must not be cut there.
+INSTANTIATE_TEST_SUITE_P(
+    AcrossLineBreaks, ReadTest,
+    ::testing::Values(
+        TextCase{"BinaryDataHoldsLineBreaks", Rtf("a\\bin6 }\r\n{\\x b\\par\r\nc"), {"a b", "c"}},
+        TextCase{"HexEscapesBetweenBreaks",
+                 "{\\rtf1 \\'e0\r\n\\'e1\\par\r\n\\'e2}",
+                 {"\xE0\xE1", "\xE2"}},
+        TextCase{"ControlWordsEndAtBreaks", Rtf("\\b\r\na\\b0\r\n b\\par"), {"a b"}},
+        TextCase{"UnicodeFallbackAfterBreak",
+                 Rtf("\\u1071\r\n?a"),
+                 {"\xDF"
+                  "a"}},
+        TextCase{"DocumentEndsBeforeLaterLines", "{\\rtf1 a}\r\n{\\rtf1 b}\r\n", {"a"}},
+        TextCase{
+            "BomAndBlankLinesBeforeRtf", "\xEF\xBB\xBF\r\n \r\n{\\rtf1 a\\par\r\nb}", {"a", "b"}},
+        TextCase{"BomAloneIsText", "\xEF\xBB\xBF", {"\xEF\xBB\xBF"}},
+        TextCase{"ShortOfTheRtfOpeningIsText", " {\\rt", {" {\\rt"}},
+        TextCase{"PlainCrLfNeverSplit", "a\r\nb\r\n\r\nc\r\n", {"a", "b", "", "c"}},
+        TextCase{"PlainLoneCarriageReturns", "a\rb\r\rc", {"a", "b", "", "c"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Writing -----------------------------------------------------------------------------------
 
 TEST(WriteStorageFormTest, DeclaresCodePage1251AndEscapesAsRtfRequires) {
@@ -244,6 +283,21 @@ TEST(WriteStorageFormTest, DeclaresCodePage1251AndEscapesAsRtfRequires) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_TRUE((byte >= 0x20 && byte < 0x80) || c == '\r' || c == '\n') << static_cast<int>(byte);
   }
+}
+
+// Written in pieces through one buffer, the bytes are those of the whole, also for entries far
+// larger than the buffer.
+TEST(WriteStorageFormTest, PiecesJoinToTheWholeFile) {
+  const Entries entries{std::string(3u << 20, '\xE0'), "a{b}", std::string(700000, 'x'), ""};
+  std::string joined;
+  std::size_t pieces = 0;
+  WriteStorageForm(entries, [&](std::string_view piece) {
+    joined.append(piece);
+    ++pieces;
+  });
+  EXPECT_EQ(joined, WriteStorageForm(entries));
+  EXPECT_GT(pieces, 3u);
+  EXPECT_EQ(ReadStorageForm(joined), entries);
 }
 
 TEST(WriteStorageFormTest, EmptyListReadsBackEmpty) {

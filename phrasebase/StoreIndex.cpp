@@ -1,0 +1,416 @@
+#include "phrasebase/StoreIndex.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "engine/ContainsFragment.h"
+#include "phrasebase/Record.h"
+
+namespace besedka {
+namespace {
+
+// Keys are hashed as polynomials in this odd base, modulo 2^64, so that the hash of any
+// substring of the phrase comes from two prefix hashes; equal hashes are always confirmed by
+// comparing the text.
+constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t Step(std::uint64_t hash, char c) {
+  return hash * kBase + (static_cast<unsigned char>(c) + 1u);
+}
+
+std::uint64_t HashOf(std::string_view text) {
+  std::uint64_t hash = 0;
+  for (const char c : text) hash = Step(hash, c);
+  return hash;
+}
+
+// The polynomial's low bits are weak; the table's bucket comes from all of them.
+std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+unsigned Byte(char c) { return static_cast<unsigned char>(c); }
+
+std::optional<Record> RecordAt(const StoreIndex::Lines& lines, int index) {
+  if (index < 0 || index >= static_cast<int>(lines.size())) return std::nullopt;
+  return ParseRecord(lines[static_cast<std::size_t>(index)]);
+}
+
+std::string_view WholeKeyAt(const StoreIndex::Lines& lines, int index) {
+  const std::optional<Record> record = RecordAt(lines, index);
+  return record ? record->full_key : std::string_view();
+}
+
+std::string_view KeyAt(const StoreIndex::Lines& lines, int index) {
+  const std::optional<Record> record = RecordAt(lines, index);
+  return record ? record->key : std::string_view();
+}
+
+// The hashes of a phrase's substrings from its prefix hashes.
+class Substrings {
+ public:
+  Substrings(std::string_view text, std::vector<std::uint64_t>& prefix,
+             std::vector<std::uint64_t>& powers)
+      : text_(text), prefix_(prefix), powers_(powers) {
+    prefix_.resize(text.size() + 1);
+    powers_.resize(text.size() + 1);
+    prefix_[0] = 0;
+    powers_[0] = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      prefix_[i + 1] = Step(prefix_[i], text[i]);
+      powers_[i + 1] = powers_[i] * kBase;
+    }
+  }
+
+  std::uint64_t Hash(std::size_t start, std::size_t length) const {
+    return prefix_[start + length] - prefix_[start] * powers_[length];
+  }
+
+  // Whether some substring of this length has this hash (so the text may hold it).
+  bool MayHold(std::uint64_t hash, std::size_t length) {
+    if (length == 0 || length > text_.size()) return false;
+    std::vector<std::uint64_t>& hashes = by_length_[length];
+    if (hashes.empty()) {
+      hashes.reserve(text_.size() - length + 1);
+      for (std::size_t i = 0; i + length <= text_.size(); ++i) hashes.push_back(Hash(i, length));
+      std::sort(hashes.begin(), hashes.end());
+    }
+    return std::binary_search(hashes.begin(), hashes.end(), hash);
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<std::uint64_t>& prefix_;
+  std::vector<std::uint64_t>& powers_;
+  std::unordered_map<std::size_t, std::vector<std::uint64_t>> by_length_;
+};
+
+// The first line from `from` on for which `matches` holds; -1 when none does.
+template <typename Matches>
+int FirstFrom(const StoreIndex::Lines& lines, int from, const Matches& matches) {
+  for (int index = std::max(from, 1); index < static_cast<int>(lines.size()); ++index) {
+    const std::optional<Record> record = ParseRecord(lines[static_cast<std::size_t>(index)]);
+    if (record && matches(*record)) return index;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// ---- KeyTable ---------------------------------------------------------------------------------
+
+void StoreIndex::KeyTable::Clear() {
+  slots_.clear();
+  used_ = 0;
+}
+
+std::size_t StoreIndex::KeyTable::Bucket(std::uint64_t hash) const {
+  return static_cast<std::size_t>(Mix(hash)) & (slots_.size() - 1);
+}
+
+void StoreIndex::KeyTable::Prefetch(std::uint64_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[Bucket(hash)]);
+}
+
+template <typename Same>
+StoreIndex::KeyTable::Slot* StoreIndex::KeyTable::Find(std::uint64_t hash, const Same& same) {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = Bucket(hash);; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.first == kEmpty) return nullptr;
+    if (slot.first != kDead && slot.hash == hash && same(slot.first)) return &slot;
+  }
+}
+
+StoreIndex::KeyTable::Slot* StoreIndex::KeyTable::Insert(std::uint64_t hash, std::int32_t first,
+                                                         std::int32_t first_answering) {
+  // At most half full, counting dead slots, so that every probe ends soon at an empty one.
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = Bucket(hash);
+  while (slots_[at].first != kEmpty) at = (at + 1) & mask;
+  slots_[at] = Slot{hash, first, first_answering};
+  ++used_;
+  return &slots_[at];
+}
+
+void StoreIndex::KeyTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  std::size_t live = 0;
+  for (const Slot& slot : old) live += slot.first >= 0 ? 1 : 0;
+  std::size_t size = 16;
+  while (size < (live + 1) * 4) size *= 2;
+  slots_.assign(size, Slot{});
+  used_ = 0;
+  const std::size_t mask = size - 1;
+  for (const Slot& slot : old) {
+    if (slot.first < 0) continue;
+    std::size_t at = Bucket(slot.hash);
+    while (slots_[at].first != kEmpty) at = (at + 1) & mask;
+    slots_[at] = slot;
+    ++used_;
+  }
+}
+
+void StoreIndex::KeyTable::ShiftAbove(std::int32_t index) {
+  for (Slot& slot : slots_) {
+    if (slot.first > index) --slot.first;
+    if (slot.first_answering > index) --slot.first_answering;
+  }
+}
+
+// ---- Building and keeping up to date -----------------------------------------------------------
+
+void StoreIndex::Reset() {
+  whole_built_ = false;
+  whole_.Clear();
+  lengths_.clear();
+  end_pairs_.clear();
+  first_bytes_.clear();
+  keys_built_ = false;
+  keys_.Clear();
+  chains_built_ = false;
+  chain_ends_.clear();
+  by_depth_.clear();
+}
+
+void StoreIndex::NoteAnsweringLength(std::string_view whole_key) {
+  const auto length = static_cast<std::uint32_t>(whole_key.size());
+  const auto at = std::lower_bound(lengths_.begin(), lengths_.end(), length);
+  if (at == lengths_.end() || *at != length) lengths_.insert(at, length);
+  const unsigned pair = Byte(whole_key.front()) << 8 | Byte(whole_key.back());
+  end_pairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+  first_bytes_[Byte(whole_key.front())] = 1;
+}
+
+void StoreIndex::AddWhole(const Lines& lines, int index) {
+  const std::optional<Record> record = RecordAt(lines, index);
+  if (!record) return;
+  const bool answering = record->HasAnswer();
+  const std::uint64_t hash = HashOf(record->full_key);
+  KeyTable::Slot* slot =
+      whole_.Find(hash, [&](int first) { return WholeKeyAt(lines, first) == record->full_key; });
+  if (slot == nullptr) {
+    whole_.Insert(hash, index, answering ? index : -1);
+  } else if (answering && slot->first_answering < 0) {
+    slot->first_answering = index;
+  }
+  if (answering) NoteAnsweringLength(record->full_key);
+}
+
+void StoreIndex::AddKey(const Lines& lines, int index) {
+  const std::optional<Record> record = RecordAt(lines, index);
+  if (!record) return;
+  const std::uint64_t hash = HashOf(record->key);
+  if (keys_.Find(hash, [&](int first) { return KeyAt(lines, first) == record->key; }) == nullptr) {
+    keys_.Insert(hash, index, -1);
+  }
+}
+
+void StoreIndex::AddChain(const Lines& lines, int index) {
+  const std::string& line = lines[static_cast<std::size_t>(index)];
+  if (line.empty()) return;
+  if (line.front() != '_') {
+    chain_ends_.push_back(index);
+    return;
+  }
+  const std::optional<Record> record = ParseRecord(line);
+  if (!record || !record->HasAnswer()) return;
+  by_depth_[record->depth].push_back(
+      ChainEntry{index, static_cast<std::uint32_t>(record->key.size()), HashOf(record->key)});
+}
+
+void StoreIndex::BuildWhole(const Lines& lines) {
+  whole_.Clear();
+  lengths_.clear();
+  end_pairs_.assign(65536 / 64, 0);
+  first_bytes_.assign(256, 0);
+  for (int index = 1; index < static_cast<int>(lines.size()); ++index) AddWhole(lines, index);
+  whole_built_ = true;
+}
+
+void StoreIndex::BuildKeys(const Lines& lines) {
+  keys_.Clear();
+  for (int index = 1; index < static_cast<int>(lines.size()); ++index) AddKey(lines, index);
+  keys_built_ = true;
+}
+
+void StoreIndex::BuildChains(const Lines& lines) {
+  chain_ends_.clear();
+  by_depth_.clear();
+  for (int index = 1; index < static_cast<int>(lines.size()); ++index) AddChain(lines, index);
+  chains_built_ = true;
+}
+
+void StoreIndex::Appended(const Lines& lines, int first_new) {
+  for (int index = std::max(first_new, 1); index < static_cast<int>(lines.size()); ++index) {
+    if (whole_built_) AddWhole(lines, index);
+    if (keys_built_) AddKey(lines, index);
+    if (chains_built_) AddChain(lines, index);
+  }
+}
+
+void StoreIndex::Removed(const Lines& lines, int index, std::string_view removed) {
+  if (index < 1) {
+    // The header moved: every line is another record now.
+    Reset();
+    return;
+  }
+  const std::optional<Record> record = ParseRecord(removed);
+  if (whole_built_) {
+    KeyTable::Slot* slot = nullptr;
+    if (record) {
+      slot = whole_.Find(HashOf(record->full_key), [&](int first) {
+        return first == index ||
+               WholeKeyAt(lines, first < index ? first : first - 1) == record->full_key;
+      });
+    }
+    const int first = slot ? slot->first : -1;
+    const int first_answering = slot ? slot->first_answering : -1;
+    whole_.ShiftAbove(index);
+    if (slot != nullptr && (first == index || first_answering == index)) {
+      const std::string_view key = record->full_key;
+      if (first == index) {
+        slot->first = FirstFrom(lines, index, [&](const Record& r) { return r.full_key == key; });
+      }
+      if (first_answering == index) {
+        slot->first_answering = FirstFrom(
+            lines, index, [&](const Record& r) { return r.full_key == key && r.HasAnswer(); });
+      }
+      if (slot->first < 0) slot->first = KeyTable::kDead;
+    }
+  }
+  if (keys_built_) {
+    KeyTable::Slot* slot = nullptr;
+    if (record) {
+      slot = keys_.Find(HashOf(record->key), [&](int first) {
+        return first == index || KeyAt(lines, first < index ? first : first - 1) == record->key;
+      });
+    }
+    const int first = slot ? slot->first : -1;
+    keys_.ShiftAbove(index);
+    if (slot != nullptr && first == index) {
+      const std::string_view key = record->key;
+      slot->first = FirstFrom(lines, index, [&](const Record& r) { return r.key == key; });
+      if (slot->first < 0) slot->first = KeyTable::kDead;
+    }
+  }
+  if (chains_built_) {
+    const auto end = std::lower_bound(chain_ends_.begin(), chain_ends_.end(), index);
+    auto shift = end;
+    if (end != chain_ends_.end() && *end == index) shift = chain_ends_.erase(end);
+    for (; shift != chain_ends_.end(); ++shift) --*shift;
+    for (auto& [depth, entries] : by_depth_) {
+      auto at = std::lower_bound(entries.begin(), entries.end(), index,
+                                 [](const ChainEntry& e, int i) { return e.index < i; });
+      if (at != entries.end() && at->index == index) at = entries.erase(at);
+      for (; at != entries.end(); ++at) --at->index;
+    }
+  }
+}
+
+// ---- Queries ------------------------------------------------------------------------------------
+
+int StoreIndex::FirstAnsweringKeyIn(const Lines& lines, std::string_view text) {
+  if (!whole_built_) BuildWhole(lines);
+  if (text.empty() || lengths_.empty()) return -1;
+  const Substrings substrings(text, prefix_, powers_);
+  const std::size_t n = text.size();
+  int best = INT_MAX;
+
+  // Candidates are gathered in small batches and their buckets fetched ahead, so that a table
+  // far larger than the cache costs about one memory round trip per batch, not per candidate.
+  struct Candidate {
+    std::uint64_t hash;
+    std::uint32_t start;
+    std::uint32_t length;
+  };
+  constexpr std::size_t kBatch = 32;
+  Candidate batch[kBatch];
+  std::size_t count = 0;
+  const auto flush = [&] {
+    for (std::size_t k = 0; k < count; ++k) whole_.Prefetch(batch[k].hash);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::string_view piece = text.substr(batch[k].start, batch[k].length);
+      const KeyTable::Slot* slot =
+          whole_.Find(batch[k].hash, [&](int first) { return WholeKeyAt(lines, first) == piece; });
+      if (slot == nullptr || slot->first_answering < 0 || slot->first_answering >= best) continue;
+      // Occurring as a substring is necessary; the fragment test itself decides.
+      if (ContainsFragment(text, piece)) best = slot->first_answering;
+    }
+    count = 0;
+  };
+
+  for (std::size_t start = 0; start < n; ++start) {
+    const unsigned first = Byte(text[start]);
+    if (first_bytes_[first] == 0) continue;
+    for (const std::uint32_t length : lengths_) {
+      if (start + length > n) break;
+      const unsigned pair = first << 8 | Byte(text[start + length - 1]);
+      if ((end_pairs_[pair >> 6] >> (pair & 63) & 1) == 0) continue;
+      batch[count++] =
+          Candidate{substrings.Hash(start, length), static_cast<std::uint32_t>(start), length};
+      if (count == kBatch) flush();
+    }
+  }
+  flush();
+  return best == INT_MAX ? -1 : best;
+}
+
+int StoreIndex::FirstWithWholeKey(const Lines& lines, std::string_view whole_key) {
+  if (!whole_built_) BuildWhole(lines);
+  const KeyTable::Slot* slot = whole_.Find(
+      HashOf(whole_key), [&](int first) { return WholeKeyAt(lines, first) == whole_key; });
+  return slot ? slot->first : -1;
+}
+
+int StoreIndex::FirstWithKey(const Lines& lines, std::string_view key) {
+  if (!keys_built_) BuildKeys(lines);
+  const KeyTable::Slot* slot =
+      keys_.Find(HashOf(key), [&](int first) { return KeyAt(lines, first) == key; });
+  return slot ? slot->first : -1;
+}
+
+StoreIndex::ChainStep StoreIndex::FollowChain(const Lines& lines, int context_line, int depth,
+                                              std::string_view text) {
+  const auto count = static_cast<long long>(lines.size());
+  long long line = static_cast<long long>(context_line) + 1;
+  // Before line 1 (only reached from a context line below 1) the lines are walked one by one:
+  // those below 0 are empty, and the header is tested like any line.
+  for (; line < 1; ++line) {
+    if (line >= count) return {false, static_cast<int>(line)};
+    if (line < 0 || lines[0].empty()) continue;
+    if (lines[0].front() != '_') return {false, 0};
+    const std::optional<Record> record = ParseRecord(lines[0]);
+    if (record && record->depth == depth && record->HasAnswer() &&
+        ContainsFragment(text, record->key)) {
+      return {true, 0};
+    }
+  }
+  if (line >= count) return {false, static_cast<int>(line)};
+  if (!chains_built_) BuildChains(lines);
+
+  const auto end_at = std::lower_bound(chain_ends_.begin(), chain_ends_.end(), line);
+  const int stop = end_at == chain_ends_.end() ? static_cast<int>(count) : *end_at;
+  const auto entries = by_depth_.find(depth);
+  if (entries == by_depth_.end()) return {false, stop};
+  const std::vector<ChainEntry>& list = entries->second;
+  auto at = std::lower_bound(list.begin(), list.end(), line,
+                             [](const ChainEntry& e, long long i) { return e.index < i; });
+  std::optional<Substrings> substrings;
+  for (; at != list.end() && at->index < stop; ++at) {
+    if (!substrings) substrings.emplace(text, prefix_, powers_);
+    if (!substrings->MayHold(at->hash, at->length)) continue;
+    if (ContainsFragment(text, KeyAt(lines, at->index))) return {true, at->index};
+  }
+  return {false, stop};
+}
+
+}  // namespace besedka

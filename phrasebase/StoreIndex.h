@@ -1,0 +1,114 @@
+// Indexes over the phrase store's lines that answer its searches without walking every record,
+// with exactly the answers a walk in file order gives. Whole keys and prefix-less keys are found
+// by hash; the key search looks up only the phrase's substrings whose length and end bytes some
+// answering key has, then confirms each with ContainsFragment; the continuation visits only the
+// answering records of the wanted depth up to the line that ends the chain. Each part is built
+// from the lines on first use and kept up to date by Appended() and Removed(). Record indexes
+// count from 1: line 0 is the store's header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace besedka {
+
+class StoreIndex {
+ public:
+  using Lines = std::vector<std::string>;
+
+  struct ChainStep {
+    bool found = false;
+    // The answering record when found; otherwise where the walk stopped: the line that ends the
+    // chain, or the number of lines (or the first line asked for, when that lies beyond them).
+    int line = 0;
+  };
+
+  // Forgets everything; the next query builds what it needs from its lines.
+  void Reset();
+
+  // The first record from 1 on that has an answer and whose whole key (depth prefix included)
+  // passes ContainsFragment(text, key); -1 when none does.
+  int FirstAnsweringKeyIn(const Lines& lines, std::string_view text);
+  // The first record from 1 on whose whole key, or whose key without its prefix, equals `key`,
+  // answered or not; -1 when none does.
+  int FirstWithWholeKey(const Lines& lines, std::string_view whole_key);
+  int FirstWithKey(const Lines& lines, std::string_view key);
+  // The continuation: from the line after `context_line`, up to the next non-empty line that
+  // does not begin with "_", the first record of exactly `depth` (1 or more) that has an answer
+  // and whose key passes ContainsFragment(text, key).
+  ChainStep FollowChain(const Lines& lines, int context_line, int depth, std::string_view text);
+
+  // The lines from `first_new` to the end were appended.
+  void Appended(const Lines& lines, int first_new);
+  // Line `index` (which held `removed`) was taken out; `lines` is the list without it.
+  void Removed(const Lines& lines, int index, std::string_view removed);
+
+  // A hash table from key hashes to the first records with that key; collisions are told apart
+  // by comparing the key text of the record a slot names.
+  class KeyTable {
+   public:
+    struct Slot {
+      std::uint64_t hash = 0;
+      std::int32_t first = kEmpty;  // the first record with the key, or kEmpty / kDead
+      std::int32_t first_answering = -1;
+    };
+    static constexpr std::int32_t kEmpty = -1;
+    static constexpr std::int32_t kDead = -2;
+
+    void Clear();
+    // The slot of the key for which `same(first)` says the text is equal; nullptr when none.
+    template <typename Same>
+    Slot* Find(std::uint64_t hash, const Same& same);
+    // Adds a slot for a key that Find() did not find.
+    Slot* Insert(std::uint64_t hash, std::int32_t first, std::int32_t first_answering);
+    // Every stored index above `index` moves down by one.
+    void ShiftAbove(std::int32_t index);
+    void Prefetch(std::uint64_t hash) const;
+
+   private:
+    void Grow();
+    std::size_t Bucket(std::uint64_t hash) const;
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;  // live and dead slots
+  };
+
+ private:
+  struct ChainEntry {
+    std::int32_t index;
+    std::uint32_t length;  // of the key without its prefix
+    std::uint64_t hash;
+  };
+
+  void BuildWhole(const Lines& lines);
+  void BuildKeys(const Lines& lines);
+  void BuildChains(const Lines& lines);
+  void AddWhole(const Lines& lines, int index);
+  void AddKey(const Lines& lines, int index);
+  void AddChain(const Lines& lines, int index);
+  void NoteAnsweringLength(std::string_view whole_key);
+
+  bool whole_built_ = false;
+  KeyTable whole_;  // whole keys: the first record, and the first answering one
+  // The lengths of answering whole keys, ascending, and which (first byte, last byte) pairs they
+  // have: a substring of the phrase that no key could be is never looked up. Never shrinks.
+  std::vector<std::uint32_t> lengths_;
+  std::vector<std::uint64_t> end_pairs_;  // 65536 bits
+  std::vector<std::uint8_t> first_bytes_;
+
+  bool keys_built_ = false;
+  KeyTable keys_;  // keys without prefix: the first record
+
+  bool chains_built_ = false;
+  std::vector<std::int32_t> chain_ends_;  // ascending: non-empty lines not beginning with "_"
+  std::unordered_map<int, std::vector<ChainEntry>> by_depth_;  // answering records, ascending
+
+  // Scratch of one query, kept to spare the allocations.
+  std::vector<std::uint64_t> prefix_;
+  std::vector<std::uint64_t> powers_;
+};
+
+}  // namespace besedka

@@ -1,0 +1,213 @@
+#include "phrasebase/StoreIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/ContainsFragment.h"
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/Record.h"
+
+namespace besedka {
+namespace {
+
+using Lines = StoreIndex::Lines;
+
+// ---- The walks in file order that the index must agree with ------------------------------------
+
+int WalkKeySearch(const Lines& lines, std::string_view text) {
+  for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
+    const auto record = ParseRecord(lines[static_cast<std::size_t>(i)]);
+    if (record && record->HasAnswer() && ContainsFragment(text, record->full_key)) return i;
+  }
+  return -1;
+}
+
+template <typename Matches>
+int WalkFirst(const Lines& lines, const Matches& matches) {
+  for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
+    const auto record = ParseRecord(lines[static_cast<std::size_t>(i)]);
+    if (record && matches(*record)) return i;
+  }
+  return -1;
+}
+
+StoreIndex::ChainStep WalkChain(const Lines& lines, int context_line, int depth,
+                                std::string_view text) {
+  const PhraseList list(lines);
+  for (int line = context_line + 1;; ++line) {
+    if (line >= list.Count()) return {false, line};
+    const std::string& entry = list.Get(line);
+    if (entry.empty()) continue;
+    if (entry.front() != '_') return {false, line};
+    const auto record = ParseRecord(entry);
+    if (!record || record->depth != depth || !record->HasAnswer()) continue;
+    if (ContainsFragment(text, record->key)) return {true, line};
+  }
+}
+
+// ---- Fixed cases
+// ---------------------------------------------------------------------------------
+
+TEST(StoreIndexTest, KeySearchTakesTheFirstInFileOrderNotThePlaceInThePhrase) {
+  const Lines lines{"HEADER^A;", "CAT^x;", "DOG^", "DOG^y;", "_BIRD^z;", "BIRD^w;"};
+  StoreIndex index;
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "BIRD DOG CAT"), 1);
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "BIRD DOG"), 3);  // 2 has no answer
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "A BIRD"), 5);    // 4 is deeper
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "_BIRD"), 4);
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "HEADER"), -1);  // line 0 is never a record
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, ""), -1);
+}
+
+// A substring that is a key but fails the fragment test ("AAB" in "AAAB": the attempt that fails
+// at the third A does not restart there) is confirmed, not taken on the substring's word.
+TEST(StoreIndexTest, KeySearchConfirmsEveryCandidateWithTheFragmentTest) {
+  const Lines lines{"H", "AAB^no;", "AB^yes;"};
+  StoreIndex index;
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "AAAB"), 2);
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "XAAB"), 1);
+}
+
+// Keys whose polynomial hashes modulo 2^64 collide whatever the odd base (a Thue-Morse word of
+// 2048 letters and its complement) are still told apart by their text.
+TEST(StoreIndexTest, KeysWithEqualHashesAreToldApart) {
+  std::string word(2048, 'A');
+  std::string complement(2048, 'B');
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (__builtin_popcountll(i) % 2 == 1) std::swap(word[i], complement[i]);
+  }
+  const Lines lines{"H", word + "^first;", complement + "^second;"};
+  StoreIndex index;
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, complement), 2);
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, word), 1);
+  EXPECT_EQ(index.FirstWithWholeKey(lines, complement), 2);
+  EXPECT_EQ(index.FirstWithKey(lines, complement), 2);
+}
+
+TEST(StoreIndexTest, MovingTheFirstRecordOfAKeyHandsItsPlaceToTheNextOne) {
+  Lines lines{"H", "KEY^", "OTHER^o;", "_KEY^a;", "KEY^b;"};
+  StoreIndex index;
+  ASSERT_EQ(index.FirstWithKey(lines, "KEY"), 1);
+  ASSERT_EQ(index.FirstWithWholeKey(lines, "KEY"), 1);
+  ASSERT_EQ(index.FirstAnsweringKeyIn(lines, "KEY"), 4);
+
+  // The learning move: the first record with the key gains an answer and goes to the end.
+  const std::string moved = lines[1];
+  lines.erase(lines.begin() + 1);
+  index.Removed(lines, 1, moved);
+  lines.push_back(moved + "new;");
+  index.Appended(lines, static_cast<int>(lines.size()) - 1);
+
+  EXPECT_EQ(index.FirstWithKey(lines, "KEY"), 2);       // the "_KEY" record
+  EXPECT_EQ(index.FirstWithWholeKey(lines, "KEY"), 3);  // the former 4
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "KEY"), 3);
+  EXPECT_EQ(index.FirstWithWholeKey(lines, "OTHER"), 1);
+}
+
+// ---- Random stores against the walks
+// -------------------------------------------------------------
+
+// Stores over a tiny alphabet, so that keys repeat, occur in phrases and fail the fragment test
+// often, with every kind of irregular line; changed by appends and by the learning move while
+// queries build the index's parts at random moments.
+class RandomStore {
+ public:
+  explicit RandomStore(unsigned seed) : engine_(seed) {}
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
+
+  std::string Text(int longest) {
+    static constexpr char kLetters[] = "AAB _";
+    std::string text(static_cast<std::size_t>(Below(longest + 1)), ' ');
+    for (char& c : text) c = kLetters[Below(4 + (Below(8) == 0 ? 1 : 0))];
+    return text;
+  }
+
+  std::string Line() {
+    switch (Below(12)) {
+      case 0:
+        return "";
+      case 1:
+        return std::string(static_cast<std::size_t>(Below(3)), '_') + Text(3);  // no caret
+      case 2:
+        return std::string(static_cast<std::size_t>(1 + Below(2)), '_') + "^A;";  // no key
+      default:
+        break;
+    }
+    std::string line(static_cast<std::size_t>(Below(2) == 0 ? 0 : Below(4)), '_');
+    line += "AB"[Below(2)] + Text(3) + "^";
+    for (int answers = Below(3); answers > 0; --answers) line += "x;";
+    if (Below(6) == 0) line += "tail";
+    return line;
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+class StoreIndexAgreement : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
+  RandomStore random(GetParam());
+  Lines lines;
+  for (int i = random.Below(30); i > 0; --i) lines.push_back(random.Line());
+  StoreIndex index;
+
+  for (int step = 0; step < 300; ++step) {
+    const std::string text = random.Text(8);
+    const int depth = 1 + random.Below(3);
+    const int context = random.Below(static_cast<int>(lines.size()) + 3) - 2;
+    const std::string at_step = "seed " + std::to_string(GetParam()) + " step " +
+                                std::to_string(step) + " text '" + text + "'";
+    switch (random.Below(5)) {
+      case 0:
+        ASSERT_EQ(index.FirstAnsweringKeyIn(lines, text), WalkKeySearch(lines, text)) << at_step;
+        break;
+      case 1:
+        ASSERT_EQ(index.FirstWithWholeKey(lines, text),
+                  WalkFirst(lines, [&](const Record& r) { return r.full_key == text; }))
+            << at_step;
+        break;
+      case 2:
+        ASSERT_EQ(index.FirstWithKey(lines, text),
+                  WalkFirst(lines, [&](const Record& r) { return r.key == text; }))
+            << at_step;
+        break;
+      case 3: {
+        const StoreIndex::ChainStep got = index.FollowChain(lines, context, depth, text);
+        const StoreIndex::ChainStep want = WalkChain(lines, context, depth, text);
+        ASSERT_EQ(got.found, want.found) << at_step << " context " << context;
+        ASSERT_EQ(got.line, want.line) << at_step << " context " << context;
+        break;
+      }
+      default:
+        if (random.Below(2) == 0 || lines.size() < 2) {
+          const int first_new = static_cast<int>(lines.size());
+          PhraseList list(lines);
+          // Now and then a line break inside the appended text makes two lines.
+          list.Append(random.Line() + (random.Below(5) == 0 ? "\r\n" + random.Line() : ""));
+          lines = list.entries();
+          index.Appended(lines, first_new);
+        } else {
+          // The header itself now and then, which renumbers every record.
+          const int removed_at =
+              random.Below(20) == 0 ? 0 : 1 + random.Below(static_cast<int>(lines.size()) - 1);
+          const std::string removed = lines[static_cast<std::size_t>(removed_at)];
+          lines.erase(lines.begin() + removed_at);
+          index.Removed(lines, removed_at, removed);
+          if (random.Below(2) == 0) {
+            lines.push_back(removed + "y;");
+            index.Appended(lines, static_cast<int>(lines.size()) - 1);
+          }
+        }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement, ::testing::Range(1u, 41u));
+
+}  // namespace
+}  // namespace besedka
