@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ui/Platform.h"
+#include "ui/SoundCues.h"
 #include "ui/Unit1.h"
 
 namespace besedka {
@@ -13,8 +14,13 @@ int RunWindows(int argc, char** argv) {
   PreferX11Platform();
   QApplication application(argc, argv);
 
-  // The main window first: creating it loads the phrase store. Closing it ends the program.
-  TForm1 form1(std::filesystem::current_path());
+  // The main window first: its six sound cues open, then creating it loads the phrase store. A
+  // cue that cannot be opened stops the start-up. Closing the window ends the program.
+  const std::filesystem::path work_root = std::filesystem::current_path();
+  TForm1::Services services;
+  services.cues = OpenSoundCuesForStartUp(WorkFolder(work_root));
+  if (!services.cues) return 1;
+  TForm1 form1(work_root, std::move(services));
 
   form1.adjustSize();
   if (const QScreen* screen = form1.screen()) {
