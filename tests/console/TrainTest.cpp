@@ -1,0 +1,199 @@
+// `besedka train` in a working folder of its own: the summary, the lock, errors that leave the
+// files as they were, and the phrase a line sends.
+#include "ui/console/tool/Train.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Cp1251.h"
+#include "phrasebase/PhraseList.h"
+#include "support/TempFolder.h"
+#include "ui/console/DrawScript.h"
+
+namespace besedka {
+namespace {
+
+using testing::TempFolder;
+using Lines = std::vector<std::string>;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class TrainTest : public ::testing::Test {
+ protected:
+  TrainTest() {
+    Write("Words.Dat", {"Запас"});
+    Write("W1.Dat", {"Не знаю."});
+    Write("W2.Dat", {"Понятно."});
+    Write("Povtor.Dat", {"Ты повторяешься."});
+    Write("X.Dat", {"Не груби."});
+    Write("BigString.Dat", {"Слишком длинно."});
+  }
+
+  void Write(const std::string& name, const Lines& utf8_lines) {
+    temp_.WritePlainLines("Base/" + name, utf8_lines);
+  }
+  Lines Read(const std::string& name) const {
+    PhraseList list;
+    list.Load(temp_ / ("Base/" + name));
+    Lines lines;
+    for (const auto& entry : list.entries()) lines.push_back(Cp1251ToUtf8(entry));
+    return lines;
+  }
+  std::string Bytes(const std::string& name) const { return temp_.ReadBytes("Base/" + name); }
+
+  Result Train(const std::string& text, bool progress = false, int save_every = 0) {
+    temp_.WriteBytes("lines.txt", text);
+    return TrainFile(temp_ / "lines.txt", progress, save_every);
+  }
+  Result TrainFile(const std::filesystem::path& file, bool progress = false, int save_every = 0) {
+    DrawScript zeros({});
+    std::ostringstream out;
+    std::ostringstream err;
+    Result result;
+    result.status =
+        besedka::Train(WorkFolder(temp_.path()),
+                       TrainOptions{.file = file, .save_every = save_every, .progress = progress},
+                       zeros, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+  }
+
+  TempFolder temp_;
+};
+
+TEST_F(TrainTest, LearnsAsTheChatWouldAndSumsUpTheRun) {
+  const Result result = Train("привет\nкак дела?\nпривет;\n\nхорошо");
+  EXPECT_EQ(0, result.status) << result.err;
+  // The first turn of a run learns nothing; the refused line is no turn; the empty line begins
+  // a new dialogue, whose first record has no depth prefix.
+  EXPECT_EQ((Lines{"Запас", "_КАК ДЕЛА?^", "ХОРОШО.^"}), Read("Words.Dat"));
+  EXPECT_EQ((Lines{"Понятно.", "Как дела?", "Хорошо."}), Read("W2.Dat"));
+  const std::string expected =
+      "Trained on " + (temp_ / "lines.txt").string() +
+      ": 5 lines, 3 turns, 2 dialogues.\n"
+      "1 line was refused for \"^\", \"_\" or \";\" (the first is line 3).\n"
+      "Replies: 0 from the phrase store (0 by key, 0 down a chain), 3 stock, 0 to a "
+      "repetition, 0 to rudeness, 0 to a long phrase, 0 on a human topic.\n"
+      "Base/Words.Dat now holds 2 learned phrases.\n";
+  ASSERT_EQ(expected, result.out.substr(0, expected.size()));
+  EXPECT_TRUE(std::regex_match(result.out.substr(expected.size()),
+                               std::regex(R"(3 turns in \d+\.\d\d s: \d+ turns per second\.\n)")))
+      << result.out;
+  EXPECT_EQ("", result.err);
+}
+
+TEST_F(TrainTest, AFarewellEndsNothingAndWritesNoLog) {
+  const Result result = Train("ну\nпока\nхорошо\n");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ((Lines{"Запас", "_ПОКА.^", "__ХОРОШО.^"}), Read("Words.Dat"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "Base/Log.Lorvan"));
+}
+
+TEST_F(TrainTest, FilesThatDidNotChangeAreNotRewritten) {
+  const std::string w1 = Bytes("W1.Dat");
+  const std::string words = Bytes("Words.Dat");
+  // One turn: the first of a run, which learns nothing.
+  EXPECT_EQ(0, Train("ну\n").status);
+  EXPECT_EQ(w1, Bytes("W1.Dat"));
+  EXPECT_EQ(words, Bytes("Words.Dat"));
+}
+
+TEST_F(TrainTest, SavingEveryFewTurnsLeavesTheSameFiles) {
+  const std::string corpus = "ну\nкак дела?\nхорошо\n\nотлично\nа ты?\nну и ладно\n";
+  ASSERT_EQ(0, Train(corpus).status);
+  const std::string once = Bytes("Words.Dat") + Bytes("W1.Dat") + Bytes("W2.Dat");
+  Write("Words.Dat", {"Запас"});
+  Write("W1.Dat", {"Не знаю."});
+  Write("W2.Dat", {"Понятно."});
+  ASSERT_EQ(0, Train(corpus, false, 2).status);
+  EXPECT_EQ(once, Bytes("Words.Dat") + Bytes("W1.Dat") + Bytes("W2.Dat"));
+}
+
+TEST_F(TrainTest, StopsAtOnceWhileAnotherRunHoldsTheLock) {
+  const int fd = ::open((temp_ / "Base/.besedka.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+  const std::string before = Bytes("Words.Dat") + Bytes("W2.Dat");
+  const Result result = Train("ну\nкак дела?\n");
+  ::close(fd);
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ(
+      "besedka: Base/.besedka.lock is held by another run that writes this Base folder; "
+      "nothing was done.\n",
+      result.err);
+  EXPECT_EQ(before, Bytes("Words.Dat") + Bytes("W2.Dat"));
+}
+
+TEST_F(TrainTest, AFileThatCannotBeReadIsNamedAndNothingIsWritten) {
+  const std::string before = Bytes("Words.Dat") + Bytes("W2.Dat");
+  const Result missing_lines = TrainFile(temp_ / "none.txt");
+  EXPECT_EQ(1, missing_lines.status);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "none.txt").string() + "\n", missing_lines.err);
+
+  std::filesystem::remove(temp_ / "Base/X.Dat");
+  const Result missing_base = Train("ну\nкак дела?\n");
+  EXPECT_EQ(1, missing_base.status);
+  EXPECT_EQ("", missing_base.out);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/X.Dat").string() + "\n",
+            missing_base.err);
+  EXPECT_EQ(before, Bytes("Words.Dat") + Bytes("W2.Dat"));
+}
+
+TEST_F(TrainTest, AFolderInAFallbackFilesPlaceIsNamedAndNothingIsWritten) {
+  const std::string before = Bytes("Words.Dat");
+  std::filesystem::remove(temp_ / "Base/W2.Dat");
+  std::filesystem::create_directory(temp_ / "Base/W2.Dat");
+  Write("W1.Dat", {"Понятно."});
+  const Result result = Train("ну\nкак дела\nхорошо\n");
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/W2.Dat").string() + "\n", result.err);
+  EXPECT_EQ(before, Bytes("Words.Dat"));
+}
+
+TEST_F(TrainTest, DrawsTheProgressBarOnTheErrorStream) {
+  const Result result = Train("ну\nкак дела?\n", true);
+  EXPECT_EQ(0, result.status);
+  EXPECT_TRUE(std::regex_match(result.err, std::regex(R"(\r\[#{30}\] 100%  \d+ turns/s \n)")))
+      << result.err;
+}
+
+struct TypedCase {
+  const char* name;
+  std::string line;
+  std::string phrase;  // UTF-8
+};
+
+class TypedPhraseTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedPhraseTest, IsWhatTheChatSends) {
+  EXPECT_EQ(GetParam().phrase, Cp1251ToUtf8(TypedPhrase(GetParam().line)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TypedPhraseTest,
+    ::testing::Values(TypedCase{"Russian", "Привет, ёж", "Привет, ёж"},
+                      TypedCase{"CutAtTheInputLine", std::string(300, 'a') + "я",
+                                std::string(255, 'a')},
+                      TypedCase{"CutAfterTheConversion", "ж" + std::string(254, 'b') + "жж",
+                                "ж" + std::string(254, 'b')},
+                      TypedCase{"OutsideTheCodePage", "да \xe2\x9c\x93", "да ?"},
+                      TypedCase{"InvalidUtf8", "да \xff", "да ?"},
+                      TypedCase{"SlashKept", "/new", "/new"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace besedka
