@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 #include "phrasebase/AtomicFile.h"
 #include "phrasebase/FileError.h"
@@ -56,24 +57,32 @@ std::string ExchangeTextFromBytes(std::string_view bytes) {
   return builder.Take();
 }
 
-std::string ReadExchangeFile(const std::filesystem::path& path) {
+std::string ReadExchangeFile(const std::filesystem::path& path, std::size_t limit) {
   // O_NONBLOCK keeps a FIFO planted under the name from hanging the program; it means nothing
   // for a regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw FileError::CannotOpen(path);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uintmax_t>(info.st_size) > limit) {
     ::close(fd);
     throw FileError::CannotOpen(path);
   }
 
   ExchangeTextBuilder builder(static_cast<std::size_t>(info.st_size));
   std::array<char, 1 << 16> chunk;
+  std::size_t taken = 0;
   for (;;) {
     const ssize_t got = ::read(fd, chunk.data(), chunk.size());
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
+      ::close(fd);
+      throw FileError::CannotOpen(path);
+    }
+    // The file may grow while it is read.
+    taken += static_cast<std::size_t>(got);
+    if (taken > limit) {
       ::close(fd);
       throw FileError::CannotOpen(path);
     }

@@ -20,7 +20,7 @@ SelfTalk::SelfTalk(ExchangePaths paths) : paths_(std::move(paths)) {}
 void SelfTalk::Receive() {
   const auto path = ReadFile();
   if (!path) throw FileError::CannotOpen(Cp1251ToUtf8(kReadPath));
-  text_ = ReadExchangeFile(*path);
+  text_ = ReadExchangeFile(*path, kLargestExchangeFile);
 }
 
 void SelfTalk::Publish(std::string_view reply) {

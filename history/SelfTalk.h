@@ -39,7 +39,8 @@ class SelfTalk {
   const std::string& write_path() const { return write_path_; }
 
   // Step 1 of an exchange tick: the read file's whole text becomes the buffer. Throws
-  // FileError::CannotOpen, and the buffer keeps what it held.
+  // FileError::CannotOpen, and the buffer keeps what it held; a file of more than
+  // kLargestExchangeFile bytes is no reply and is not read.
   void Receive();
 
   // The buffer's whole text, the phrase of a Cpu\Cpu turn: line breaks as CR LF, a final one

@@ -100,13 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string("\0\t\xFF\x98!", 5)}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-// The file is read in pieces; a CR LF split between two of them is still one break.
+// The file is read in pieces; a CR LF split between two of them is still one break. (Files this
+// large are more than a reply, so the reader is asked directly.)
 TEST_F(SelfTalkTest, ACrLfAcrossAReadBoundaryStaysOneBreak) {
   for (std::size_t before : {65535u, 65536u, 131071u}) {
     const std::string bytes = std::string(before, 'x') + "\r\n" + std::string(70000, 'y') + "\n";
     WriteExchange(bytes);
-    talk.Receive();
-    EXPECT_EQ(std::string(before, 'x') + "\r\n" + std::string(70000, 'y') + "\r\n", talk.Text())
+    EXPECT_EQ(std::string(before, 'x') + "\r\n" + std::string(70000, 'y') + "\r\n",
+              ReadExchangeFile(drives() / "d" / "Txt.Dat"))
         << before;
   }
 }
