@@ -1,0 +1,64 @@
+// The real program, both ways: a few hundred lines typed into `besedka --console` and the same
+// lines given to `besedka train`, with the same fixed draws, leave the same files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/TrainingCorpus.h"
+#include "support/TempFolder.h"
+
+namespace besedka {
+namespace {
+
+using testing::TempFolder;
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+int RunIn(const TempFolder& folder, const std::string& arguments, const std::string& draws,
+          const std::string& input) {
+  const std::string command = "cd " + Quoted(folder.path().string()) +
+                              " && env -u BESEDKA_HOME LC_ALL=C ASAN_OPTIONS=detect_leaks=0 "
+                              "BESEDKA_TICK_MS=86400000 BESEDKA_RANDOM_SCRIPT=" +
+                              draws + " " + Quoted(BESEDKA_BINARY) + " " + arguments + " < " +
+                              input + " > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TrainBinaryTest, TrainingLeavesTheFilesThatTypingTheLinesLeaves) {
+  constexpr std::uint32_t kSeed = 31;
+  constexpr int kLines = 300;
+  std::string draws;
+  for (const int value : testing::Draws(kSeed, 6 * kLines)) {
+    draws += (draws.empty() ? "" : ",") + std::to_string(value);
+  }
+  std::string typed;    // the chat's spelling of a new dialogue and of a leading slash
+  std::string trained;  // the lines as they are
+  for (const std::string& line : testing::Corpus(kSeed, kLines)) {
+    trained += line + "\n";
+    typed += (line.empty() ? "/new" : line.starts_with('/') ? "/" + line : line) + "\n";
+  }
+
+  TempFolder chat;
+  TempFolder training;
+  for (const TempFolder* folder : {&chat, &training}) {
+    folder->CopyDefaultData();
+    folder->WriteBytes("typed.txt", typed);
+    folder->WriteBytes("trained.txt", trained);
+  }
+  ASSERT_EQ(0, RunIn(chat, "--console", draws, "typed.txt")) << chat.ReadBytes("err.txt");
+  ASSERT_EQ(0, RunIn(training, "train trained.txt", draws, "/dev/null"))
+      << training.ReadBytes("err.txt");
+  EXPECT_EQ("", training.ReadBytes("err.txt"));
+  for (const char* name : {"Base/Words.Dat", "Base/W1.Dat", "Base/W2.Dat"}) {
+    EXPECT_EQ(chat.ReadBytes(name), training.ReadBytes(name)) << name;
+  }
+  // The chat ended with its input, so it wrote no log record; neither does training.
+  EXPECT_EQ(chat.ReadBytes("Base/Log.Lorvan"), training.ReadBytes("Base/Log.Lorvan"));
+}
+
+}  // namespace
+}  // namespace besedka
