@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
@@ -82,6 +83,9 @@ struct Tally {
 };
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
+  std::error_code ec;
+  // A folder opens as a stream but reads as nothing, which would pass for an empty file.
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
