@@ -143,6 +143,10 @@ TEST_F(TrainTest, AFileThatCannotBeReadIsNamedAndNothingIsWritten) {
   const Result missing_lines = TrainFile(temp_ / "none.txt");
   EXPECT_EQ(1, missing_lines.status);
   EXPECT_EQ("besedka: Cannot open file " + (temp_ / "none.txt").string() + "\n", missing_lines.err);
+  // A folder reads as nothing and would pass for an empty file.
+  const Result folder = TrainFile(temp_ / "Base");
+  EXPECT_EQ(1, folder.status);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base").string() + "\n", folder.err);
 
   std::filesystem::remove(temp_ / "Base/X.Dat");
   const Result missing_base = Train("ну\nкак дела?\n");
