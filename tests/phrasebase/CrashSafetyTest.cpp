@@ -1,0 +1,142 @@
+// A save killed at any moment: a real process saves a phrase store of several MB over and over
+// and is killed with SIGKILL at random moments. The store must then be, byte for byte, the
+// content before or after the save in progress, never torn, and nothing may be left in its
+// folder but at most one temporary file, which the next save removes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Cp1251.h"
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/PhraseStore.h"
+#include "support/TempFolder.h"
+
+namespace besedka {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kKills = 200;
+
+// A store of `records` learned lines; `variant` tells two stores of the same size apart in every
+// record, so that a mix of the two can never pass for either.
+PhraseList LargeStore(int records, char variant) {
+  const std::string key = Utf8ToCp1251("КЛЮЧЕВАЯ ФРАЗА НОМЕР ");
+  const std::string answer = Utf8ToCp1251("Ответ на неё, вариант ");
+  PhraseList list;
+  list.Append(Utf8ToCp1251("Фразы Собеседника"));
+  for (int i = 0; i < records; ++i) {
+    list.Append(std::string(static_cast<std::size_t>(i % 4), '_') + key + std::to_string(i) + "^" +
+                answer + variant + ";" + answer + variant + variant + ";");
+  }
+  return list;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(fs::file_size(path), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Starts a process that saves `first` and `second` by turns until it is killed; returns once it
+// has begun, so that the delay before the kill counts from its first save.
+pid_t StartSaving(const PhraseList& first, const PhraseList& second, const fs::path& path) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    ::write(ready[1], "!", 1);
+    try {
+      for (;;) {
+        first.Save(path);
+        second.Save(path);
+      }
+    } catch (...) {
+    }
+    ::_exit(3);  // a failed save: the parent sees the status
+  }
+  ::close(ready[1]);
+  char byte;
+  ::read(ready[0], &byte, 1);
+  ::close(ready[0]);
+  return pid;
+}
+
+TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStoreAndNoLitter) {
+  testing::TempFolder temp;
+  const fs::path base = temp / "Base";
+  fs::create_directories(base);
+  const fs::path path = base / "Words.Dat";
+  const PhraseList a = LargeStore(12000, 'A');
+  const PhraseList b = LargeStore(12000, 'B');
+
+  b.Save(path);
+  const std::string b_bytes = ReadBytes(path);
+  const auto started = Clock::now();
+  a.Save(path);
+  const auto save_time = Clock::now() - started;
+  const std::string a_bytes = ReadBytes(path);
+  ASSERT_GT(a_bytes.size(), 2u << 20) << "the store is several MB";
+
+  std::mt19937 engine(std::random_device{}());
+  // The moments spread over two saves: the first of B over A, then A over B.
+  std::uniform_int_distribution<long long> delay_us(
+      0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(save_time).count());
+  int kills_mid_save = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const pid_t pid = StartSaving(b, a, path);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(engine)));
+    ASSERT_EQ(0, ::kill(pid, SIGKILL));
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process failed on its own, status " << status;
+
+    const std::string bytes = ReadBytes(path);
+    ASSERT_TRUE(bytes == a_bytes || bytes == b_bytes)
+        << "after kill " << kill << " the store is neither the old nor the new content ("
+        << bytes.size() << " bytes)";
+
+    std::vector<std::string> names = NamesIn(base);
+    std::erase(names, "Words.Dat");
+    ASSERT_LE(names.size(), 1u) << "after kill " << kill << " more than one file is left over";
+    if (!names.empty()) {
+      ASSERT_TRUE(names.front().starts_with(".Words.Dat.tmp"))
+          << "after kill " << kill << " left " << names.front();
+      ++kills_mid_save;
+    }
+  }
+  // The test shows something only if kills did land in the middle of writing.
+  EXPECT_GT(kills_mid_save, kKills / 10);
+
+  // The store loads as the program loads it, and its next save cleans up.
+  PhraseStore store(path);
+  const std::vector<std::string> loaded = store.Current().entries();
+  EXPECT_TRUE(loaded == a.entries() || loaded == b.entries());
+  store.Save(a);
+  EXPECT_EQ(std::vector<std::string>{"Words.Dat"}, NamesIn(base));
+  EXPECT_EQ(a_bytes, ReadBytes(path));
+}
+
+}  // namespace
+}  // namespace besedka
