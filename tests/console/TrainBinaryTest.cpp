@@ -60,5 +60,20 @@ TEST(TrainBinaryTest, TrainingLeavesTheFilesThatTypingTheLinesLeaves) {
   EXPECT_EQ(chat.ReadBytes("Base/Log.Lorvan"), training.ReadBytes("Base/Log.Lorvan"));
 }
 
+TEST(TrainBinaryTest, FilesAreNamedFromWhereTheProgramStartsNotFromItsWorkingFolder) {
+  TempFolder caller;
+  TempFolder brain;
+  caller.WriteBytes("lines.txt", "ну\nкак дела?\n");
+  caller.WriteBytes("store.txt", "Запас\nДА^Да.;\n");
+  const std::string workdir = "--workdir " + Quoted(brain.path().string()) + " ";
+  ASSERT_EQ(0, RunIn(caller, workdir + "train lines.txt", "0", "/dev/null"))
+      << caller.ReadBytes("err.txt");
+  EXPECT_NE(std::string::npos, caller.ReadBytes("out.txt").find("2 turns"));
+  ASSERT_EQ(0, RunIn(caller, workdir + "base import store.txt", "0", "/dev/null"))
+      << caller.ReadBytes("err.txt");
+  ASSERT_EQ(0, RunIn(caller, workdir + "base export", "0", "/dev/null"));
+  EXPECT_EQ("Запас\nДА^Да.;\n", caller.ReadBytes("out.txt"));
+}
+
 }  // namespace
 }  // namespace besedka

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/Random.h"
@@ -129,9 +131,12 @@ int RunTerminalCommand(int argc, char** argv) {
     std::fprintf(stderr, "besedka: unknown option '%s'\n%s", argv[i], kUsage);
     return kUsageError;
   }
+  // Files the tool's commands name are where the user was, not in the working folder.
+  std::error_code no_folder;
+  const std::filesystem::path caller = std::filesystem::current_path(no_folder);
   if (const int status = EnterWorkFolder(workdir); status != 0) return status;
-  if (tool == "base") return RunBaseCommand(tool_args);
-  if (tool == "train") return RunTrainCommand(tool_args);
+  if (tool == "base") return RunBaseCommand(tool_args, caller);
+  if (tool == "train") return RunTrainCommand(tool_args, caller);
   return console ? StartConsole() : kStartWindows;
 }
 

@@ -98,8 +98,9 @@ struct Arguments {
 
 class Tool {
  public:
-  Tool(const WorkFolder& folder, std::ostream& out, std::ostream& err)
-      : folder_(folder), out_(out), err_(err) {}
+  Tool(const WorkFolder& folder, std::ostream& out, std::ostream& err,
+       const std::filesystem::path& caller)
+      : folder_(folder), out_(out), err_(err), caller_(caller) {}
 
   int Run(const std::vector<std::string_view>& args) {
     if (args.empty()) {
@@ -345,7 +346,7 @@ class Tool {
     const auto arguments = Parse("import", args, {}, true, 1, kImportHelp);
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
-    const std::filesystem::path source(std::string(arguments->words[0]));
+    const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
     const std::string text = ReadBytes(source);
     std::vector<LineProblem> problems;
     std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
@@ -520,17 +521,18 @@ class Tool {
   const WorkFolder& folder_;
   std::ostream& out_;
   std::ostream& err_;
+  const std::filesystem::path& caller_;
 };
 
 }  // namespace
 
 int RunBase(const WorkFolder& folder, const std::vector<std::string_view>& args, std::ostream& out,
-            std::ostream& err) {
-  return Tool(folder, out, err).Run(args);
+            std::ostream& err, const std::filesystem::path& caller) {
+  return Tool(folder, out, err, caller).Run(args);
 }
 
-int RunBaseCommand(const std::vector<std::string_view>& args) {
-  return RunBase(WorkFolder(std::filesystem::current_path()), args, std::cout, std::cerr);
+int RunBaseCommand(const std::vector<std::string_view>& args, const std::filesystem::path& caller) {
+  return RunBase(WorkFolder(std::filesystem::current_path()), args, std::cout, std::cerr, caller);
 }
 
 }  // namespace besedka

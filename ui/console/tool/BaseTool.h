@@ -5,6 +5,7 @@
 // takes the tool's lock on the Base folder.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,14 @@
 
 namespace besedka {
 
-// The command and its arguments (after the word "base"), in `folder`. Returns the exit status:
-// 0 done, 1 failed (or, for check, irregular lines found), 2 a usage error.
+// The command and its arguments (after the word "base"), in `folder`; a FILE named relative is
+// taken from `caller` when it is given. Returns the exit status: 0 done, 1 failed (or, for
+// check, irregular lines found), 2 a usage error.
 int RunBase(const WorkFolder& folder, const std::vector<std::string_view>& args, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, const std::filesystem::path& caller = {});
 
-// The same in the current folder, on standard output and error.
-int RunBaseCommand(const std::vector<std::string_view>& args);
+// The same in the current folder, on standard output and error; `caller` is the folder the
+// program was started in.
+int RunBaseCommand(const std::vector<std::string_view>& args, const std::filesystem::path& caller);
 
 }  // namespace besedka

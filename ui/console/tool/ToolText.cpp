@@ -10,6 +10,12 @@ std::string DisplayName(const WorkFolder& folder, const std::filesystem::path& f
   return relative.generic_string();
 }
 
+std::filesystem::path FromCaller(const std::filesystem::path& caller, std::string_view name) {
+  const std::filesystem::path path{std::string(name)};
+  if (caller.empty() || path.is_absolute()) return path;
+  return caller / path;
+}
+
 std::string Counted(std::size_t count, std::string_view noun, std::string_view nouns) {
   return std::to_string(count) + " " + std::string(count == 1 ? noun : nouns);
 }

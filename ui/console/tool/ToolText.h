@@ -14,6 +14,10 @@ namespace besedka {
 // The file's name relative to the working folder, with "/" between folders ("Base/Words.Dat").
 std::string DisplayName(const WorkFolder& folder, const std::filesystem::path& file);
 
+// A file named on the command line: relative to `caller` (the folder the program was started
+// in, before it entered its working folder) unless absolute or `caller` is empty.
+std::filesystem::path FromCaller(const std::filesystem::path& caller, std::string_view name);
+
 // "1 answer", "2 answers": `noun` and `nouns` are the two forms.
 std::string Counted(std::size_t count, std::string_view noun, std::string_view nouns);
 

@@ -239,7 +239,8 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   }
 }
 
-int RunTrainCommand(const std::vector<std::string_view>& args) {
+int RunTrainCommand(const std::vector<std::string_view>& args,
+                    const std::filesystem::path& caller) {
   TrainOptions options;
   bool have_file = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -269,7 +270,7 @@ int RunTrainCommand(const std::vector<std::string_view>& args) {
       std::cerr << "besedka train: one FILE only, not also '" << arg << "'\n" << kUsage;
       return kUsageError;
     }
-    options.file = std::string(arg);
+    options.file = FromCaller(caller, arg);
     have_file = true;
   }
   if (!have_file) {

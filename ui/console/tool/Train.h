@@ -26,8 +26,9 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
           std::ostream& err);
 
 // The command line's `train` and its arguments (after the word "train"), in the current
-// folder, on standard output and error. Returns the exit status (2 for a usage error).
-int RunTrainCommand(const std::vector<std::string_view>& args);
+// folder, on standard output and error; a FILE named relative is taken from `caller`, the
+// folder the program was started in. Returns the exit status (2 for a usage error).
+int RunTrainCommand(const std::vector<std::string_view>& args, const std::filesystem::path& caller);
 
 // The phrase a line of the terminal chat's input sends: the line (without its line break) in
 // code page 1251, cut to the input line's 255 characters.
