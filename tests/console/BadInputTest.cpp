@@ -143,7 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "при\0вет"s,
                 {"reply: Понятно."},
                 With(kKnown, {"_ПРИ\0ВЕТ.^"s}),
-                With(kReplies, {"При\0вет."s})}),
+                With(kReplies, {"При\0вет."s})},
+        // The input line holds one line: a carriage return inside a line is a space, and the
+        // phrase is learned whole, never as one record split in two.
+        BadLine{"CarriageReturnInsideALine",
+                "раз\rдва",
+                {"reply: Понятно."},
+                With(kKnown, {"_РАЗ ДВА.^"}),
+                With(kReplies, {"Раз два."})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reply file may hold any byte, and a reply goes to the user's terminal: control characters,

@@ -81,9 +81,7 @@ void ConsoleChat::HandleLine(std::string_view line) {
     err_ << "Нет такой команды: " << line << " (/help — список команд)" << std::endl;
     return;
   }
-  std::string phrase = Utf8ToCp1251(line);
-  if (phrase.size() > kInputLimit) phrase.resize(kInputLimit);
-  Send(std::move(phrase));
+  Send(PhraseFromLine(line));
 }
 
 void ConsoleChat::Send(std::string phrase) {
@@ -224,6 +222,19 @@ int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick) {
     if (pending.size() > kLongestLineBytes) pending.resize(kLongestLineBytes);
   }
   return 0;
+}
+
+std::string PhraseFromLine(std::string_view utf8_line) {
+  std::string phrase;
+  phrase.reserve(utf8_line.size());
+  for (std::size_t i = 0; i < utf8_line.size(); ++i) {
+    const char c = utf8_line[i];
+    if (c == '\r' && i + 1 < utf8_line.size() && utf8_line[i + 1] == '\n') continue;
+    phrase += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  phrase = Utf8ToCp1251(phrase);
+  if (phrase.size() > ConsoleChat::kInputLimit) phrase.resize(ConsoleChat::kInputLimit);
+  return phrase;
 }
 
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {

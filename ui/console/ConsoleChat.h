@@ -97,4 +97,9 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
 // `besedka --console`: the chat in the current folder on standard input and output.
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick);
 
+// The phrase a line of input sends (the line without its final break, UTF-8): in code page
+// 1251, each line break inside it a space, since the input line holds one line and a phrase with
+// a break would be learned split in two; cut to the input line's 255 characters.
+std::string PhraseFromLine(std::string_view utf8_line);
+
 }  // namespace besedka

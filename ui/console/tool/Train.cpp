@@ -150,11 +150,7 @@ std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
 
 }  // namespace
 
-std::string TypedPhrase(std::string_view utf8_line) {
-  std::string phrase = Utf8ToCp1251(utf8_line);
-  if (phrase.size() > ConsoleChat::kInputLimit) phrase.resize(ConsoleChat::kInputLimit);
-  return phrase;
-}
+std::string TypedPhrase(std::string_view utf8_line) { return PhraseFromLine(utf8_line); }
 
 int Train(const WorkFolder& folder, const TrainOptions& options, Random& random, std::ostream& out,
           std::ostream& err) {

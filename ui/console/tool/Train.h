@@ -31,7 +31,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
 int RunTrainCommand(const std::vector<std::string_view>& args, const std::filesystem::path& caller);
 
 // The phrase a line of the terminal chat's input sends: the line (without its line break) in
-// code page 1251, cut to the input line's 255 characters.
+// code page 1251, a break inside it a space, cut to the input line's 255 characters.
 std::string TypedPhrase(std::string_view utf8_line);
 
 }  // namespace besedka
