@@ -58,6 +58,9 @@ void TForm1::Cpu31Click() { SwitchMode(Mode::kCpuCpu); }
 // --- The exchange ----------------------------------------------------------------------------
 
 void TForm1::Timer6Timer() {
+  // A closed window is a program on its way out (the exit command has written the log): an
+  // exchange now would be learned and written, yet missing from the log.
+  if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
   try {
     self_talk_.Receive();
     Timer6->setInterval(ExchangePeriod(Form2->Interval()));

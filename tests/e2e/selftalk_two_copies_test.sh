@@ -266,13 +266,9 @@ exchanges = sum(len(r) for r in replies)
 print("exchanges in the log:", [len(r) for r in replies])
 assert exchanges >= 20, "only %d exchanges" % exchanges
 
-# The phrase store: a header line, then records whose "_" only lead, with one "^" after a key
-# without ";". A phrase with a line break leaves a line without "^" behind (its second half),
-# which every reader passes over.
+# The phrase store reads back and has grown (its grammar is checked below).
 words = rtf_lines(words_path)
 assert len(words) >= 2, "the phrase store lost its records"
-for line in words[1:]:
-    assert re.fullmatch(r"_*[^_^;]*\^[^_^]*|_*[^_^]*", line), "a line breaks the grammar: %r" % line
 assert os.path.getsize(words_path) > int(words_before), "nothing was learned"
 
 # The exchange file: the last reply of the copy that left last, and CR LF.
@@ -281,4 +277,18 @@ assert last == (replies[-1][-1] + "\r\n").encode("cp1251"), \
     "exchange file %r, last reply %r" % (last, replies[-1][-1])
 PY
   { fail "the files after the conversation are not as expected"; }
+
+# The store's grammar, as the phrase store tool checks it. A phrase that held a line break was
+# stored as two lines, as every copy stores one: its halves may end without "^" or with text
+# after the last ";". Anything else (a reserved character inside a key or an answer, above all)
+# means outside text broke the grammar.
+check_status=0
+"$binary" --workdir "$work" base check >"$scratch/check.txt" 2>&1 || check_status=$?
+((check_status <= 1)) || fail "besedka base check ended with status $check_status"
+if grep 'line [0-9]*: ' "$scratch/check.txt" |
+  grep -v -e ': no "^" after the first character: ' \
+    -e ': text after the last ";" is not an answer: '; then
+  fail "the phrase store breaks its grammar"
+fi
+tail -1 "$scratch/check.txt"
 echo "PASS: two copies held a conversation; screenshot in $artefacts/selftalk_two_copies.png"

@@ -161,6 +161,18 @@ class SelfTalkWindowTest : public QObject {
     QVERIFY(ErrorBoxTexts().isEmpty());
   }
 
+  void noExchangeOnceTheWindowHasClosed() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.show();
+    form.Cpu31Click();
+    fixture.WriteExchange("привет\r\n");
+    QVERIFY(form.close());
+    form.Timer6Timer();
+    QVERIFY(TranscriptLines(form).isEmpty());
+    QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
+  }
+
   void exchangeTickTakesTheIntervalAsTypedAtThatMoment_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("period");
