@@ -1,6 +1,7 @@
 // The storage reader on any bytes, as RTF or as plain text: it never crashes, never recurses and
-// never hangs; what it reads, written back, reads as the same entries, and writing that again
-// gives the same bytes.
+// never hangs; fed in pieces cut anywhere it reads what it reads from the whole; what it reads,
+// written back whole or in pieces, reads as the same entries, and writing that again gives the
+// same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,10 +14,24 @@ using besedka::fuzz::CountOf;
 using besedka::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The first byte chooses where the file is cut into pieces; the rest is the file.
+  if (size == 0) return 0;
+  const unsigned cut = data[0];
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const auto entries = besedka::ReadStorageForm(bytes);
 
+  // Pieces of 1 to 16 bytes, then longer ones, as a file read in pieces is cut.
+  besedka::StorageFormReader reader;
+  for (std::size_t at = 0, step = cut % 16 + 1; at < bytes.size();
+       at += step, step = step * 3 + 1) {
+    reader.Feed(bytes.substr(at, step));
+  }
+  Require(reader.Finish() == entries, "read in pieces, the file gives what it gives whole");
+
   const std::string written = besedka::WriteStorageForm(entries);
+  std::string streamed;
+  besedka::WriteStorageForm(entries, [&](std::string_view piece) { streamed += piece; });
+  Require(streamed == written, "written in pieces, the list gives what it gives whole");
   const auto again = besedka::ReadStorageForm(written);
   Require(again == entries, "a written list reads back as the same entries");
   Require(besedka::WriteStorageForm(again) == written, "writing is the same for the same entries");
