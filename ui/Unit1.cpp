@@ -286,14 +286,14 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::BuildTimers() {
-  struct TimerSpec {
+  struct TimerSetup {
     QTimer** timer;
     const char* name;
     int interval_ms;
     bool running;
     void (TForm1::*tick)();
   };
-  const TimerSpec specs[] = {
+  const TimerSetup setups[] = {
       {&Timer1, "Timer1", 1, true, &TForm1::Timer1Timer},
       {&Timer2, "Timer2", 1000, true, &TForm1::Timer2Timer},
       {&Timer3, "Timer3", 1, true, &TForm1::Timer3Timer},
@@ -302,13 +302,13 @@ void TForm1::BuildTimers() {
       {&Timer6, "Timer6", 3000, false, &TForm1::Timer6Timer},
       {&Timer7, "Timer7", 1, true, &TForm1::Timer7Timer},
   };
-  for (const TimerSpec& spec : specs) {
+  for (const TimerSetup& setup : setups) {
     auto* timer = new QTimer(this);
-    timer->setObjectName(spec.name);
-    timer->setInterval(spec.interval_ms);
-    connect(timer, &QTimer::timeout, this, spec.tick);
-    if (spec.running) timer->start();
-    *spec.timer = timer;
+    timer->setObjectName(setup.name);
+    timer->setInterval(setup.interval_ms);
+    connect(timer, &QTimer::timeout, this, setup.tick);
+    if (setup.running) timer->start();
+    *setup.timer = timer;
   }
   // The exchange interval is the user's to set; it is kept as given.
   Timer6->setTimerType(Qt::PreciseTimer);
