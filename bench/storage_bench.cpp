@@ -101,6 +101,18 @@ void BM_WriteStorageForm(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStorageForm)->Unit(benchmark::kMillisecond);
 
+// The same bytes made in pieces through one reused buffer, as a save writes them: no buffer of
+// the file's size is filled first.
+void BM_WriteStorageFormInPieces(benchmark::State& state) {
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    WriteStorageForm(Entries(), [&bytes](std::string_view piece) { bytes += piece.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RtfBytes().size()));
+}
+BENCHMARK(BM_WriteStorageFormInPieces)->Unit(benchmark::kMillisecond);
+
 void BM_ReadStorageFormRtf(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadStorageForm(RtfBytes()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RtfBytes().size()));

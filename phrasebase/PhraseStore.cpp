@@ -61,9 +61,10 @@ void PhraseStore::Reload() {
   // The clock is read before the file is opened, so a change made after the stamp is taken is
   // stamped no earlier than this moment less one tick.
   const std::int64_t read_at = NowNanos();
+  StorageFormReader reader;
+  reader.Reuse(std::move(list_.entries()));
   Forget();
   ++reads_;
-  StorageFormReader reader;
   // Stamped from the opened file before reading: a change during the read leaves a stamp that
   // differs next time, so the worst case is one needless reload, never a stale list.
   const std::optional<FileStamp> stamp =

@@ -1,6 +1,7 @@
 #include "phrasebase/StorageForm.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -17,14 +18,41 @@ constexpr std::string_view kMarks = "\\{}\r\n";
 
 // ---- Plain text --------------------------------------------------------------------------------
 
+// The list being read. The strings of an old list handed in are filled again before new ones
+// are made, so that reading a file over the list it replaces allocates almost nothing.
+class EntrySink {
+ public:
+  void Reuse(std::vector<std::string>&& old) {
+    entries_ = std::move(old);
+    count_ = 0;
+  }
+  void Add(const char* data, std::size_t size) {
+    if (count_ < entries_.size()) {
+      entries_[count_].assign(data, size);
+    } else {
+      entries_.emplace_back(data, size);
+    }
+    ++count_;
+  }
+  std::vector<std::string> Take() {
+    entries_.resize(count_);
+    count_ = 0;
+    return std::move(entries_);
+  }
+
+ private:
+  std::vector<std::string> entries_;
+  std::size_t count_ = 0;
+};
+
 // Lines ended by CR LF, LF or CR; a break at the very end starts no further line.
-void ReadPlainText(std::string_view text, std::vector<std::string>& entries) {
+void ReadPlainText(std::string_view text, EntrySink& entries) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
     const char* stop = p;
     while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
-    entries.emplace_back(p, static_cast<std::size_t>(stop - p));
+    entries.Add(p, static_cast<std::size_t>(stop - p));
     if (stop == end) break;
     p = stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
   }
@@ -49,6 +77,31 @@ struct ByteTables {
 constexpr ByteTables kTables;
 
 int HexValue(char c) { return kTables.hex[static_cast<unsigned char>(c)]; }
+
+// "\'hh" read as four bytes in memory order: whether it begins with the mark "\'", and its two
+// digits as one number, in the order the table below is laid out.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+bool StartsWithEscapeMark(std::uint32_t four) {
+  return kLittle ? (four & 0xFFFF) == 0x275C : (four >> 16) == 0x5C27;
+}
+unsigned HexDigitsAfterMark(std::uint32_t four) { return kLittle ? four >> 16 : four & 0xFFFF; }
+
+// The byte that two hex digits give, -1 where they are not two digits; indexed by the two bytes
+// as HexDigitsAfterMark() gives them. Looking the pair up at once keeps the loop short.
+struct HexPairTable {
+  std::int16_t of[65536];
+  constexpr HexPairTable() : of() {
+    for (unsigned both = 0; both < 65536; ++both) {
+      const unsigned first = kLittle ? both & 0xFF : both >> 8;
+      const unsigned second = kLittle ? both >> 8 : both & 0xFF;
+      const int high = kTables.hex[first];
+      const int low = kTables.hex[second];
+      of[both] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
+    }
+  }
+};
+constexpr HexPairTable kHexPairs;
+
 bool IsMark(char c) { return kTables.mark[static_cast<unsigned char>(c)]; }
 
 // Groups whose content is not text of the document: tables, document properties, pictures,
@@ -110,6 +163,8 @@ class GroupStack {
 
 class RtfReader {
  public:
+  explicit RtfReader(EntrySink& entries) : entries_(entries) {}
+
   // Parses the next piece of the document. A piece ends right after a line break of the source
   // (no token spans one, except the raw bytes of \bin, which are counted across pieces) or at the
   // end of the file.
@@ -159,15 +214,21 @@ class RtfReader {
   bool done() const { return done_; }
 
   std::vector<std::string> Finish() {
-    if (!current_.empty()) EndParagraph();
-    return std::move(entries_);
+    if (length_ != 0) EndParagraph();
+    return entries_.Take();
   }
 
  private:
+  // Where `bytes` more bytes of the paragraph may be written.
+  char* Room(std::size_t bytes) {
+    if (text_.size() - length_ < bytes) text_.resize(std::max(text_.size() * 2, length_ + bytes));
+    return text_.data() + length_;
+  }
+
   void EndParagraph() {
-    // A copy of exactly the entry's size; current_ keeps its capacity for the next paragraph.
-    entries_.emplace_back(current_);
-    current_.clear();
+    // A copy of exactly the entry's size; the buffer stays for the next paragraph.
+    entries_.Add(text_.data(), length_);
+    length_ = 0;
     after_high_surrogate_ = false;
   }
 
@@ -178,7 +239,8 @@ class RtfReader {
   }
 
   void Emit(char c) {
-    current_.push_back(c);
+    *Room(1) = c;
+    ++length_;
     after_high_surrogate_ = false;
   }
 
@@ -195,20 +257,25 @@ class RtfReader {
   // up to the next other mark. Only called outside skipped text and \uN fallbacks.
   void TextRun() {
     const char* p = in_.data() + pos_;
-    const char* const end = in_.data() + in_.size();
-    for (;;) {
-      const char* const run = p;
-      while (p < end && !IsMark(*p)) ++p;
-      if (p != run) current_.append(run, static_cast<std::size_t>(p - run));
-      if (end - p >= 4 && p[0] == '\\' && p[1] == '\'' && HexValue(p[2]) >= 0 &&
-          HexValue(p[3]) >= 0) {
-        // Bytes are taken in the code page the system's files are written in.
-        current_.push_back(static_cast<char>(HexValue(p[2]) * 16 + HexValue(p[3])));
-        p += 4;
-        continue;
-      }
-      break;
+    // In stretches, so that the room asked for stays small; the main loop comes back here.
+    const char* const end = p + std::min<std::size_t>(in_.size() - pos_, 1u << 16);
+    // Every byte read gives at most one byte of text, so the room is known before the loop.
+    char* const start = Room(static_cast<std::size_t>(end - p));
+    char* out = start;
+    // Plain bytes and escapes alternate all the time in Russian text, so each step picks one
+    // or the other without a branch to mispredict.
+    while (end - p >= 4) {
+      std::uint32_t four;
+      std::memcpy(&four, p, sizeof four);
+      const bool escape = StartsWithEscapeMark(four);
+      const int pair = kHexPairs.of[HexDigitsAfterMark(four)];
+      const char c = p[0];
+      if (escape ? pair < 0 : IsMark(c)) break;
+      *out++ = escape ? static_cast<char>(pair) : c;
+      p += escape ? 4 : 1;
     }
+    while (p < end && !IsMark(*p)) *out++ = *p++;
+    length_ += static_cast<std::size_t>(out - start);
     after_high_surrogate_ = false;
     pos_ = static_cast<std::size_t>(p - in_.data());
   }
@@ -365,8 +432,10 @@ class RtfReader {
   GroupState state_;
   int pending_skip_ = 0;
   bool after_high_surrogate_ = false;
-  std::string current_;
-  std::vector<std::string> entries_;
+  // The paragraph being read: its bytes are the first length_ of text_.
+  std::vector<char> text_;
+  std::size_t length_ = 0;
+  EntrySink& entries_;
 };
 
 // ---- Reading in pieces ------------------------------------------------------------------------
@@ -417,7 +486,7 @@ constexpr std::string_view kTrailer = "}\r\n";
 // How each byte is written: itself, after a backslash, or as "\'hh".
 struct Escape {
   char bytes[4];
-  std::uint8_t size;
+  std::uint32_t size;
 };
 struct EscapeTable {
   Escape of[256];
@@ -441,10 +510,23 @@ constexpr EscapeTable kEscapes;
 constexpr std::size_t kWidest = 4;
 
 // Writes the escaped bytes at `out`, which has room for kWidest per byte: every byte stores four
-// and moves on by its own size, so the loop has no branch.
+// and moves on by its own size, so the loop has no branch. Eight bytes at a time, their places
+// summed from their sizes, so that no store waits for the size of the byte before it to load.
 char* EscapeInto(char* out, std::string_view bytes) {
-  for (const char c : bytes) {
-    const Escape& e = kEscapes.of[static_cast<unsigned char>(c)];
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = in + bytes.size();
+  for (; end - in >= 8; in += 8) {
+    const Escape* e[8];
+    for (int k = 0; k < 8; ++k) e[k] = &kEscapes.of[in[k]];
+    std::size_t at = 0;
+    for (int k = 0; k < 8; ++k) {
+      std::memcpy(out + at, e[k]->bytes, kWidest);
+      at += e[k]->size;
+    }
+    out += at;
+  }
+  for (; in < end; ++in) {
+    const Escape& e = kEscapes.of[*in];
     std::memcpy(out, e.bytes, kWidest);
     out += e.size;
   }
@@ -454,8 +536,27 @@ char* EscapeInto(char* out, std::string_view bytes) {
 // Fills one reused buffer and hands it to the sink whenever the next entry might not fit.
 class ChunkedWriter {
  public:
-  explicit ChunkedWriter(const std::function<void(std::string_view)>& sink)
-      : sink_(sink), buffer_(new char[kCapacity]), out_(buffer_.get()) {}
+  explicit ChunkedWriter(const std::function<void(std::string_view)>& sink) : sink_(sink) {
+    // One buffer per thread, kept: fresh memory of this size costs more in page faults than
+    // writing a small file does. A writer started from inside another's sink gets its own.
+    thread_local std::unique_ptr<char[]> kept;
+    thread_local bool busy = false;
+    if (busy) {
+      own_.reset(new char[kCapacity]);
+      buffer_ = own_.get();
+    } else {
+      if (!kept) kept.reset(new char[kCapacity]);
+      buffer_ = kept.get();
+      busy_ = &busy;
+      busy = true;
+    }
+    out_ = buffer_;
+  }
+  ~ChunkedWriter() {
+    if (busy_ != nullptr) *busy_ = false;
+  }
+  ChunkedWriter(const ChunkedWriter&) = delete;
+  ChunkedWriter& operator=(const ChunkedWriter&) = delete;
 
   void Raw(std::string_view bytes) {
     Reserve(bytes.size());
@@ -478,21 +579,23 @@ class ChunkedWriter {
   }
 
   void Flush() {
-    if (out_ != buffer_.get()) sink_(std::string_view(buffer_.get(), Used()));
-    out_ = buffer_.get();
+    if (out_ != buffer_) sink_(std::string_view(buffer_, Used()));
+    out_ = buffer_;
   }
 
  private:
   static constexpr std::size_t kCapacity = 1u << 20;
 
-  std::size_t Used() const { return static_cast<std::size_t>(out_ - buffer_.get()); }
+  std::size_t Used() const { return static_cast<std::size_t>(out_ - buffer_); }
   void Reserve(std::size_t bytes) {
     if (kCapacity - Used() < bytes) Flush();
   }
 
   const std::function<void(std::string_view)>& sink_;
-  std::unique_ptr<char[]> buffer_;
-  char* out_;
+  std::unique_ptr<char[]> own_;
+  char* buffer_ = nullptr;
+  char* out_ = nullptr;
+  bool* busy_ = nullptr;
 };
 
 }  // namespace
@@ -500,14 +603,14 @@ class ChunkedWriter {
 struct StorageFormReader::Impl {
   Form form = Form::kUndecided;
   std::string carry;  // bytes after the last cut, waiting for the rest of their line
-  RtfReader rtf;
-  std::vector<std::string> plain;
+  EntrySink entries;
+  RtfReader rtf{entries};
 
   void Parse(std::string_view bytes) {
     if (form == Form::kRtf) {
       rtf.Parse(bytes);
     } else {
-      ReadPlainText(bytes, plain);
+      ReadPlainText(bytes, entries);
     }
   }
 
@@ -537,6 +640,10 @@ StorageFormReader::StorageFormReader() : impl_(std::make_unique<Impl>()) {}
 StorageFormReader::~StorageFormReader() = default;
 StorageFormReader::StorageFormReader(StorageFormReader&&) noexcept = default;
 StorageFormReader& StorageFormReader::operator=(StorageFormReader&&) noexcept = default;
+
+void StorageFormReader::Reuse(std::vector<std::string>&& old) {
+  impl_->entries.Reuse(std::move(old));
+}
 
 void StorageFormReader::Feed(std::string_view piece) {
   Impl& s = *impl_;
@@ -571,7 +678,7 @@ std::vector<std::string> StorageFormReader::Finish() {
   }
   if (!s.Done() && !s.carry.empty()) s.Parse(s.carry);
   s.carry.clear();
-  return s.form == Form::kRtf ? s.rtf.Finish() : std::move(s.plain);
+  return s.form == Form::kRtf ? s.rtf.Finish() : s.entries.Take();
 }
 
 std::vector<std::string> ReadStorageForm(std::string_view file_bytes) {

@@ -32,6 +32,9 @@ class StorageFormReader {
   StorageFormReader(StorageFormReader&&) noexcept;
   StorageFormReader& operator=(StorageFormReader&&) noexcept;
 
+  // The strings of a list that the one read replaces, filled again rather than freed and made
+  // anew: reading a store over its previous version then allocates almost nothing.
+  void Reuse(std::vector<std::string>&& old);
   void Feed(std::string_view piece);
   std::vector<std::string> Finish();
 

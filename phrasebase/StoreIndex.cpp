@@ -72,23 +72,22 @@ class Substrings {
     return prefix_[start + length] - prefix_[start] * powers_[length];
   }
 
-  // Whether some substring of this length has this hash (so the text may hold it).
-  bool MayHold(std::uint64_t hash, std::size_t length) {
-    if (length == 0 || length > text_.size()) return false;
-    std::vector<std::uint64_t>& hashes = by_length_[length];
-    if (hashes.empty()) {
-      hashes.reserve(text_.size() - length + 1);
-      for (std::size_t i = 0; i + length <= text_.size(); ++i) hashes.push_back(Hash(i, length));
-      std::sort(hashes.begin(), hashes.end());
+  // Whether the text may hold a string of this length and hash that ends in `last`: the places
+  // of that byte are followed from `first_of`, each tried by its prefix hashes.
+  bool MayHold(std::uint64_t hash, std::size_t length, unsigned last, const std::int32_t* first_of,
+               const std::vector<std::int32_t>& next_same) const {
+    for (std::int32_t end = first_of[last]; end >= 0;
+         end = next_same[static_cast<std::size_t>(end)]) {
+      const auto stop = static_cast<std::size_t>(end) + 1;
+      if (stop >= length && Hash(stop - length, length) == hash) return true;
     }
-    return std::binary_search(hashes.begin(), hashes.end(), hash);
+    return false;
   }
 
  private:
   std::string_view text_;
   std::vector<std::uint64_t>& prefix_;
   std::vector<std::uint64_t>& powers_;
-  std::unordered_map<std::size_t, std::vector<std::uint64_t>> by_length_;
 };
 
 // The first line from `from` on for which `matches` holds; -1 when none does.
@@ -129,6 +128,13 @@ StoreIndex::KeyTable::Slot* StoreIndex::KeyTable::Find(std::uint64_t hash, const
   }
 }
 
+template <typename Same>
+StoreIndex::KeyTable::Slot* StoreIndex::KeyTable::FindRemoved(std::uint64_t hash,
+                                                              std::int32_t removed,
+                                                              const Same& same) {
+  return Find(hash, [&](int first) { return first == removed || same(first); });
+}
+
 StoreIndex::KeyTable::Slot* StoreIndex::KeyTable::Insert(std::uint64_t hash, std::int32_t first,
                                                          std::int32_t first_answering) {
   // At most half full, counting dead slots, so that every probe ends soon at an empty one.
@@ -136,7 +142,7 @@ StoreIndex::KeyTable::Slot* StoreIndex::KeyTable::Insert(std::uint64_t hash, std
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = Bucket(hash);
   while (slots_[at].first != kEmpty) at = (at + 1) & mask;
-  slots_[at] = Slot{hash, first, first_answering};
+  slots_[at] = Slot{hash, first, first_answering, 0, 0};
   ++used_;
   return &slots_[at];
 }
@@ -169,11 +175,13 @@ void StoreIndex::KeyTable::ShiftAbove(std::int32_t index) {
 // ---- Building and keeping up to date -----------------------------------------------------------
 
 void StoreIndex::Reset() {
+  whole_uses_ = keys_uses_ = chains_uses_ = 0;
   whole_built_ = false;
   whole_.Clear();
   lengths_.clear();
   end_pairs_.clear();
-  first_bytes_.clear();
+  last_bytes_.clear();
+  longest_ = 0;
   keys_built_ = false;
   keys_.Clear();
   chains_built_ = false;
@@ -182,12 +190,13 @@ void StoreIndex::Reset() {
 }
 
 void StoreIndex::NoteAnsweringLength(std::string_view whole_key) {
-  const auto length = static_cast<std::uint32_t>(whole_key.size());
-  const auto at = std::lower_bound(lengths_.begin(), lengths_.end(), length);
-  if (at == lengths_.end() || *at != length) lengths_.insert(at, length);
+  const std::size_t length = whole_key.size();
+  if (length / 64 >= lengths_.size()) lengths_.resize(length / 64 + 1, 0);
+  lengths_[length / 64] |= std::uint64_t{1} << (length % 64);
+  longest_ = std::max(longest_, length);
   const unsigned pair = Byte(whole_key.front()) << 8 | Byte(whole_key.back());
   end_pairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
-  first_bytes_[Byte(whole_key.front())] = 1;
+  last_bytes_[Byte(whole_key.back())] = 1;
 }
 
 void StoreIndex::AddWhole(const Lines& lines, int index) {
@@ -198,20 +207,25 @@ void StoreIndex::AddWhole(const Lines& lines, int index) {
   KeyTable::Slot* slot =
       whole_.Find(hash, [&](int first) { return WholeKeyAt(lines, first) == record->full_key; });
   if (slot == nullptr) {
-    whole_.Insert(hash, index, answering ? index : -1);
+    slot = whole_.Insert(hash, index, answering ? index : -1);
   } else if (answering && slot->first_answering < 0) {
     slot->first_answering = index;
   }
-  if (answering) NoteAnsweringLength(record->full_key);
+  ++slot->records;
+  if (answering) {
+    ++slot->answering;
+    NoteAnsweringLength(record->full_key);
+  }
 }
 
 void StoreIndex::AddKey(const Lines& lines, int index) {
   const std::optional<Record> record = RecordAt(lines, index);
   if (!record) return;
   const std::uint64_t hash = HashOf(record->key);
-  if (keys_.Find(hash, [&](int first) { return KeyAt(lines, first) == record->key; }) == nullptr) {
-    keys_.Insert(hash, index, -1);
-  }
+  KeyTable::Slot* slot =
+      keys_.Find(hash, [&](int first) { return KeyAt(lines, first) == record->key; });
+  if (slot == nullptr) slot = keys_.Insert(hash, index, -1);
+  ++slot->records;
 }
 
 void StoreIndex::AddChain(const Lines& lines, int index) {
@@ -223,15 +237,18 @@ void StoreIndex::AddChain(const Lines& lines, int index) {
   }
   const std::optional<Record> record = ParseRecord(line);
   if (!record || !record->HasAnswer()) return;
+  const std::size_t length = record->key.size();
   by_depth_[record->depth].push_back(
-      ChainEntry{index, static_cast<std::uint32_t>(record->key.size()), HashOf(record->key)});
+      ChainEntry{index, static_cast<std::uint32_t>(std::min<std::size_t>(length, kLongKey)),
+                 Byte(record->key.back()), HashOf(record->key)});
 }
 
 void StoreIndex::BuildWhole(const Lines& lines) {
   whole_.Clear();
   lengths_.clear();
   end_pairs_.assign(65536 / 64, 0);
-  first_bytes_.assign(256, 0);
+  last_bytes_.assign(256, 0);
+  longest_ = 0;
   for (int index = 1; index < static_cast<int>(lines.size()); ++index) AddWhole(lines, index);
   whole_built_ = true;
 }
@@ -267,39 +284,47 @@ void StoreIndex::Removed(const Lines& lines, int index, std::string_view removed
   if (whole_built_) {
     KeyTable::Slot* slot = nullptr;
     if (record) {
-      slot = whole_.Find(HashOf(record->full_key), [&](int first) {
-        return first == index ||
-               WholeKeyAt(lines, first < index ? first : first - 1) == record->full_key;
+      slot = whole_.FindRemoved(HashOf(record->full_key), index, [&](int first) {
+        return WholeKeyAt(lines, first < index ? first : first - 1) == record->full_key;
       });
     }
     const int first = slot ? slot->first : -1;
     const int first_answering = slot ? slot->first_answering : -1;
     whole_.ShiftAbove(index);
-    if (slot != nullptr && (first == index || first_answering == index)) {
+    if (slot != nullptr) {
       const std::string_view key = record->full_key;
-      if (first == index) {
+      --slot->records;
+      if (record->HasAnswer()) --slot->answering;
+      // The next record with the key, when the removed one was the first and others remain.
+      if (slot->records == 0) {
+        *slot = KeyTable::Slot{slot->hash, KeyTable::kDead, -1, 0, 0};
+      } else if (first == index) {
         slot->first = FirstFrom(lines, index, [&](const Record& r) { return r.full_key == key; });
       }
       if (first_answering == index) {
-        slot->first_answering = FirstFrom(
-            lines, index, [&](const Record& r) { return r.full_key == key && r.HasAnswer(); });
+        slot->first_answering =
+            slot->answering == 0 ? -1 : FirstFrom(lines, index, [&](const Record& r) {
+              return r.full_key == key && r.HasAnswer();
+            });
       }
-      if (slot->first < 0) slot->first = KeyTable::kDead;
     }
   }
   if (keys_built_) {
     KeyTable::Slot* slot = nullptr;
     if (record) {
-      slot = keys_.Find(HashOf(record->key), [&](int first) {
-        return first == index || KeyAt(lines, first < index ? first : first - 1) == record->key;
+      slot = keys_.FindRemoved(HashOf(record->key), index, [&](int first) {
+        return KeyAt(lines, first < index ? first : first - 1) == record->key;
       });
     }
     const int first = slot ? slot->first : -1;
     keys_.ShiftAbove(index);
-    if (slot != nullptr && first == index) {
+    if (slot != nullptr) {
       const std::string_view key = record->key;
-      slot->first = FirstFrom(lines, index, [&](const Record& r) { return r.key == key; });
-      if (slot->first < 0) slot->first = KeyTable::kDead;
+      if (--slot->records == 0) {
+        *slot = KeyTable::Slot{slot->hash, KeyTable::kDead, -1, 0, 0};
+      } else if (first == index) {
+        slot->first = FirstFrom(lines, index, [&](const Record& r) { return r.key == key; });
+      }
     }
   }
   if (chains_built_) {
@@ -318,9 +343,30 @@ void StoreIndex::Removed(const Lines& lines, int index, std::string_view removed
 
 // ---- Queries ------------------------------------------------------------------------------------
 
+// The key search as a walk, for the first search of a store just read: building the index costs
+// a few such walks, which only a store that stays unchanged repays.
+int StoreIndex::WalkKeySearch(const Lines& lines, std::string_view text) {
+  bool present[256] = {};
+  for (const char c : text) present[Byte(c)] = true;
+  for (int index = 1; index < static_cast<int>(lines.size()); ++index) {
+    const std::optional<Record> record = ParseRecord(lines[static_cast<std::size_t>(index)]);
+    if (!record) continue;
+    const std::string_view key = record->full_key;
+    // Cheap tests first: a key longer than the phrase, or with an end byte it lacks, cannot occur.
+    if (key.size() > text.size() || !present[Byte(key.back())] || !present[Byte(key.front())]) {
+      continue;
+    }
+    if (record->HasAnswer() && ContainsFragment(text, key)) return index;
+  }
+  return -1;
+}
+
+bool StoreIndex::Indexed(bool built, int& uses) { return built || uses++ > 0; }
+
 int StoreIndex::FirstAnsweringKeyIn(const Lines& lines, std::string_view text) {
+  if (!Indexed(whole_built_, whole_uses_)) return WalkKeySearch(lines, text);
   if (!whole_built_) BuildWhole(lines);
-  if (text.empty() || lengths_.empty()) return -1;
+  if (text.empty() || longest_ == 0) return -1;
   const Substrings substrings(text, prefix_, powers_);
   const std::size_t n = text.size();
   int best = INT_MAX;
@@ -348,15 +394,18 @@ int StoreIndex::FirstAnsweringKeyIn(const Lines& lines, std::string_view text) {
     count = 0;
   };
 
-  for (std::size_t start = 0; start < n; ++start) {
-    const unsigned first = Byte(text[start]);
-    if (first_bytes_[first] == 0) continue;
-    for (const std::uint32_t length : lengths_) {
-      if (start + length > n) break;
-      const unsigned pair = first << 8 | Byte(text[start + length - 1]);
+  // A key can only end where the phrase has a byte that some answering key ends with.
+  for (std::size_t end = 0; end < n; ++end) {
+    const unsigned last = Byte(text[end]);
+    if (last_bytes_[last] == 0) continue;
+    const std::size_t reach = std::min(end + 1, longest_);
+    for (std::size_t length = 1; length <= reach; ++length) {
+      if ((lengths_[length / 64] >> (length % 64) & 1) == 0) continue;
+      const std::size_t start = end + 1 - length;
+      const unsigned pair = Byte(text[start]) << 8 | last;
       if ((end_pairs_[pair >> 6] >> (pair & 63) & 1) == 0) continue;
-      batch[count++] =
-          Candidate{substrings.Hash(start, length), static_cast<std::uint32_t>(start), length};
+      batch[count++] = Candidate{substrings.Hash(start, length), static_cast<std::uint32_t>(start),
+                                 static_cast<std::uint32_t>(length)};
       if (count == kBatch) flush();
     }
   }
@@ -365,6 +414,9 @@ int StoreIndex::FirstAnsweringKeyIn(const Lines& lines, std::string_view text) {
 }
 
 int StoreIndex::FirstWithWholeKey(const Lines& lines, std::string_view whole_key) {
+  if (!Indexed(whole_built_, whole_uses_)) {
+    return FirstFrom(lines, 1, [&](const Record& r) { return r.full_key == whole_key; });
+  }
   if (!whole_built_) BuildWhole(lines);
   const KeyTable::Slot* slot = whole_.Find(
       HashOf(whole_key), [&](int first) { return WholeKeyAt(lines, first) == whole_key; });
@@ -372,6 +424,9 @@ int StoreIndex::FirstWithWholeKey(const Lines& lines, std::string_view whole_key
 }
 
 int StoreIndex::FirstWithKey(const Lines& lines, std::string_view key) {
+  if (!Indexed(keys_built_, keys_uses_)) {
+    return FirstFrom(lines, 1, [&](const Record& r) { return r.key == key; });
+  }
   if (!keys_built_) BuildKeys(lines);
   const KeyTable::Slot* slot =
       keys_.Find(HashOf(key), [&](int first) { return KeyAt(lines, first) == key; });
@@ -395,6 +450,19 @@ StoreIndex::ChainStep StoreIndex::FollowChain(const Lines& lines, int context_li
     }
   }
   if (line >= count) return {false, static_cast<int>(line)};
+  if (!Indexed(chains_built_, chains_uses_)) {
+    for (; line < count; ++line) {
+      const std::string& entry = lines[static_cast<std::size_t>(line)];
+      if (entry.empty()) continue;
+      if (entry.front() != '_') return {false, static_cast<int>(line)};
+      const std::optional<Record> record = ParseRecord(entry);
+      if (record && record->depth == depth && record->HasAnswer() &&
+          ContainsFragment(text, record->key)) {
+        return {true, static_cast<int>(line)};
+      }
+    }
+    return {false, static_cast<int>(count)};
+  }
   if (!chains_built_) BuildChains(lines);
 
   const auto end_at = std::lower_bound(chain_ends_.begin(), chain_ends_.end(), line);
@@ -404,10 +472,21 @@ StoreIndex::ChainStep StoreIndex::FollowChain(const Lines& lines, int context_li
   const std::vector<ChainEntry>& list = entries->second;
   auto at = std::lower_bound(list.begin(), list.end(), line,
                              [](const ChainEntry& e, long long i) { return e.index < i; });
-  std::optional<Substrings> substrings;
+  if (at == list.end() || at->index >= stop) return {false, stop};
+  // Where each byte value first occurs in the phrase, and where it occurs next from each place.
+  const Substrings substrings(text, prefix_, powers_);
+  std::int32_t first_of[256];
+  std::fill(std::begin(first_of), std::end(first_of), -1);
+  next_same_.resize(text.size());
+  for (std::size_t i = text.size(); i-- > 0;) {
+    next_same_[i] = first_of[Byte(text[i])];
+    first_of[Byte(text[i])] = static_cast<std::int32_t>(i);
+  }
   for (; at != list.end() && at->index < stop; ++at) {
-    if (!substrings) substrings.emplace(text, prefix_, powers_);
-    if (!substrings->MayHold(at->hash, at->length)) continue;
+    if (at->length != kLongKey &&
+        !substrings.MayHold(at->hash, at->length, at->last, first_of, next_same_)) {
+      continue;
+    }
     if (ContainsFragment(text, KeyAt(lines, at->index))) return {true, at->index};
   }
   return {false, stop};

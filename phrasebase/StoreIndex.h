@@ -3,8 +3,9 @@
 // by hash; the key search looks up only the phrase's substrings whose length and end bytes some
 // answering key has, then confirms each with ContainsFragment; the continuation visits only the
 // answering records of the wanted depth up to the line that ends the chain. Each part is built
-// from the lines on first use and kept up to date by Appended() and Removed(). Record indexes
-// count from 1: line 0 is the store's header.
+// from the lines on its second use (the first walks the lines: a store that another copy of the
+// program rewrites before every turn is cheaper walked than indexed) and kept up to date by
+// Appended() and Removed(). Record indexes count from 1: line 0 is the store's header.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,10 @@ class StoreIndex {
       std::uint64_t hash = 0;
       std::int32_t first = kEmpty;  // the first record with the key, or kEmpty / kDead
       std::int32_t first_answering = -1;
+      // How many records have the key, and how many of them an answer: a removed record whose
+      // key no other has needs no search for the next one.
+      std::int32_t records = 0;
+      std::int32_t answering = 0;
     };
     static constexpr std::int32_t kEmpty = -1;
     static constexpr std::int32_t kDead = -2;
@@ -64,6 +69,10 @@ class StoreIndex {
     Slot* Find(std::uint64_t hash, const Same& same);
     // Adds a slot for a key that Find() did not find.
     Slot* Insert(std::uint64_t hash, std::int32_t first, std::int32_t first_answering);
+    // The slot of a removed record's key: the one whose first record is `removed` or whose key
+    // `same` finds equal. Slots still number the records as before the removal.
+    template <typename Same>
+    Slot* FindRemoved(std::uint64_t hash, std::int32_t removed, const Same& same);
     // Every stored index above `index` moves down by one.
     void ShiftAbove(std::int32_t index);
     void Prefetch(std::uint64_t hash) const;
@@ -79,10 +88,17 @@ class StoreIndex {
  private:
   struct ChainEntry {
     std::int32_t index;
-    std::uint32_t length;  // of the key without its prefix
+    // The key without its prefix: its length (kLongKey for one too long to hold here, which is
+    // always tested) and its last byte, from which the phrase's candidate places are found.
+    std::uint32_t length : 24;
+    std::uint32_t last : 8;
     std::uint64_t hash;
   };
+  static constexpr std::uint32_t kLongKey = (1u << 24) - 1;
 
+  // Whether a part is to be used (built now if need be) rather than the lines walked.
+  static bool Indexed(bool built, int& uses);
+  int WalkKeySearch(const Lines& lines, std::string_view text);
   void BuildWhole(const Lines& lines);
   void BuildKeys(const Lines& lines);
   void BuildChains(const Lines& lines);
@@ -91,13 +107,17 @@ class StoreIndex {
   void AddChain(const Lines& lines, int index);
   void NoteAnsweringLength(std::string_view whole_key);
 
+  int whole_uses_ = 0;
+  int keys_uses_ = 0;
+  int chains_uses_ = 0;
   bool whole_built_ = false;
   KeyTable whole_;  // whole keys: the first record, and the first answering one
-  // The lengths of answering whole keys, ascending, and which (first byte, last byte) pairs they
-  // have: a substring of the phrase that no key could be is never looked up. Never shrinks.
-  std::vector<std::uint32_t> lengths_;
+  // The lengths of answering whole keys and which (first byte, last byte) pairs they have: a
+  // substring of the phrase that no key could be is never looked up. Never shrinks.
+  std::vector<std::uint64_t> lengths_;    // a bit for each length
   std::vector<std::uint64_t> end_pairs_;  // 65536 bits
-  std::vector<std::uint8_t> first_bytes_;
+  std::vector<std::uint8_t> last_bytes_;
+  std::size_t longest_ = 0;
 
   bool keys_built_ = false;
   KeyTable keys_;  // keys without prefix: the first record
@@ -109,6 +129,7 @@ class StoreIndex {
   // Scratch of one query, kept to spare the allocations.
   std::vector<std::uint64_t> prefix_;
   std::vector<std::uint64_t> powers_;
+  std::vector<std::int32_t> next_same_;  // the next place in the phrase of the same byte
 };
 
 }  // namespace besedka

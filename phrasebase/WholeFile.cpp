@@ -14,6 +14,36 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 // the processor's cache while it is parsed.
 constexpr std::size_t kPieceSize = 1u << 20;
 
+// One buffer per thread, kept: fresh memory of this size costs more in page faults than reading
+// a small file does. A read started from inside another's sink gets a buffer of its own.
+class PieceBuffer {
+ public:
+  PieceBuffer() {
+    thread_local std::unique_ptr<char[]> kept;
+    thread_local bool busy = false;
+    if (!busy) {
+      if (!kept) kept.reset(new char[kPieceSize]);
+      data_ = kept.get();
+      busy_ = &busy;
+      busy = true;
+    } else {
+      own_.reset(new char[kPieceSize]);
+      data_ = own_.get();
+    }
+  }
+  ~PieceBuffer() {
+    if (busy_ != nullptr) *busy_ = false;
+  }
+  PieceBuffer(const PieceBuffer&) = delete;
+  PieceBuffer& operator=(const PieceBuffer&) = delete;
+  char* data() const { return data_; }
+
+ private:
+  char* data_ = nullptr;
+  bool* busy_ = nullptr;
+  std::unique_ptr<char[]> own_;
+};
+
 std::int64_t Nanos(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * kNanosPerSecond + t.tv_nsec;
 }
@@ -48,18 +78,15 @@ std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
   const FileStamp stamp = StampFromStat(info);
-  // The size is a hint only: the file may grow or shrink while it is read.
-  const std::size_t size =
-      info.st_size > 0 ? std::min(kPieceSize, static_cast<std::size_t>(info.st_size) + 1) : 4096;
-  const std::unique_ptr<char[]> buffer(new char[size]);
+  const PieceBuffer buffer;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.get(), size);
+    const ssize_t got = ::read(fd, buffer.data(), kPieceSize);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    sink(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+    sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   }
   return stamp;
 }

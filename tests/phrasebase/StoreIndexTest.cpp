@@ -54,6 +54,7 @@ StoreIndex::ChainStep WalkChain(const Lines& lines, int context_line, int depth,
 TEST(StoreIndexTest, KeySearchTakesTheFirstInFileOrderNotThePlaceInThePhrase) {
   const Lines lines{"HEADER^A;", "CAT^x;", "DOG^", "DOG^y;", "_BIRD^z;", "BIRD^w;"};
   StoreIndex index;
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "A DOG"), 3);  // walked
   EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "BIRD DOG CAT"), 1);
   EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "BIRD DOG"), 3);  // 2 has no answer
   EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "A BIRD"), 5);    // 4 is deeper
@@ -67,8 +68,10 @@ TEST(StoreIndexTest, KeySearchTakesTheFirstInFileOrderNotThePlaceInThePhrase) {
 TEST(StoreIndexTest, KeySearchConfirmsEveryCandidateWithTheFragmentTest) {
   const Lines lines{"H", "AAB^no;", "AB^yes;"};
   StoreIndex index;
-  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "AAAB"), 2);
-  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "XAAB"), 1);
+  for (int query = 0; query < 2; ++query) {
+    EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "AAAB"), 2) << query;
+    EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "XAAB"), 1) << query;
+  }
 }
 
 // Keys whose polynomial hashes modulo 2^64 collide whatever the odd base (a Thue-Morse word of
@@ -81,18 +84,24 @@ TEST(StoreIndexTest, KeysWithEqualHashesAreToldApart) {
   }
   const Lines lines{"H", word + "^first;", complement + "^second;"};
   StoreIndex index;
-  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, complement), 2);
-  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, word), 1);
-  EXPECT_EQ(index.FirstWithWholeKey(lines, complement), 2);
-  EXPECT_EQ(index.FirstWithKey(lines, complement), 2);
+  // The first query of each kind walks the lines; the later ones use the index.
+  for (int query = 0; query < 2; ++query) {
+    EXPECT_EQ(index.FirstAnsweringKeyIn(lines, complement), 2) << query;
+    EXPECT_EQ(index.FirstAnsweringKeyIn(lines, word), 1) << query;
+    EXPECT_EQ(index.FirstWithWholeKey(lines, complement), 2) << query;
+    EXPECT_EQ(index.FirstWithKey(lines, complement), 2) << query;
+  }
 }
 
 TEST(StoreIndexTest, MovingTheFirstRecordOfAKeyHandsItsPlaceToTheNextOne) {
   Lines lines{"H", "KEY^", "OTHER^o;", "_KEY^a;", "KEY^b;"};
   StoreIndex index;
-  ASSERT_EQ(index.FirstWithKey(lines, "KEY"), 1);
-  ASSERT_EQ(index.FirstWithWholeKey(lines, "KEY"), 1);
-  ASSERT_EQ(index.FirstAnsweringKeyIn(lines, "KEY"), 4);
+  // Twice each, so that the index is built before the move and must follow it.
+  for (int query = 0; query < 2; ++query) {
+    ASSERT_EQ(index.FirstWithKey(lines, "KEY"), 1);
+    ASSERT_EQ(index.FirstWithWholeKey(lines, "KEY"), 1);
+    ASSERT_EQ(index.FirstAnsweringKeyIn(lines, "KEY"), 4);
+  }
 
   // The learning move: the first record with the key gains an answer and goes to the end.
   const std::string moved = lines[1];
