@@ -350,7 +350,7 @@ void TForm1::FormCreate() {
 
 void TForm1::Timer3Timer() {
   SetPanelText(0, QString::fromUtf8(kLoadingText));
-  Edit1->setReadOnly(true);
+  SetInputReadOnly(true);
   SpeedButton1->setEnabled(false);
   try {
     const int learned = store_.Current().Count() - 1;
@@ -362,7 +362,7 @@ void TForm1::Timer3Timer() {
     ReportError(this, store_streak_, ErrorText(error));
     SetPanelText(1, ErrorText(error));
   }
-  Edit1->setReadOnly(false);
+  SetInputReadOnly(false);
   SpeedButton1->setEnabled(true);
   SetPanelText(0, QString::fromUtf8(kLoadedText));
   Timer3->stop();

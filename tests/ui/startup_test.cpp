@@ -85,6 +85,16 @@ class StartupTest : public QObject {
     QVERIFY(!form.Timer3->isActive());
   }
 
+  void loadingStepLeavesTheInputLinesCursorAlone() {
+    WindowFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Timer1->stop();
+    form.SetCursors(besedka::Cursor::kNo);
+    form.Timer3Timer();
+    QCOMPARE(int(form.Edit1->cursor().shape()), int(Qt::ForbiddenCursor));
+    QVERIFY(!form.Edit1->isReadOnly());
+  }
+
   // The platform plugin chosen before the application starts.
   void platformChoice_data() {
     QTest::addColumn<QString>("wayland");
