@@ -1,5 +1,5 @@
-// The window's sound cues until the players are wired in: every request is accepted and nothing
-// sounds. It keeps the turn's and the effects' calls in place.
+// The cue player a main window uses when none is given to it (the program gives it SoundCues):
+// every request is accepted and nothing sounds.
 #pragma once
 
 #include "engine/Cue.h"
