@@ -63,6 +63,18 @@ void DialogueView::Append(const std::string& text, const LineLook& look) {
   emit LineCountChanged();
 }
 
+LineLook DialogueView::LookOfNewText(Rgb color) const {
+  LineLook look;
+  look.color = color;
+  const QTextCharFormat format = currentCharFormat();
+  const QStringList families = format.fontFamilies().toStringList();
+  if (!families.isEmpty()) look.font_name = families.first().toStdString();
+  if (format.fontPointSize() > 0) look.font_size = qRound(format.fontPointSize());
+  look.bold = format.fontWeight() >= QFont::Bold;
+  look.italic = format.fontItalic();
+  return look;
+}
+
 void DialogueView::RemoveLast() {
   if (lines_.empty()) return;
   if (lines_.size() == 1) {

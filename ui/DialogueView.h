@@ -25,6 +25,10 @@ class DialogueView : public QTextEdit {
   // Adds the text as the last line; each line break in it (CR LF, LF or CR) starts a further
   // line, so "a\r\n" adds "a" and an empty line.
   void Append(const std::string& text, const LineLook& look);
+  // The look the view gives text added now, in the given colour: the font at its insertion point.
+  // That is the last line's, unless the appearance commands (with nothing selected) or the
+  // user's selection changed it; a view that never held a line has the window's initial font.
+  LineLook LookOfNewText(Rgb color) const;
   // Removes the last line; nothing when the view is empty.
   void RemoveLast();
   void Clear();

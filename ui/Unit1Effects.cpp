@@ -5,7 +5,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTextCharFormat>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -23,21 +22,6 @@ constexpr int kSmallestClientSide = 1;
 Rgb RgbOf(const QColor& color) {
   return Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
              static_cast<std::uint8_t>(color.blue())};
-}
-
-// The look the view gives text added now: the font at its insertion point (the last line's,
-// unless the appearance commands or the user's selection changed it); an empty view's is the
-// window's initial one.
-LineLook LookOfNewText(const DialogueView& view, const QColor& color) {
-  LineLook look;
-  const QTextCharFormat format = view.currentCharFormat();
-  const QStringList families = format.fontFamilies().toStringList();
-  if (!families.isEmpty()) look.font_name = families.first().toStdString();
-  if (format.fontPointSize() > 0) look.font_size = qRound(format.fontPointSize());
-  look.bold = format.fontWeight() >= QFont::Bold;
-  look.italic = format.fontItalic();
-  look.color = RgbOf(color);
-  return look;
 }
 
 // The window is fixed-size: its fixed size is what changes. The layout would put its own size
@@ -112,7 +96,7 @@ void TForm1::StopClosingTimer() { Timer4->stop(); }
 // --- The idle remark -------------------------------------------------------------------------
 
 void TForm1::AppendRemarkLine(const std::string& remark) {
-  RichEdit1->Append(remark, LookOfNewText(*RichEdit1, ColorDialog1));
+  RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(ColorDialog1)));
 }
 
 }  // namespace besedka

@@ -3,7 +3,6 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
-#include <QTextCursor>
 #include <QTimer>
 #include <exception>
 
@@ -13,25 +12,6 @@
 #include "ui/QtText.h"
 
 namespace besedka {
-namespace {
-
-// The view's look for new text: that of its last character, the window's font when it is empty.
-LineLook LookForNewText(const DialogueView& view) {
-  LineLook look;
-  if (view.LineCount() == 0) return look;
-  QTextCursor end(view.document());
-  end.movePosition(QTextCursor::End);
-  const QTextCharFormat format = end.charFormat();
-  if (!format.fontFamilies().toStringList().isEmpty())
-    look.font_name = format.fontFamilies().toStringList().first().toStdString();
-  if (format.fontPointSize() > 0) look.font_size = static_cast<int>(format.fontPointSize());
-  look.bold = format.fontWeight() >= QFont::Bold;
-  look.italic = format.fontItalic();
-  return look;
-}
-
-}  // namespace
-
 void TForm1::BuildSelfTalk() {
   // Created hidden; the menu's "Ре&дактор" shows it.
   Form2 = new TForm2(*this, *random_, this);
@@ -41,8 +21,7 @@ void TForm1::BuildSelfTalk() {
 
 void TForm1::SwitchMode(Mode mode) {
   const ModeSwitch change = ModeSwitchTo(mode);
-  LineLook look = LookForNewText(*RichEdit1);
-  look.color = kServiceLineColor;
+  const LineLook look = RichEdit1->LookOfNewText(kServiceLineColor);
   SetPanelText(2, FromCp1251(change.status_text));
   // The dialogue view only: the transcript and the log never see a service line.
   AppendToView(change.service_line, look);

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -127,6 +128,67 @@ class DialogueTest : public QObject {
     QCOMPARE(b.fontPointSize(), 8.0);
     QCOMPARE(b.fontWeight(), int(QFont::Normal));
     QVERIFY(b.fontItalic());
+  }
+
+  // The look the view gives text added now: the font at its insertion point, in the colour asked.
+  void lookOfNewText_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("a view that never held a line") << ""
+                                                   << "MS Sans Serif" << 8 << false << false;
+    QTest::newRow("after a line: its font") << "line"
+                                            << "DejaVu Serif" << 12 << true << false;
+    QTest::newRow("the insertion point changed after the line")
+        << "line, insertion point"
+        << "DejaVu Sans Mono" << 14 << false << true;
+    QTest::newRow("a selection: its font") << "line, line, selection"
+                                           << "DejaVu Serif" << 12 << true << false;
+    QTest::newRow("after new dialogue") << "line, clear"
+                                        << "DejaVu Serif" << 12 << true << false;
+  }
+  void lookOfNewText() {
+    QFETCH(QString, before);
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    besedka::DialogueView& view = *form.RichEdit1;
+    LineLook first;
+    first.color = {255, 255, 0};
+    first.font_name = "DejaVu Serif";
+    first.font_size = 12;
+    first.bold = true;
+    LineLook plain;
+    for (const QString& step : before.split(", ", Qt::SkipEmptyParts)) {
+      if (step == "line") {
+        view.Append(Cp("Привет."), view.LineCount() == 0 ? first : plain);
+      } else if (step == "insertion point") {
+        QTextCharFormat format;
+        format.setFontFamilies({QStringLiteral("DejaVu Sans Mono")});
+        format.setFontPointSize(14);
+        format.setFontWeight(QFont::Normal);
+        format.setFontItalic(true);
+        view.mergeCurrentCharFormat(format);
+      } else if (step == "selection") {
+        QTextCursor selection(view.document()->firstBlock());
+        selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        view.setTextCursor(selection);
+      } else if (step == "clear") {
+        view.Clear();
+      }
+    }
+    LineLook expected;
+    expected.color = {0, 128, 128};
+    expected.font_name = family.toStdString();
+    expected.font_size = points;
+    expected.bold = bold;
+    expected.italic = italic;
+    QCOMPARE(view.LookOfNewText({0, 128, 128}), expected);
   }
 
   // What the input line shows, and hands to a turn, for what is typed.

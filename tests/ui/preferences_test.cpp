@@ -310,6 +310,36 @@ class PreferencesTest : public QObject {
     QCOMPARE(user ? p.form.FontDialog1 : p.form.FontDialog2, chosen);
   }
 
+  // Whoever adds text after a font command with nothing selected gives it the command's font:
+  // the mode switch its service line, the idle remarks theirs.
+  void viewFontCommandSetsTheFontOfLaterServiceLinesAndRemarks_data() {
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("service line") << "service line"
+                                  << "Сервис:   // Режим диалога Cpu\\Cpu." << kTeal;
+    QTest::newRow("idle remark") << "idle remark"
+                                 << "Ты ещё здесь?" << kRed;
+  }
+  void viewFontCommandSetsTheFontOfLaterServiceLinesAndRemarks() {
+    QFETCH(QString, added);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    Preferences p;
+    p.SendTurn(QStringLiteral("абв"));
+    p.form.ColorDialog1 = kRed;
+    p.fonts->answers = {Font("DejaVu Serif", 14, true, true)};
+    p.Trigger("User2");
+    if (added == "service line") {
+      p.form.Cpu31Click();
+    } else {
+      p.form.AppendRemarkLine(besedka::ToCp1251(text));
+    }
+    const QTextBlock last = p.form.RichEdit1->document()->lastBlock();
+    QCOMPARE(last.text(), text);
+    CompareFormat(last.begin().fragment().charFormat(), colour, "DejaVu Serif", 14, true, true);
+  }
+
   void inputFontCommand() {
     Preferences p;
     p.fonts->answers = {Font("DejaVu Serif", 12, false, true)};
