@@ -21,6 +21,7 @@
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
+#include "ui/PlainSeparatorStyle.h"
 #include "ui/QtText.h"
 #include "ui/SilentCuePlayer.h"
 
@@ -200,7 +201,6 @@ QAction* TForm1::AddItem(QMenu* menu, const char* name, const QString& caption,
 QAction* TForm1::AddSeparator(QMenu* menu, const char* name) {
   QAction* item = menu->addSeparator();
   item->setObjectName(name);
-  item->setText(QStringLiteral("-"));
   return item;
 }
 
@@ -269,7 +269,7 @@ void TForm1::BuildMenu() {
 
   // Three separators carry the window's shortcuts. Added to the window as well, they work
   // whichever control has the focus; the event filter keeps the focused control from taking
-  // their keys first.
+  // their keys first. Their menus draw them as plain lines, without the keys beside them.
   const std::pair<QAction*, QKeySequence> shortcuts[] = {
       {N3, QKeySequence(Qt::Key_Insert)},
       {N15, QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -280,6 +280,10 @@ void TForm1::BuildMenu() {
     item->setShortcutContext(Qt::WindowShortcut);
     addAction(item);
   }
+  // Made after the menu bar, so that the menus go before it when the window is destroyed.
+  auto* plain_separators = new PlainSeparatorStyle();
+  plain_separators->setParent(this);
+  for (QMenu* menu : {N1, N5}) menu->setStyle(plain_separators);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
   connect(N15, &QAction::triggered, this, &TForm1::N15Click);
   connect(N36, &QAction::triggered, this, &TForm1::N36Click);

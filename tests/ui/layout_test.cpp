@@ -235,6 +235,43 @@ class LayoutTest : public QObject {
     }
   }
 
+  // A separator that carries a shortcut is drawn as the plain line a separator with neither a
+  // shortcut nor a caption is.
+  void shortcutSeparatorsShowAsPlainLines_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("N3 in N1") << "N1"
+                              << "N3";
+    QTest::newRow("N15 in N5") << "N5"
+                               << "N15";
+    QTest::newRow("N36 in N5") << "N5"
+                               << "N36";
+  }
+  void shortcutSeparatorsShowAsPlainLines() {
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    WindowFixture fixture;
+    TForm1& form = fixture.Create();
+    auto* shown = form.findChild<QMenu*>(menu);
+    QAction* separator = nullptr;
+    for (QAction* candidate : shown->actions()) {
+      if (candidate->objectName() == item) separator = candidate;
+    }
+    QVERIFY(separator && separator->isSeparator() && !separator->shortcut().isEmpty());
+    shown->adjustSize();
+    const QImage with_shortcut = shown->grab().toImage();
+    const QKeySequence keys = separator->shortcut();
+    const QString caption = separator->text();
+    separator->setShortcut(QKeySequence());
+    separator->setText(QString());
+    shown->adjustSize();
+    const QImage plain = shown->grab().toImage();
+    separator->setShortcut(keys);
+    separator->setText(caption);
+    QCOMPARE(with_shortcut.size(), plain.size());
+    QVERIFY(with_shortcut == plain);
+  }
+
   void modesAreExclusive() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
