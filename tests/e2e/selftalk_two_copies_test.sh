@@ -13,9 +13,8 @@ build_dir=$(dirname "$(dirname "$binary")")
 artefacts="$build_dir/e2e-artefacts"
 mkdir -p "$artefacts"
 
-scratch=$(mktemp -d)
-xvfb_pid=""
-pids=()
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -25,25 +24,9 @@ fail() {
   exit 1
 }
 
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
-[[ -s "$scratch/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY
-# Qt and D-Bus keep a few allocations to the end; a sanitizer build must not fail on them.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-
+start_xvfb
 work="$scratch/work"
-mkdir "$work"
-cp -R "$source_dir/data/." "$work/"
+make_work_folder "$work"
 # Both copies map "D:\Txt.Dat" into this data home. The first phrase is laid there as another
 # copy would have left it: a reply and CR LF, in code page 1251.
 export XDG_DATA_HOME="$scratch/data"
@@ -53,35 +36,14 @@ install -d -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/besedka" "$XDG_DATA_HOME/bese
 printf 'Привет, как дела?\r\n' | iconv -f UTF-8 -t CP1251 >"$exchange"
 words_before=$(wc -c <"$work/Base/Words.Dat")
 
-# The shown window of a process whose title matches the pattern.
-window_of() {
-  local pid=$1 pattern=$2 id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
-    # shellcheck disable=SC2053
-    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == $pattern ]] && {
-      echo "$id"
-      return 0
-    }
-  done
-  return 1
-}
-
-main_title="Разработчик: Лорван.*"
 declare -A window
 
 start_copy() {
   local name=$1
-  (cd "$work" && QT_QPA_PLATFORM=xcb exec "$binary" --workdir "$work" >"$scratch/$name.log" 2>&1) &
-  local pid=$!
-  pids+=("$pid")
-  eval "pid_$name=$pid"
-  for _ in $(seq 100); do
-    window[$name]=$(window_of "$pid" "$main_title" || true)
-    [[ -n "${window[$name]}" ]] && break
-    kill -0 "$pid" 2>/dev/null || fail "copy $name ended at start-up"
-    sleep 0.1
-  done
-  [[ -n "${window[$name]}" ]] || fail "the main window of copy $name did not appear"
+  start_program "$work" "$scratch/$name.log" --workdir "$work"
+  eval "pid_$name=$app_pid"
+  await_main_window "$app_pid" "copy $name"
+  window[$name]=$main_window
 }
 
 # No window manager: the copies lie one on the other, so each command first raises its copy's
@@ -145,12 +107,8 @@ exit_copy() {
   pid=$(eval "echo \$pid_$name")
   system_menu "$name"
   xdotool key Down Down Return
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "copy $name did not end after \"&Выход\""
-  wait "$pid" || fail "copy $name ended with status $?"
+  await_exit "$pid" || fail "copy $name did not end after \"&Выход\""
+  ((exit_status == 0)) || fail "copy $name ended with status $exit_status"
 }
 
 start_copy a
@@ -179,7 +137,6 @@ xwd -root -display "$DISPLAY" | /usr/bin/convert xwd:- png:"$artefacts/selftalk_
 
 exit_copy a
 exit_copy b
-pids=()
 
 grep -q 'Cannot' "$scratch/a.log" "$scratch/b.log" && fail "a copy reported a file error"
 

@@ -8,43 +8,22 @@ set -euo pipefail
 binary=$(realpath "$1")
 source_dir=$(realpath "$2")
 
-scratch=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f "$scratch/program.log" ]] && sed 's/^/  program: /' "$scratch/program.log" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
-[[ -s "$scratch/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+start_xvfb
 
 # case name, the cue file, what is put in its place ("" removes it), the end of the message
 run_case() {
   local name=$1 cue=$2 content=$3 reason=$4
   local work="$scratch/work-$name"
-  mkdir "$work"
-  cp -R "$source_dir/data/." "$work/"
+  make_work_folder "$work"
   rm "$work/Sound/$cue"
   [[ -n "$content" ]] && printf '%s' "$content" >"$work/Sound/$cue"
   local message="Cannot open file $work/Sound/$cue$reason"
 
   : >"$scratch/program.log"
-  (cd "$work" && QT_QPA_PLATFORM=xcb exec "$binary" >"$scratch/program.log" 2>&1) &
-  app_pid=$!
+  start_program "$work" "$scratch/program.log"
 
   local box=""
   for _ in $(seq 150); do
@@ -63,15 +42,8 @@ run_case() {
   # No window manager: give the box the keyboard focus, then press its default button.
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  local status=0
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "$name: the program did not end after the box"
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [[ $status -eq 1 ]] || fail "$name: the program ended with status $status, not 1"
+  await_exit "$app_pid" || fail "$name: the program did not end after the box"
+  ((exit_status == 1)) || fail "$name: the program ended with status $exit_status, not 1"
   echo "PASS: $name"
 }
 

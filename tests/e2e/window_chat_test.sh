@@ -10,45 +10,11 @@ build_dir=$(dirname "$(dirname "$binary")")
 artefacts="$build_dir/e2e-artefacts"
 mkdir -p "$artefacts"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f "$scratch/program.log" ]] && sed 's/^/  program: /' "$scratch/program.log" >&2
-  exit 1
-}
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 
-scratch=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
-[[ -s "$scratch/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY
-# Qt and D-Bus keep a few allocations to the end; a sanitizer build must not fail on them.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-
-work="$scratch/work"
-mkdir "$work"
-cp -R "$source_dir/data/." "$work/"
-(cd "$work" && QT_QPA_PLATFORM=xcb exec "$binary" >"$scratch/program.log" 2>&1) &
-app_pid=$!
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name 'Разработчик: Лорван' 2>/dev/null | head -1 || true)
-  [[ -n "$window" ]] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "the main window did not appear"
+start_on_fresh_work_folder
+window=$main_window
 sleep 1  # the loading step and the start-up shake
 
 # No window manager under Xvfb: click into the input line before typing. It sits above the
@@ -70,13 +36,8 @@ xwd -root -display "$DISPLAY" | /usr/bin/convert xwd:- png:"$artefacts/window_ch
 xdotool mousemove $((X + 20)) $((Y + 8)) click 1
 sleep 0.5
 xdotool key Down Down Return
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after \"&Выход\""
-wait "$app_pid" || fail "the program ended with status $?"
-app_pid=""
+await_exit "$app_pid" || fail "the program did not end after \"&Выход\""
+((exit_status == 0)) || fail "the program ended with status $exit_status"
 
 # The log is RTF with \'hh escapes for the code page 1251 letters: one paragraph per line.
 python3 - "$work/Base/Log.Lorvan" <<'PY' || fail "the log does not hold the turn"

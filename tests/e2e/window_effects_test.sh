@@ -9,44 +9,11 @@ set -euo pipefail
 binary=$(realpath "$1")
 source_dir=$(realpath "$2")
 
-scratch=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f "$scratch/program.log" ]] && sed 's/^/  program: /' "$scratch/program.log" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
-[[ -s "$scratch/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-
-work="$scratch/work"
-mkdir "$work"
-cp -R "$source_dir/data/." "$work/"
-(cd "$work" && QT_QPA_PLATFORM=xcb exec "$binary" >"$scratch/program.log" 2>&1) &
-app_pid=$!
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name 'Разработчик: Лорван' 2>/dev/null | head -1 || true)
-  [[ -n "$window" ]] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "the main window did not appear"
+start_on_fresh_work_folder
+window=$main_window
 
 geometry() {
   xwininfo -id "$window" 2>/dev/null | awk '
@@ -74,13 +41,8 @@ for _ in $(seq 2000); do
   geometry >>"$scratch/samples" || true
   kill -0 "$app_pid" 2>/dev/null || break
 done
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the farewell"
-wait "$app_pid" || fail "the program ended with status $?"
-app_pid=""
+await_exit "$app_pid" || fail "the program did not end after the farewell"
+((exit_status == 0)) || fail "the program ended with status $exit_status"
 
 # A tick moves the window up, then left, then makes it narrower, then shorter, each a request of
 # its own: a sample may fall between two of them. Every sample must be one of those states.
