@@ -19,27 +19,12 @@ idle_seconds=${IDLE_SECONDS:-10}
 settle_seconds=${SETTLE_SECONDS:-3}
 limit=${LIMIT_PERCENT:-2}
 
-scratch=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# A display of our own: Xvfb picks a free number and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
-display=":$(cat "$scratch/display")"
-
-mkdir "$scratch/work"
-cp -R "$root/data/." "$scratch/work/"
-(cd "$scratch/work" && DISPLAY="$display" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
-   exec "$binary" >"$scratch/program.log" 2>&1) &
-app_pid=$!
+source_dir=$root
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+start_xvfb
+make_work_folder "$scratch/work"
+start_program "$scratch/work" "$scratch/program.log"
 sleep "$settle_seconds"
 if ! kill -0 "$app_pid" 2>/dev/null; then
   echo "idle_cpu: the program ended early:" >&2
