@@ -27,7 +27,11 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-// Decodes one UTF-8 sequence at `pos`, advancing it; returns U+FFFD for a malformed sequence
+// What DecodeUtf8 returns for a malformed sequence: no character at all, so that a U+FFFD in the
+// text stays apart from it.
+constexpr char32_t kMalformed = 0xFFFFFFFF;
+
+// Decodes one UTF-8 sequence at `pos`, advancing it; returns kMalformed for a malformed sequence
 // after consuming exactly one byte of it.
 char32_t DecodeUtf8(std::string_view s, size_t& pos) {
   const auto lead = static_cast<unsigned char>(s[pos]);
@@ -48,24 +52,24 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos) {
     ch = lead & 0x07;
   } else {
     ++pos;
-    return 0xFFFD;
+    return kMalformed;
   }
   if (pos + length > s.size()) {
     ++pos;
-    return 0xFFFD;
+    return kMalformed;
   }
   for (int i = 1; i < length; ++i) {
     const auto next = static_cast<unsigned char>(s[pos + i]);
     if ((next & 0xC0) != 0x80) {
       ++pos;
-      return 0xFFFD;
+      return kMalformed;
     }
     ch = (ch << 6) | (next & 0x3F);
   }
   const bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
   if (overlong || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
     ++pos;
-    return 0xFFFD;
+    return kMalformed;
   }
   pos += length;
   return ch;
@@ -101,6 +105,14 @@ std::string Utf8ToCp1251(std::string_view utf8) {
   size_t pos = 0;
   while (pos < utf8.size()) out += static_cast<char>(UnicodeToCp1251(DecodeUtf8(utf8, pos)));
   return out;
+}
+
+bool IsWellFormedUtf8(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (DecodeUtf8(text, pos) == kMalformed) return false;
+  }
+  return true;
 }
 
 }  // namespace besedka

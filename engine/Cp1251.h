@@ -19,4 +19,8 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // Invalid UTF-8 sequences and characters outside the code page each become one '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8: no stray or missing continuation byte, overlong form,
+// surrogate or value past U+10FFFF, the sequences Utf8ToCp1251 reads as '?'.
+bool IsWellFormedUtf8(std::string_view text);
+
 }  // namespace besedka

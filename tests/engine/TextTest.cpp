@@ -33,6 +33,37 @@ TEST(Cp1251, WhatTheCodePageCannotHoldBecomesAQuestionMark) {
   EXPECT_EQ(std::string(1, '\x1A'), Cp("\x1A"));  // a real SUB stays a SUB
 }
 
+struct Utf8Case {
+  const char* name;
+  std::string text;
+  bool valid;
+};
+
+class IsWellFormedUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(IsWellFormedUtf8Test, TellsWellFormedTextFromWhatTheConverterReadsAsQuestionMarks) {
+  EXPECT_EQ(GetParam().valid, IsWellFormedUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IsWellFormedUtf8Test,
+    ::testing::Values(Utf8Case{"empty", "", true}, Utf8Case{"ascii", "hello, 42", true},
+                      Utf8Case{"russian", "Привет, ёж №5", true},
+                      Utf8Case{"four_bytes", "a😀b", true},
+                      Utf8Case{"replacement_character_itself", "\xEF\xBF\xBD", true},
+                      Utf8Case{"last_character", "\xF4\x8F\xBF\xBF", true},
+                      Utf8Case{"nul", std::string("a\0b", 3), true},
+                      Utf8Case{"invalid_lead_byte", "x\xFFy", false},
+                      Utf8Case{"lone_continuation_byte", "\x80", false},
+                      Utf8Case{"truncated_sequence", "\xD0", false},
+                      Utf8Case{"continuation_missing_inside", "\xE2\x82x", false},
+                      Utf8Case{"overlong_two_bytes", "\xC0\xAF", false},
+                      Utf8Case{"overlong_three_bytes", "\xE0\x80\xAF", false},
+                      Utf8Case{"overlong_four_bytes", "\xF0\x80\x80\xAF", false},
+                      Utf8Case{"surrogate", "\xED\xA0\x80", false},
+                      Utf8Case{"past_the_last_character", "\xF4\x90\x80\x80", false}),
+    [](const ::testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
+
 TEST(UpperCyrillic, MapsExactlyTheRussianLowerCaseLetters) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);

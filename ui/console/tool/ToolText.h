@@ -24,8 +24,6 @@ std::string Counted(std::size_t count, std::string_view noun, std::string_view n
 // A code page 1251 text in UTF-8 between double quotes, cut after `limit` characters with "…".
 std::string Quoted(std::string_view cp1251, std::size_t limit = 80);
 
-// Whether the bytes are well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
 // Why a line of UTF-8 text cannot become code page 1251 text unchanged; empty when it can.
 std::string Cp1251Problem(std::string_view utf8);
 
