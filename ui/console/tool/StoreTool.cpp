@@ -16,20 +16,6 @@ namespace {
 // A depth that no store could hold; a larger number in an import is a typing error.
 constexpr int kDeepest = 1'000'000;
 
-std::vector<std::string_view> SplitImportLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> fields;
   for (;;) {
@@ -152,7 +138,7 @@ std::string ExportStore(const std::vector<std::string>& entries, ExportFormat fo
 std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
                                      std::vector<LineProblem>& problems) {
   std::vector<std::string> entries;
-  const std::vector<std::string_view> lines = SplitImportLines(utf8);
+  const std::vector<std::string_view> lines = SplitLines(utf8);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::size_t number = i + 1;
     std::string reason = Cp1251Problem(lines[i]);

@@ -1,11 +1,13 @@
 // Small helpers the phrase store tool's commands share for what they print: file names as the
-// user knows them, counted nouns, quoting, and UTF-8 checks of what the user hands in.
+// user knows them, counted nouns, quoting, and the lines and UTF-8 checks of what the user hands
+// in.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "phrasebase/WorkFolder.h"
 
@@ -23,6 +25,10 @@ std::string Counted(std::size_t count, std::string_view noun, std::string_view n
 
 // A code page 1251 text in UTF-8 between double quotes, cut after `limit` characters with "…".
 std::string Quoted(std::string_view cp1251, std::size_t limit = 80);
+
+// The lines of a text the user hands in, without their line breaks ("\n", or "\r\n"); a last
+// line without a break counts, and a byte order mark at the start is not text.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 // Why a line of UTF-8 text cannot become code page 1251 text unchanged; empty when it can.
 std::string Cp1251Problem(std::string_view utf8);

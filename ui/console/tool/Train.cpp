@@ -94,22 +94,6 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
   return std::move(bytes).str();
 }
 
-// The lines of the text, without their line breaks ("\n", or "\r\n"); a last line without a
-// break counts, and a byte order mark at the start is not text.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
                   const TrainingChat& chat, const std::string& store_name, double seconds) {
   out << "Trained on " << options.file.string() << ": " << Counted(tally.lines, "line", "lines")
