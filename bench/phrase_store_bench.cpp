@@ -354,8 +354,21 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_KeySearchTurn)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContinuationTurn)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CurrentOnUnchangedFile)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+// Each learning turn adds a record: at the small sizes a fixed number of turns keeps the store
+// within a few per cent of the size its two saves are measured at.
 BENCHMARK(BM_LearningTurn)
-    ->Apply(Sizes)
+    ->Arg(1'000)
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LearningTurn)
+    ->Arg(10'000)
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LearningTurn)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(kSteady);

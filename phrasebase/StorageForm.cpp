@@ -509,6 +509,18 @@ constexpr EscapeTable kEscapes;
 // The most one byte of an entry takes in the file.
 constexpr std::size_t kWidest = 4;
 
+// Whether none of eight bytes needs escaping: all of them from 0x20 to 0x7F and none of them
+// "\\", "{" or "}" (tested on all eight at once, each byte's high bit telling of it).
+bool IsPlain(std::uint64_t eight) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const auto has_zero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+  if ((eight & kHigh) != 0) return false;
+  if (((eight - kOnes * 0x20) & ~eight & kHigh) != 0) return false;  // a byte below 0x20
+  return !has_zero(eight ^ (kOnes * '\\')) && !has_zero(eight ^ (kOnes * '{')) &&
+         !has_zero(eight ^ (kOnes * '}'));
+}
+
 // Writes the escaped bytes at `out`, which has room for kWidest per byte: every byte stores four
 // and moves on by its own size, so the loop has no branch. Eight bytes at a time, their places
 // summed from their sizes, so that no store waits for the size of the byte before it to load.
@@ -516,6 +528,14 @@ char* EscapeInto(char* out, std::string_view bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = in + bytes.size();
   for (; end - in >= 8; in += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, in, sizeof eight);
+    if (IsPlain(eight)) {
+      // Latin text, digits, punctuation and the depth prefix's "_" go through as they are.
+      std::memcpy(out, in, sizeof eight);
+      out += sizeof eight;
+      continue;
+    }
     const Escape* e[8];
     for (int k = 0; k < 8; ++k) e[k] = &kEscapes.of[in[k]];
     std::size_t at = 0;

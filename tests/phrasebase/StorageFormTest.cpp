@@ -317,6 +317,23 @@ TEST(WriteStorageFormTest, EveryByteValueRoundTrips) {
   EXPECT_EQ(ReadStorageForm(WriteStorageForm(entries)), entries);
 }
 
+// Runs of bytes that need no escaping are copied eight at a time: a byte that does need it, at
+// any place of such a run, is still escaped.
+TEST(WriteStorageFormTest, EscapesInsideLongPlainRunsRoundTrip) {
+  Entries entries;
+  for (const char c : std::string("\\{}\x1F\x80\xFF\x7F\t")) {
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string entry(17, '_');
+      entry[at] = c;
+      entries.push_back(entry);
+    }
+  }
+  const std::string rtf = WriteStorageForm(entries);
+  EXPECT_EQ(ReadStorageForm(rtf), entries);
+  EXPECT_NE(rtf.find("________________\\'ff\\par"), std::string::npos);
+  EXPECT_NE(rtf.find("\\{________________\\par"), std::string::npos);
+}
+
 TEST(WriteStorageFormTest, LargeEntryRoundTrips) {
   std::string big;
   big.reserve(10u << 20);
