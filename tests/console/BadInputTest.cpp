@@ -15,6 +15,7 @@
 #include "engine/Cp1251.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
+#include "support/BaseFolder.h"
 #include "support/TempFolder.h"
 
 namespace besedka::testing {
@@ -36,14 +37,6 @@ struct BadLine {
 };
 
 void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
-
-Lines Utf8Lines(const fs::path& file) {
-  PhraseList list;
-  list.Load(file);
-  Lines lines;
-  for (const auto& entry : list.entries()) lines.push_back(Cp1251ToUtf8(entry));
-  return lines;
-}
 
 std::string Repeat(const std::string& piece, int times) {
   std::string text;
@@ -81,11 +74,11 @@ TEST_P(BadInput, GetsItsOutcomeAndLeavesTheStoreWellFormed) {
   EXPECT_EQ(c.output, chat.Collect(c.output.size()));
   EXPECT_EQ(0, chat.Finish()) << chat.err();
 
-  Lines records = Utf8Lines(temp_ / "Base/Words.Dat");
+  Lines records = ReadEntriesUtf8(temp_ / "Base/Words.Dat");
   ASSERT_FALSE(records.empty());
   records.erase(records.begin());
   EXPECT_EQ(c.records, records);
-  EXPECT_EQ(c.stored, Utf8Lines(temp_ / "Base/W2.Dat"));
+  EXPECT_EQ(c.stored, ReadEntriesUtf8(temp_ / "Base/W2.Dat"));
   // Whatever came in, every line of the store is a record.
   PhraseList store;
   store.Load(temp_ / "Base/Words.Dat");

@@ -8,28 +8,22 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/Cp1251.h"
-#include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
-#include "support/TempFolder.h"
+#include "support/BaseFolder.h"
+#include "support/RunBesedka.h"
 
 namespace besedka {
 namespace {
 
-using testing::TempFolder;
 using Lines = std::vector<std::string>;
+using Result = testing::ProgramResult;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class BaseToolTest : public ::testing::Test {
+class BaseToolTest : public testing::BaseFolderTest<> {
  protected:
   BaseToolTest() {
     Write("Words.Dat", {"Запас", "ПРИВЕТ.^Здравствуй.;Привет.;", "_КАК ДЕЛА?^Привет.;",
@@ -38,33 +32,16 @@ class BaseToolTest : public ::testing::Test {
     Write("W2.Dat", {"Понятно.", "Привет.", "Как дела?"});
   }
 
-  void Write(const std::string& name, const Lines& utf8_lines) {
-    temp_.WritePlainLines("Base/" + name, utf8_lines);
-  }
-  Lines Read(const std::string& name) const {
-    PhraseList list;
-    list.Load(temp_ / ("Base/" + name));
-    Lines lines;
-    for (const auto& entry : list.entries()) lines.push_back(Cp1251ToUtf8(entry));
-    return lines;
-  }
-  std::string Bytes(const std::string& name) const { return temp_.ReadBytes("Base/" + name); }
   bool Exists(const std::string& name) const {
     return std::filesystem::exists(temp_ / ("Base/" + name));
   }
 
   Result Run(std::vector<std::string> args) {
     std::vector<std::string_view> views(args.begin(), args.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    Result result;
-    result.status = RunBase(WorkFolder(temp_.path()), views, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
+    return testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return RunBase(WorkFolder(temp_.path()), views, out, err);
+    });
   }
-
-  TempFolder temp_;
 };
 
 TEST_F(BaseToolTest, StatsCountsTheStoreAndTheOtherFiles) {

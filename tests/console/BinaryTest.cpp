@@ -1,53 +1,25 @@
 // The real program, run as a user runs it: `besedka --console` in a working folder, its standard
 // input from a file, its output and exit status read back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
-#include "phrasebase/PhraseList.h"
-#include "support/TempFolder.h"
+#include "support/BaseFolder.h"
+#include "support/RunBesedka.h"
 
 namespace besedka {
 namespace {
 
-using testing::TempFolder;
 using Lines = std::vector<std::string>;
+using Result = testing::ProgramResult;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-class BinaryTest : public ::testing::Test {
+class BinaryTest : public testing::BaseFolderTest<> {
  protected:
   BinaryTest() {
-    Write("Words.Dat", {"Phrases"});
-    Write("W1.Dat", {"Не знаю.", "А ты?"});
-    Write("W2.Dat", {"Понятно.", "Как дела?"});
-    Write("Povtor.Dat", {"Ты повторяешься."});
-    Write("X.Dat", {"Не груби."});
-    Write("BigString.Dat", {"Слишком длинно."});
-    Write("Pause.Dat", {"Помолчим?"});
+    testing::WriteSmallBase(temp_);
     Write("Log.Lorvan", {"Журнал"});
-  }
-
-  void Write(const std::string& name, const Lines& utf8_lines) {
-    temp_.WritePlainLines("Base/" + name, utf8_lines);
-  }
-  Lines Read(const std::string& name) const {
-    PhraseList list;
-    list.Load(temp_ / ("Base/" + name));
-    Lines lines;
-    for (const auto& entry : list.entries()) lines.push_back(Cp1251ToUtf8(entry));
-    return lines;
   }
 
   // Runs the program in the working folder. `feeder`, when given, is a shell command whose
@@ -56,21 +28,10 @@ class BinaryTest : public ::testing::Test {
   Result Run(const std::string& arguments, const std::string& input,
              const std::string& environment = "", const std::string& feeder = "") {
     temp_.WriteBytes("in.txt", input);
-    const std::string source = feeder.empty() ? "" : "( " + feeder + " ) | ";
-    const std::string command = "cd " + Quoted(temp_.path().string()) + " && " + source +
-                                "env LC_ALL=C ASAN_OPTIONS=detect_leaks=0 BESEDKA_TICK_MS=3600000 "
-                                "BESEDKA_RANDOM_SCRIPT=0 " +
-                                environment + " " + Quoted(BESEDKA_BINARY) + " " + arguments +
-                                (feeder.empty() ? " < in.txt" : "") + " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = temp_.ReadBytes("out.txt");
-    result.err = temp_.ReadBytes("err.txt");
-    return result;
+    return testing::RunBesedka(temp_, arguments,
+                               "BESEDKA_TICK_MS=3600000 BESEDKA_RANDOM_SCRIPT=0 " + environment,
+                               "in.txt", feeder);
   }
-
-  TempFolder temp_;
 };
 
 const std::string kLoaded = "Загрузка окончена\nЗагружено фраз выученных программой: 0\n";

@@ -8,50 +8,30 @@
 #include <vector>
 
 #include "engine/Cp1251.h"
-#include "phrasebase/PhraseList.h"
+#include "support/BaseFolder.h"
+#include "support/FixedClock.h"
 #include "support/ScriptedRandom.h"
-#include "support/TempFolder.h"
 
 namespace besedka {
 namespace {
 
+using testing::FixedClock;
 using testing::ScriptedRandom;
-using testing::TempFolder;
+using testing::Utf8Entries;
 using Lines = std::vector<std::string>;
 
-class FixedClock : public Clock {
- public:
-  std::string ShortDate() const override { return "05.03.2024"; }
-  std::string LongTime() const override { return "14:07:09"; }
-};
-
-Lines Utf(const std::vector<std::string>& cp1251) {
-  Lines lines;
-  for (const auto& line : cp1251) lines.push_back(Cp1251ToUtf8(line));
-  return lines;
-}
-
-class ConsoleChatTest : public ::testing::Test {
+class ConsoleChatTest : public testing::BaseFolderTest<> {
  protected:
+  // The small Base with one learned phrase and a single line in each of the two reply files.
   ConsoleChatTest() {
+    testing::WriteSmallBase(temp_);
     Write("Words.Dat", {"Phrases", "ПРИВЕТ.^Здравствуй.;"});
     Write("W1.Dat", {"Не знаю."});
     Write("W2.Dat", {"Понятно."});
-    Write("Povtor.Dat", {"Ты повторяешься."});
-    Write("X.Dat", {"Не груби."});
-    Write("BigString.Dat", {"Слишком длинно."});
-    Write("Pause.Dat", {"Помолчим?"});
     Write("Log.Lorvan", {"Журнал"});
   }
 
-  void Write(const std::string& name, const Lines& utf8_lines) {
-    temp_.WritePlainLines("Base/" + name, utf8_lines);
-  }
-  Lines ReadLog() const {
-    PhraseList log;
-    log.Load(temp_ / "Base/Log.Lorvan");
-    return Utf(log.entries());
-  }
+  Lines ReadLog() const { return Read("Log.Lorvan"); }
   std::string LogError(const std::string& file) const {
     return "Cannot open file " + (temp_.path() / "Base" / file).string() + "\n";
   }
@@ -64,7 +44,6 @@ class ConsoleChatTest : public ::testing::Test {
     }
   }
 
-  TempFolder temp_;
   ScriptedRandom random_;
   FixedClock clock_;
   std::ostringstream out_;
@@ -94,10 +73,11 @@ TEST_F(ConsoleChatTest, TurnPrintsTheReplyButNotTheEcho) {
   chat_.HandleLine("привет.");
   chat_.HandleLine("ну");
   EXPECT_EQ("Здравствуй.\nПонятно.\n", out_.str());
-  EXPECT_EQ((Lines{"Привет.", "Здравствуй.", "Ну.", "Понятно."}), Utf(chat_.view().entries()));
+  EXPECT_EQ((Lines{"Привет.", "Здравствуй.", "Ну.", "Понятно."}),
+            Utf8Entries(chat_.view().entries()));
   EXPECT_EQ(
       (Lines{"USER:     Привет.", "CPU:     Здравствуй.", "USER:     Ну.", "CPU:     Понятно."}),
-      Utf(chat_.transcript().lines().entries()));
+      Utf8Entries(chat_.transcript().lines().entries()));
 }
 
 struct LineCase {
@@ -111,7 +91,7 @@ class ConsoleLine : public ConsoleChatTest, public ::testing::WithParamInterface
 
 TEST_P(ConsoleLine, IsSentAsTheInputLineWouldBeOrNotAtAll) {
   chat_.HandleLine(GetParam().line);
-  EXPECT_EQ(GetParam().view, Utf(chat_.view().entries()));
+  EXPECT_EQ(GetParam().view, Utf8Entries(chat_.view().entries()));
   EXPECT_EQ(GetParam().err, err_.str());
 }
 
@@ -141,7 +121,7 @@ TEST_F(ConsoleChatTest, LimitCountsCharactersOfTheCodePageNotBytesOfUtf8) {
   chat_.HandleLine(line);
   std::string shown = "Я";
   for (int i = 1; i < 255; ++i) shown += "я";
-  EXPECT_EQ(shown + ".", Utf(chat_.view().entries()).at(0));
+  EXPECT_EQ(shown + ".", Utf8Entries(chat_.view().entries()).at(0));
 }
 
 TEST_F(ConsoleChatTest, NewDialogueEmptiesTheViewAndTranscriptButKeepsTheState) {
@@ -156,8 +136,8 @@ TEST_F(ConsoleChatTest, NewDialogueEmptiesTheViewAndTranscriptButKeepsTheState) 
 TEST_F(ConsoleChatTest, UndoTakesBackOneLineOfTheViewAndOfTheTranscript) {
   chat_.HandleLine("ну");
   chat_.HandleLine("/undo");
-  EXPECT_EQ(Lines{"Ну."}, Utf(chat_.view().entries()));
-  EXPECT_EQ(Lines{"USER:     Ну."}, Utf(chat_.transcript().lines().entries()));
+  EXPECT_EQ(Lines{"Ну."}, Utf8Entries(chat_.view().entries()));
+  EXPECT_EQ(Lines{"USER:     Ну."}, Utf8Entries(chat_.transcript().lines().entries()));
   chat_.HandleLine("/undo");
   chat_.HandleLine("/undo");
   EXPECT_EQ(0, chat_.view().Count());
@@ -216,7 +196,7 @@ TEST_F(ConsoleChatTest, IdleRemarkIsPrintedAndStaysOutOfTheTranscript) {
   EXPECT_EQ("", out_.str());
   IdleTicks(1);
   EXPECT_EQ("Помолчим?\n", out_.str());
-  EXPECT_EQ(Lines{"Помолчим?"}, Utf(chat_.view().entries()));
+  EXPECT_EQ(Lines{"Помолчим?"}, Utf8Entries(chat_.view().entries()));
   EXPECT_EQ(0, chat_.transcript().lines().Count());
 }
 
@@ -259,7 +239,7 @@ TEST_F(ConsoleRun, EndOfInputEndsTheChatWithoutARecord) {
 
 TEST_F(ConsoleRun, LastLineWithoutItsBreakIsStillSent) {
   EXPECT_EQ(0, RunOn("ну\r\nещё"));
-  EXPECT_EQ((Lines{"Ну.", "Понятно.", "Ещё.", "Понятно."}), Utf(chat_.view().entries()));
+  EXPECT_EQ((Lines{"Ну.", "Понятно.", "Ещё.", "Понятно."}), Utf8Entries(chat_.view().entries()));
 }
 
 TEST_F(ConsoleRun, ExitStopsReadingTheLinesAfterIt) {

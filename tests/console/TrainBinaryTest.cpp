@@ -1,13 +1,12 @@
 // The real program, both ways: a few hundred lines typed into `besedka --console` and the same
 // lines given to `besedka train`, with the same fixed draws, leave the same files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "console/TrainingCorpus.h"
+#include "support/RunBesedka.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
@@ -19,13 +18,9 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 int RunIn(const TempFolder& folder, const std::string& arguments, const std::string& draws,
           const std::string& input) {
-  const std::string command = "cd " + Quoted(folder.path().string()) +
-                              " && env -u BESEDKA_HOME LC_ALL=C ASAN_OPTIONS=detect_leaks=0 "
-                              "BESEDKA_TICK_MS=86400000 BESEDKA_RANDOM_SCRIPT=" +
-                              draws + " " + Quoted(BESEDKA_BINARY) + " " + arguments + " < " +
-                              input + " > out.txt 2> err.txt";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing::RunBesedka(folder, arguments,
+                             "BESEDKA_TICK_MS=86400000 BESEDKA_RANDOM_SCRIPT=" + draws, input)
+      .status;
 }
 
 TEST(TrainBinaryTest, TrainingLeavesTheFilesThatTypingTheLinesLeaves) {

@@ -8,29 +8,23 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Cp1251.h"
-#include "phrasebase/PhraseList.h"
-#include "support/TempFolder.h"
+#include "support/BaseFolder.h"
+#include "support/RunBesedka.h"
 #include "ui/console/DrawScript.h"
 
 namespace besedka {
 namespace {
 
-using testing::TempFolder;
 using Lines = std::vector<std::string>;
+using Result = testing::ProgramResult;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class TrainTest : public ::testing::Test {
+class TrainTest : public testing::BaseFolderTest<> {
  protected:
   TrainTest() {
     Write("Words.Dat", {"Запас"});
@@ -41,37 +35,19 @@ class TrainTest : public ::testing::Test {
     Write("BigString.Dat", {"Слишком длинно."});
   }
 
-  void Write(const std::string& name, const Lines& utf8_lines) {
-    temp_.WritePlainLines("Base/" + name, utf8_lines);
-  }
-  Lines Read(const std::string& name) const {
-    PhraseList list;
-    list.Load(temp_ / ("Base/" + name));
-    Lines lines;
-    for (const auto& entry : list.entries()) lines.push_back(Cp1251ToUtf8(entry));
-    return lines;
-  }
-  std::string Bytes(const std::string& name) const { return temp_.ReadBytes("Base/" + name); }
-
   Result Train(const std::string& text, bool progress = false, int save_every = 0) {
     temp_.WriteBytes("lines.txt", text);
     return TrainFile(temp_ / "lines.txt", progress, save_every);
   }
   Result TrainFile(const std::filesystem::path& file, bool progress = false, int save_every = 0) {
     DrawScript zeros({});
-    std::ostringstream out;
-    std::ostringstream err;
-    Result result;
-    result.status =
-        besedka::Train(WorkFolder(temp_.path()),
-                       TrainOptions{.file = file, .save_every = save_every, .progress = progress},
-                       zeros, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
+    return testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return besedka::Train(
+          WorkFolder(temp_.path()),
+          TrainOptions{.file = file, .save_every = save_every, .progress = progress}, zeros, out,
+          err);
+    });
   }
-
-  TempFolder temp_;
 };
 
 TEST_F(TrainTest, LearnsAsTheChatWouldAndSumsUpTheRun) {

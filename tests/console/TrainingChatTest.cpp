@@ -14,6 +14,7 @@
 #include "engine/Cp1251.h"
 #include "engine/UpperCyrillic.h"
 #include "engine/WordLists.h"
+#include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
@@ -24,14 +25,9 @@ namespace {
 
 using testing::Corpus;
 using testing::Draws;
+using testing::FixedClock;
 using testing::TempFolder;
 using Lines = std::vector<std::string>;
-
-class FixedClock : public Clock {
- public:
-  std::string ShortDate() const override { return "05.03.2024"; }
-  std::string LongTime() const override { return "14:07:09"; }
-};
 
 struct Case {
   const char* name;

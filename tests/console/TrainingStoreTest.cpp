@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/TrainingCorpus.h"
 #include "engine/ContainsFragment.h"
 #include "engine/Cp1251.h"
 #include "phrasebase/PhraseList.h"
@@ -18,6 +19,7 @@ namespace besedka {
 namespace {
 
 using Place = TrainingStore::Place;
+using testing::Lcg;
 
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
@@ -59,18 +61,6 @@ bool WalkFullKey(const std::vector<std::string>& lines, std::string_view full_ke
   }
   return false;
 }
-
-class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : state_(seed) {}
-  std::uint32_t Below(std::uint32_t n) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % n;
-  }
-
- private:
-  std::uint32_t state_;
-};
 
 // Short lines over a few letters and the grammar's marks, so that keys repeat, occur in one
 // another, run longer than the index's prefix, and lines of every irregular kind turn up.

@@ -10,47 +10,29 @@
 #include "history/IdleRemarks.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
-#include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
+#include "support/BaseFolder.h"
 #include "support/FakeTurnHost.h"
 #include "support/ScriptedRandom.h"
-#include "support/TempFolder.h"
 
 namespace besedka {
 namespace {
 
 using testing::FakeTurnHost;
 using testing::ScriptedRandom;
-using testing::TempFolder;
 using Lines = std::vector<std::string>;
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 std::string Utf(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
 // A small Base folder: every reply file holds lines that tell where a reply came from.
-class TurnTest : public ::testing::Test {
+class TurnTest : public testing::BaseFolderTest<> {
  protected:
   TurnTest() : folder_(temp_.path()), store_(folder_.Resolve(files::kWords)) {
-    Write("Words.Dat", {"Phrases"});
-    Write("W1.Dat", {"Не знаю.", "А ты?"});
-    Write("W2.Dat", {"Понятно.", "Как дела?"});
-    Write("Povtor.Dat", {"Ты повторяешься."});
-    Write("X.Dat", {"Не груби."});
-    Write("BigString.Dat", {"Слишком длинно."});
-    Write("Pause.Dat", {"Помолчим?"});
+    testing::WriteSmallBase(temp_);
   }
 
-  void Write(const std::string& name, const Lines& utf8_lines) {
-    temp_.WritePlainLines("Base/" + name, utf8_lines);
-  }
-  Lines Read(const std::string& name) const {
-    PhraseList list;
-    list.Load(folder_.Resolve("Base\\" + name));
-    Lines lines;
-    for (const auto& entry : list.entries()) lines.push_back(Utf(entry));
-    return lines;
-  }
   // The bytes of every file a turn may write, to show that a turn wrote none.
   Lines Snapshot() const {
     return {temp_.ReadBytes("Base/Words.Dat"), temp_.ReadBytes("Base/W1.Dat"),
@@ -64,7 +46,6 @@ class TurnTest : public ::testing::Test {
   void SetPrevReply(std::string_view utf8) { state_.PrevReply = state_.PrevReplyUpper = Cp(utf8); }
   std::string LastViewLine() const { return Utf(host_.view.Get(host_.view.Count() - 1)); }
 
-  TempFolder temp_;
   WorkFolder folder_;
   PhraseStore store_;
   ScriptedRandom random_;

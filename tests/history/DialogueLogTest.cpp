@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <regex>
 #include <string>
@@ -11,26 +12,18 @@
 #include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
-#include "phrasebase/PhraseList.h"
+#include "support/BaseFolder.h"
+#include "support/FixedClock.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
 namespace {
 
+using testing::FixedClock;
+using testing::ReadEntriesUtf8;
 using testing::TempFolder;
+using testing::Utf8Entries;
 using Lines = std::vector<std::string>;
-
-class FixedClock : public Clock {
- public:
-  std::string ShortDate() const override { return "05.03.2024"; }
-  std::string LongTime() const override { return "14:07:09"; }
-};
-
-Lines Utf(const std::vector<std::string>& cp1251) {
-  Lines lines;
-  for (const auto& line : cp1251) lines.push_back(Cp1251ToUtf8(line));
-  return lines;
-}
 
 // The record's lines up to and with the count, for a store of `learned` + 1 entries.
 Lines RecordHead(int learned) {
@@ -44,6 +37,21 @@ Lines RecordHead(int learned) {
 
 const std::string kClosingRule(53, '=');
 
+// A whole record: its head, the transcript's lines and the closing rule.
+Lines Record(int learned, const Lines& transcript) {
+  Lines lines = RecordHead(learned);
+  lines.insert(lines.end(), transcript.begin(), transcript.end());
+  lines.push_back(kClosingRule);
+  return lines;
+}
+
+// The log after exits: the one line it held, then the records in order.
+Lines LogOf(std::initializer_list<Lines> records) {
+  Lines lines = {"Журнал"};
+  for (const Lines& record : records) lines.insert(lines.end(), record.begin(), record.end());
+  return lines;
+}
+
 class DialogueLogTest : public ::testing::Test {
  protected:
   DialogueLogTest() : folder_(temp_.path()), store_(folder_.Resolve(files::kWords)) {
@@ -56,11 +64,7 @@ class DialogueLogTest : public ::testing::Test {
     transcript_.AppendCpu(Utf8ToCp1251(reply));
   }
   void Exit() { AppendLogRecord(folder_, store_, transcript_, clock_); }
-  Lines ReadLog() const {
-    PhraseList log;
-    log.Load(folder_.Resolve(files::kLog));
-    return Utf(log.entries());
-  }
+  Lines ReadLog() const { return ReadEntriesUtf8(folder_.Resolve(files::kLog)); }
 
   TempFolder temp_;
   WorkFolder folder_;
@@ -71,31 +75,20 @@ class DialogueLogTest : public ::testing::Test {
 
 TEST_F(DialogueLogTest, RecordIsTheDatedHeaderTheTranscriptAndTheClosingRule) {
   AddTurn("Привет.", "Здравствуй.");
-  Lines expected = RecordHead(7);
-  expected.push_back("USER:     Привет.");
-  expected.push_back("CPU:     Здравствуй.");
-  expected.push_back(kClosingRule);
-  EXPECT_EQ(expected, Utf(LogRecordLines(transcript_, clock_, 7)));
+  EXPECT_EQ(Record(7, {"USER:     Привет.", "CPU:     Здравствуй."}),
+            Utf8Entries(LogRecordLines(transcript_, clock_, 7)));
 }
 
 TEST_F(DialogueLogTest, ExitAppendsTheRecordAfterWhatTheLogHeldWithTheLearnedCount) {
   AddTurn("Привет.", "Здравствуй.");
   Exit();
-  Lines expected = {"Журнал"};
-  for (const auto& line : RecordHead(2)) expected.push_back(line);
-  expected.push_back("USER:     Привет.");
-  expected.push_back("CPU:     Здравствуй.");
-  expected.push_back(kClosingRule);
-  EXPECT_EQ(expected, ReadLog());
+  EXPECT_EQ(LogOf({Record(2, {"USER:     Привет.", "CPU:     Здравствуй."})}), ReadLog());
   EXPECT_TRUE(temp_.ReadBytes("Base/Log.Lorvan").starts_with("{\\rtf"));
 }
 
 TEST_F(DialogueLogTest, EmptyTranscriptPutsTheClosingRuleRightAfterTheCount) {
   Exit();
-  Lines expected = {"Журнал"};
-  for (const auto& line : RecordHead(2)) expected.push_back(line);
-  expected.push_back(kClosingRule);
-  EXPECT_EQ(expected, ReadLog());
+  EXPECT_EQ(LogOf({Record(2, {})}), ReadLog());
 }
 
 TEST_F(DialogueLogTest, SecondExitFollowsTheFirstRecordAndCountsTheStoreAnew) {
@@ -105,21 +98,14 @@ TEST_F(DialogueLogTest, SecondExitFollowsTheFirstRecordAndCountsTheStoreAnew) {
   AddTurn("Пока.", "До встречи.");
   temp_.WritePlainLines("Base/Words.Dat", {"Phrases", "ПРИВЕТ.^Здравствуй.;", "ПОКА.^", "ДА.^"});
   Exit();
-  Lines expected = {"Журнал"};
-  for (const auto& line : RecordHead(2)) expected.push_back(line);
-  expected.push_back("USER:     Привет.");
-  expected.push_back("CPU:     Здравствуй.");
-  expected.push_back(kClosingRule);
-  for (const auto& line : RecordHead(3)) expected.push_back(line);
-  expected.push_back("USER:     Пока.");
-  expected.push_back("CPU:     До встречи.");
-  expected.push_back(kClosingRule);
-  EXPECT_EQ(expected, ReadLog());
+  EXPECT_EQ(LogOf({Record(2, {"USER:     Привет.", "CPU:     Здравствуй."}),
+                   Record(3, {"USER:     Пока.", "CPU:     До встречи."})}),
+            ReadLog());
 }
 
 TEST_F(DialogueLogTest, TranscriptLinesOfAPhraseWithLineBreaksAreLoggedOneByOne) {
   transcript_.AppendUser(Utf8ToCp1251("Привет\r\n."));
-  const Lines record = Utf(LogRecordLines(transcript_, clock_, 0));
+  const Lines record = Utf8Entries(LogRecordLines(transcript_, clock_, 0));
   EXPECT_EQ((Lines{"USER:     Привет", ".", kClosingRule}), Lines(record.end() - 3, record.end()));
 }
 
