@@ -19,26 +19,16 @@ using besedka::Cue;
 using besedka::LineLook;
 using besedka::TForm1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::LogRecord;
+using besedka::testing::SerifBoldLook;
+using besedka::testing::TranscriptLines;
 using besedka::testing::TypeText;
+using besedka::testing::ViewLines;
 using besedka::testing::WindowFixture;
 
 namespace {
 
 std::string Cp(const char* utf8) { return besedka::Utf8ToCp1251(utf8); }
-
-QStringList ViewLines(TForm1& form) {
-  QStringList lines;
-  for (int i = 0; i < form.ViewLineCount(); ++i) lines << besedka::FromCp1251(form.ViewLine(i));
-  return lines;
-}
-
-QStringList TranscriptLines(TForm1& form) {
-  QStringList lines;
-  for (const std::string& line : form.transcript().lines().entries()) {
-    lines << besedka::FromCp1251(line);
-  }
-  return lines;
-}
 
 // The paragraphs the view shows, which must stay line for line what the window counts.
 QStringList ShownParagraphs(const TForm1& form) {
@@ -52,12 +42,6 @@ QStringList ShownParagraphs(const TForm1& form) {
     paragraphs << block.text();
   }
   return paragraphs;
-}
-
-// Fixed replies, so that a turn's outcome is known: every stock reply file has one row.
-void WriteOneRowReplies(WindowFixture& fixture) {
-  fixture.WriteBase("W1.Dat", {"Хороший вопрос."});
-  fixture.WriteBase("W2.Dat", {"Понятно."});
 }
 
 }  // namespace
@@ -101,11 +85,7 @@ class DialogueTest : public QObject {
   void everyLineIsCentredInItsOwnLook() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    LineLook user;
-    user.color = {255, 255, 0};
-    user.font_name = "DejaVu Serif";
-    user.font_size = 12;
-    user.bold = true;
+    const LineLook user = SerifBoldLook();
     LineLook reply;
     reply.color = {0, 128, 128};
     reply.italic = true;
@@ -158,12 +138,8 @@ class DialogueTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     besedka::DialogueView& view = *form.RichEdit1;
-    LineLook first;
-    first.color = {255, 255, 0};
-    first.font_name = "DejaVu Serif";
-    first.font_size = 12;
-    first.bold = true;
-    LineLook plain;
+    const LineLook first = SerifBoldLook();
+    const LineLook plain;
     for (const QString& step : before.split(", ", Qt::SkipEmptyParts)) {
       if (step == "line") {
         view.Append(Cp("Привет."), view.LineCount() == 0 ? first : plain);
@@ -240,7 +216,7 @@ class DialogueTest : public QObject {
 
   void insertRunsATurnThroughTheWindow() {
     WindowFixture fixture;
-    WriteOneRowReplies(fixture);
+    fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
     TypeText(form.Edit1, QStringLiteral("привет"));
@@ -286,7 +262,7 @@ class DialogueTest : public QObject {
 
   void newDialogueClearsViewTranscriptAndInput() {
     WindowFixture fixture;
-    WriteOneRowReplies(fixture);
+    fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
     TypeText(form.Edit1, QStringLiteral("привет"));
     form.SpeedButton1Click();
@@ -304,7 +280,7 @@ class DialogueTest : public QObject {
 
   void undoTakesOneLineFromViewAndTranscript() {
     WindowFixture fixture;
-    WriteOneRowReplies(fixture);
+    fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
     TypeText(form.Edit1, QStringLiteral("привет"));
     form.SpeedButton1Click();
@@ -332,7 +308,7 @@ class DialogueTest : public QObject {
 
   void exitAppendsTheLogRecordAndCloses() {
     WindowFixture fixture;
-    WriteOneRowReplies(fixture);
+    fixture.WriteOneRowReplies();
     fixture.WriteBase("Words.Dat", {"Фразы", "КЛЮЧ^ответ;", "ДРУГОЙ^ещё;"});
     TForm1& form = fixture.CreateSettled();
     form.show();
@@ -341,18 +317,7 @@ class DialogueTest : public QObject {
     form.N4Click();
     QVERIFY(ErrorBoxTexts().isEmpty());
     QVERIFY(!form.isVisible());
-    const QStringList expected = {
-        "",
-        QString(80, u'-'),
-        QString(22, u' ') + QString(30, u'_'),
-        QString(22, u' ') + "Дата - 22.12.2026   |   Время -11:18:52",
-        QString(22, u' ') + QString(30, u'~'),
-        "//Загружено фраз выученных программой: 2",
-        "USER:     Ключ.",
-        "CPU:     ответ",
-        QString(53, u'='),
-    };
-    QCOMPARE(fixture.ReadBase("Log.Lorvan"), expected);
+    QCOMPARE(fixture.ReadBase("Log.Lorvan"), LogRecord(2, {"USER:     Ключ.", "CPU:     ответ"}));
   }
 
   void exitWithAnEmptyTranscriptAfterAnEarlierRecord() {
@@ -383,7 +348,7 @@ class DialogueTest : public QObject {
 
   void closeControlWritesNoLog() {
     WindowFixture fixture;
-    WriteOneRowReplies(fixture);
+    fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
     form.show();
     TypeText(form.Edit1, QStringLiteral("привет"));

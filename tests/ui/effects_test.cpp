@@ -23,7 +23,9 @@ using besedka::LineLook;
 using besedka::TForm1;
 using besedka::testing::ErrorBoxTexts;
 using besedka::testing::FixedClock;
+using besedka::testing::LogRecord;
 using besedka::testing::RecordingCues;
+using besedka::testing::SerifBoldLook;
 using besedka::testing::TempFolder;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
@@ -267,21 +269,10 @@ class EffectsTest : public QObject {
     QCOMPARE(form.closing().tag(), 80);
     QCOMPARE(CountOf(fixture.cues().played, Cue::kClose), 71);
     QVERIFY(ErrorBoxTexts().isEmpty());
-    const QStringList expected = {
-        "",
-        QString(80, u'-'),
-        QString(22, u' ') + QString(30, u'_'),
-        QString(22, u' ') + "Дата - 22.12.2026   |   Время -11:18:52",
-        QString(22, u' ') + QString(30, u'~'),
-        // The second turn learnt its phrase.
-        "//Загружено фраз выученных программой: 1",
-        "USER:     Пока.",
-        "CPU:     Ну, пока.",
-        "USER:     До свидания.",
-        "CPU:     Ну, пока.",
-        QString(53, u'='),
-    };
-    QCOMPARE(fixture.ReadBase("Log.Lorvan"), expected);
+    // The second turn learnt its phrase.
+    QCOMPARE(fixture.ReadBase("Log.Lorvan"),
+             LogRecord(1, {"USER:     Пока.", "CPU:     Ну, пока.", "USER:     До свидания.",
+                           "CPU:     Ну, пока."}));
   }
 
   void failedExitOnTick80StopsTheAnimationAndTheWindowStaysUsable() {
@@ -331,12 +322,7 @@ class EffectsTest : public QObject {
     fixture.WriteBase("Pause.Dat", {"Ты ещё здесь?"});
     TForm1& form = CreateShownAndStill(fixture);
     if (after_a_line) {
-      LineLook look;
-      look.color = {255, 255, 0};
-      look.font_name = "DejaVu Serif";
-      look.font_size = 12;
-      look.bold = true;
-      form.AppendToView(besedka::Utf8ToCp1251("Привет."), look);
+      form.AppendToView(besedka::Utf8ToCp1251("Привет."), SerifBoldLook());
     }
     form.ColorDialog1 = QColor(0, 128, 128);
     // The scripted generator draws no threshold below 60: it comes out as 90.

@@ -62,8 +62,7 @@ class Preferences {
     colors = color_picker.get();
     fonts = font_picker.get();
     form.SetPickers(std::move(color_picker), std::move(font_picker));
-    fixture.WriteBase("W1.Dat", {"Хороший вопрос."});
-    fixture.WriteBase("W2.Dat", {"Понятно."});
+    fixture.WriteOneRowReplies();
   }
 
   void Trigger(const QString& item) {

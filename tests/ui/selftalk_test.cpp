@@ -21,8 +21,11 @@
 using besedka::LineLook;
 using besedka::TForm1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::SerifBoldLook;
 using besedka::testing::TempFolder;
+using besedka::testing::TranscriptLines;
 using besedka::testing::TypeText;
+using besedka::testing::ViewLines;
 using besedka::testing::WindowFixture;
 
 namespace {
@@ -30,20 +33,6 @@ namespace {
 const QColor kTeal(0, 128, 128);
 
 std::string Cp(const char* utf8) { return besedka::Utf8ToCp1251(utf8); }
-
-QStringList ViewLines(TForm1& form) {
-  QStringList lines;
-  for (int i = 0; i < form.ViewLineCount(); ++i) lines << besedka::FromCp1251(form.ViewLine(i));
-  return lines;
-}
-
-QStringList TranscriptLines(TForm1& form) {
-  QStringList lines;
-  for (const std::string& line : form.transcript().lines().entries()) {
-    lines << besedka::FromCp1251(line);
-  }
-  return lines;
-}
 
 // The character format of line i of the view (an empty line's own format).
 QTextCharFormat LineFormat(const TForm1& form, int i) {
@@ -57,8 +46,7 @@ class SelfTalkFixture {
  public:
   SelfTalkFixture() : saved_home_(qgetenv("XDG_DATA_HOME")) {
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home_.path().string()));
-    window_.WriteBase("W1.Dat", {"Хороший вопрос."});
-    window_.WriteBase("W2.Dat", {"Понятно."});
+    window_.WriteOneRowReplies();
   }
   ~SelfTalkFixture() { qputenv("XDG_DATA_HOME", saved_home_); }
 
@@ -129,12 +117,7 @@ class SelfTalkWindowTest : public QObject {
   void serviceLineKeepsTheFontOfTheTextBeforeIt() {
     SelfTalkFixture fixture;
     TForm1& form = fixture.Create();
-    LineLook reply;
-    reply.color = {255, 255, 0};
-    reply.font_name = "DejaVu Serif";
-    reply.font_size = 12;
-    reply.bold = true;
-    form.AppendToView(Cp("Ответ."), reply);
+    form.AppendToView(Cp("Ответ."), SerifBoldLook());
     form.Cpu31Click();
     const QTextCharFormat format = LineFormat(form, 1);
     QCOMPARE(format.foreground().color(), kTeal);

@@ -59,6 +59,45 @@ QStringList WindowFixture::ReadBase(const std::string& name) const {
   return lines;
 }
 
+void WindowFixture::WriteOneRowReplies() {
+  WriteBase("W1.Dat", {"Хороший вопрос."});
+  WriteBase("W2.Dat", {"Понятно."});
+}
+
+QStringList ViewLines(TForm1& form) {
+  QStringList lines;
+  for (int i = 0; i < form.ViewLineCount(); ++i) lines << FromCp1251(form.ViewLine(i));
+  return lines;
+}
+
+QStringList TranscriptLines(TForm1& form) {
+  QStringList lines;
+  for (const std::string& line : form.transcript().lines().entries()) lines << FromCp1251(line);
+  return lines;
+}
+
+LineLook SerifBoldLook() {
+  LineLook look;
+  look.color = {255, 255, 0};
+  look.font_name = "DejaVu Serif";
+  look.font_size = 12;
+  look.bold = true;
+  return look;
+}
+
+QStringList LogRecord(int learned, const QStringList& transcript) {
+  QStringList lines = {
+      "",
+      QString(80, u'-'),
+      QString(22, u' ') + QString(30, u'_'),
+      QString(22, u' ') + "Дата - 22.12.2026   |   Время -11:18:52",
+      QString(22, u' ') + QString(30, u'~'),
+      "//Загружено фраз выученных программой: " + QString::number(learned),
+  };
+  lines << transcript << QString(53, u'=');
+  return lines;
+}
+
 void TypeText(QWidget* widget, const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;

@@ -54,6 +54,9 @@ class WindowFixture {
   void WriteBase(const std::string& name, const std::vector<std::string>& utf8_lines);
   // The entries of a Base file, in UTF-8.
   QStringList ReadBase(const std::string& name) const;
+  // Fixed replies, so that a turn's outcome is known: every stock reply file has one row
+  // (W1.Dat "Хороший вопрос.", W2.Dat "Понятно.").
+  void WriteOneRowReplies();
 
  private:
   TempFolder folder_;
@@ -61,6 +64,17 @@ class WindowFixture {
   RecordingCues* cues_ = nullptr;
   std::unique_ptr<TForm1> window_;
 };
+
+// The lines of the window's dialogue view and of its transcript, in UTF-8.
+QStringList ViewLines(TForm1& form);
+QStringList TranscriptLines(TForm1& form);
+
+// A line look unlike the window's initial one: yellow, "DejaVu Serif" 12 bold.
+LineLook SerifBoldLook();
+
+// The lines a log record of this fixture's clock holds: its dated head with the learned count,
+// the transcript's lines, the closing rule.
+QStringList LogRecord(int learned, const QStringList& transcript);
 
 // Types the text into the widget one key event per character (QTest::keyClicks cannot send
 // letters outside Latin-1).
