@@ -1,6 +1,7 @@
 // The terminal chat on any input lines, valid UTF-8 or not, commands included, with idle ticks
-// between them: nothing may crash or hang, everything it prints is valid UTF-8, and whatever it
-// learns adds to the phrase store none of the characters that structure it but its own.
+// between them: nothing may crash or hang, everything it prints is valid UTF-8 with no control
+// character but the line breaks, and whatever it learns adds to the phrase store none of the
+// characters that structure it but its own, and only whole records.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "engine/Cp1251.h"
 #include "history/Clock.h"
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/console/ConsoleChat.h"
@@ -37,14 +39,35 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+// Counts the "^" and ";" of the store, and requires every line after the header to be a record.
 std::size_t Structure(const std::filesystem::path& store, std::size_t& semis) {
   std::size_t carets = 0;
   semis = 0;
-  for (const auto& e : besedka::ReadStorageForm(besedka::fuzz::ReadFile(store))) {
-    carets += besedka::fuzz::CountOf(e, '^');
-    semis += besedka::fuzz::CountOf(e, ';');
+  const auto entries = besedka::ReadStorageForm(besedka::fuzz::ReadFile(store));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    carets += besedka::fuzz::CountOf(entries[i], '^');
+    semis += besedka::fuzz::CountOf(entries[i], ';');
+    if (i > 0) {
+      besedka::fuzz::Require(besedka::ParseRecord(entries[i]).has_value(),
+                             "every line the chat leaves in the store is a record");
+    }
   }
   return carets;
+}
+
+bool HasControlCharacter(std::string_view s) {
+  for (const char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) return true;
+  }
+  // U+0080..U+009F, the C1 controls, are C2 80..C2 9F in UTF-8.
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] == '\xC2' && static_cast<unsigned char>(s[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(s[i + 1]) >= 0x80) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -86,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(semis_after <= semis_before + 1, "a line adds at most one \";\" to the store");
   }
   Require(IsValidUtf8(out.str()), "the chat prints valid UTF-8");
+  Require(!HasControlCharacter(out.str()), "the chat prints no control character");
   return 0;
 }
