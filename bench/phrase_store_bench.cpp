@@ -1,7 +1,8 @@
 // What the phrase store costs a turn at 10^3 to 10^6 records, each figure beside the disk's own
 // cost that it is judged against: a key-search turn and a continuation turn against an unchanged
 // store, a learning turn against the two whole-file saves it must do, a turn right after another
-// writer replaced the file and the start-up's two reads against one read and parse, reading and
+// writer replaced the file against one read and parse of it then, the start-up's two reads
+// against one read and parse, reading and
 // writing the store against raw reads and writes of its bytes, and the resident memory of a
 // process holding the store with every index built, against the file's size.
 //   phrase_store_bench [--benchmark_filter=/1000$ ...]   (stores are cached, see StoreCache())
@@ -157,11 +158,27 @@ void BM_LearningTurn(benchmark::State& state) {
   // session has done that long ago.
   learn();
   learn();
-  for (auto _ : state) learn();
+  // Beside each turn, with the clock stopped, its floor: the store as the turn left it saved
+  // twice. The disk's speed changes from moment to moment; measured in pairs, both figures see
+  // the same disk.
+  const fs::path floor_path = path.parent_path() / "Floor.Dat";
+  double floor_seconds = 0;
+  for (auto _ : state) {
+    learn();
+    state.PauseTiming();
+    const std::string bytes = FileBytes(path);
+    const auto started = std::chrono::steady_clock::now();
+    WriteFileAtomically(floor_path, bytes);
+    WriteFileAtomically(floor_path, bytes);
+    floor_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    state.ResumeTiming();
+  }
   const int after = store.Current().Count();
   if (after != before + static_cast<int>(turn)) state.SkipWithError("a turn did not learn");
   if (store.reads() != 1) state.SkipWithError("learning read its own saves back");
   SetFileBytes(state, static_cast<std::int64_t>(fs::file_size(path)));
+  state.counters["two_saves_ms"] = floor_seconds * 1000 / static_cast<double>(state.iterations());
 }
 
 // The floor of a learning turn: the store's bytes saved twice as a save must do it (temporary
@@ -205,6 +222,29 @@ void BM_TurnAfterAnotherWriter(benchmark::State& state) {
   }
   if (store.reads() != static_cast<std::uint64_t>(state.iterations()) + 1) {
     state.SkipWithError("a rewrite went unseen");
+  }
+  SetFileBytes(state, static_cast<std::int64_t>(shorter.size()));
+}
+
+// The floor of the turn above: one read and parse of the file right after the same rewrite, so
+// that both find the page cache and the processor's caches in the same state.
+void BM_ReadAfterAnotherWriter(benchmark::State& state) {
+  const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
+  const fs::path path = WorkingCopy(generated, "reread");
+  PhraseList other;
+  other.Load(path);
+  const std::string shorter = WriteStorageForm(other.entries());
+  other.Append("_" + generated.search_phrase + "^");
+  const std::string longer = WriteStorageForm(other.entries());
+  std::optional<PhraseList> list;
+  bool odd = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFileAtomically(path, (odd = !odd) ? longer : shorter);
+    list.reset();  // freeing the previous list is not part of reading this one
+    state.ResumeTiming();
+    list.emplace().Load(path);
+    benchmark::DoNotOptimize(list->Count());
   }
   SetFileBytes(state, static_cast<std::int64_t>(shorter.size()));
 }
@@ -378,6 +418,11 @@ BENCHMARK(BM_TwoWholeFileSaves)
     ->UseRealTime()
     ->MinTime(kSteady);
 BENCHMARK(BM_TurnAfterAnotherWriter)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kSteady);
+BENCHMARK(BM_ReadAfterAnotherWriter)
     ->Apply(Sizes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

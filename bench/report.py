@@ -62,10 +62,11 @@ def main():
 
     print(f"Machine: {machine()}; run {context.get('date', '')}.")
     print()
-    print("| records | file MB | key search µs | continuation µs | learning ms | two saves ms "
-          "| after a rewrite ms | read and parse ms | start-up ms | raw read ms | write ms "
-          "| raw write ms | peak RSS MB |")
-    print("|" + "---:|" * 13)
+    print("| records | file MB | key search µs | continuation µs | learning ms "
+          "| two saves beside it ms | two saves alone ms "
+          "| after a rewrite ms | read after a rewrite ms | read and parse ms | start-up ms "
+          "| raw read ms | write ms | raw write ms | peak RSS MB |")
+    print("|" + "---:|" * 15)
     for size in SIZES:
         key = ms("KeySearchTurn", size)
         chain = ms("ContinuationTurn", size)
@@ -75,8 +76,10 @@ def main():
             text(key * 1000 if key is not None else None),
             text(chain * 1000 if chain is not None else None),
             text(ms("LearningTurn", size)),
+            text(counter("LearningTurn", size, "two_saves_ms")),
             text(ms("TwoWholeFileSaves", size)),
             text(ms("TurnAfterAnotherWriter", size)),
+            text(ms("ReadAfterAnotherWriter", size)),
             text(ms("ReadAndParse", size)),
             text(ms("StartUp", size)),
             text(ms("RawRead", size)),
@@ -98,16 +101,21 @@ def main():
                  {SIZES[-1]: growth},
                  growth is not None and growth <= 3 and key_last < 1.0))
     for label, top, bottom, limit in [
-            ("turn after another writer ÷ one read and parse (≤ 1.3)",
-             "TurnAfterAnotherWriter", "ReadAndParse", 1.3),
-            ("learning turn ÷ its two whole-file saves (≤ 1.3)",
-             "LearningTurn", "TwoWholeFileSaves", 1.3),
+            ("turn after another writer ÷ one read and parse of its file (≤ 1.3)",
+             "TurnAfterAnotherWriter", "ReadAfterAnotherWriter", 1.3),
             ("continuation turn ÷ key-search turn (≤ 2)",
              "ContinuationTurn", "KeySearchTurn", 2.0),
             ("reading our RTF ÷ reading its raw bytes (≤ 4)", "ReadAndParse", "RawRead", 4.0),
             ("writing our RTF ÷ writing as many raw bytes (≤ 4)", "Write", "RawWrite", 4.0)]:
         values = {size: ratio(top, bottom, size) for size in SIZES}
         rows.append((label, values, all(v is not None and v <= limit for v in values.values())))
+    # Learning is judged against the two saves measured beside each of its turns.
+    paired = {}
+    for size in SIZES:
+        turn, floor = ms("LearningTurn", size), counter("LearningTurn", size, "two_saves_ms")
+        paired[size] = turn / floor if turn is not None and floor else None
+    rows.insert(2, ("learning turn ÷ its two whole-file saves, beside each turn (≤ 1.3)", paired,
+                    all(v is not None and v <= 1.3 for v in paired.values())))
     start = ratio("StartUp", "ReadAndParse", 100000)
     rows.append(("start-up at 10^5 ÷ one read and parse (≤ 2.2)", {100000: start},
                  start is not None and start <= 2.2))

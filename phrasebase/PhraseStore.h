@@ -3,7 +3,10 @@
 // another running copy of the program included: the parsed content, and the indexes over it, are
 // kept only as long as the file on disk is the same file with the same size and modification
 // time. A file this store saved itself is known by the stamp of the very file it wrote, so
-// learning costs its saves and no read; any other writer's file is read afresh.
+// learning costs its saves and no read; any other writer's file is read afresh. (Copies of this
+// program always save a new file; only a same-size rewrite in place by another program within
+// the file system's clock tick after our own save could pass unseen, and a file system that keeps
+// fine-grained timestamps, as ext4 on a recent kernel does, leaves no such tick.)
 #pragma once
 
 #include <cstdint>
