@@ -14,7 +14,6 @@
 #include "phrasebase/FileError.h"
 
 namespace besedka {
-namespace {
 
 std::filesystem::path FollowLink(const std::filesystem::path& path) {
   std::error_code ec;
@@ -26,6 +25,8 @@ std::filesystem::path FollowLink(const std::filesystem::path& path) {
 std::filesystem::path FolderOf(const std::filesystem::path& target) {
   return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
+
+namespace {
 
 // The temporary files that saves of `name` by processes that no longer run left behind (killed in
 // the middle of a save) are removed, so that crashes do not pile litter up in the folder. A live

@@ -11,6 +11,11 @@
 
 namespace besedka {
 
+// The file a save of `path` replaces: the target of a link, else `path` itself.
+std::filesystem::path FollowLink(const std::filesystem::path& path);
+// The folder that holds `file` (".", for a bare name): where its temporary file goes.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
 // Writes the new content of `path` in as many pieces as the caller likes, then Commit() puts it
 // in place. A link is written through (the file it points to is replaced, the link stays); an
 // existing file keeps its permissions, a new one gets `mode` less the umask. Until Commit()

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "phrasebase/AtomicFile.h"
 #include "phrasebase/FileError.h"
 
 namespace besedka {
@@ -23,17 +24,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
-}
-
-std::filesystem::path FollowLink(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(path, ec)) return path;
-  const auto target = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : target;
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& target) {
-  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
 // Writes and flushes the temporary file; false on any failure, which leaves no temporary file.
