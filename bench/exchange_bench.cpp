@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "engine/LayoutConverter.h"
 #include "history/ExchangeFile.h"
+#include "text/LayoutConverter.h"
 
 namespace {
 

@@ -23,9 +23,7 @@
 #include <thread>
 
 #include "engine/ChatState.h"
-#include "engine/Random.h"
 #include "engine/Turn.h"
-#include "engine/UpperCyrillic.h"
 #include "phrasebase/AtomicFile.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
@@ -33,6 +31,8 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/StorageForm.h"
 #include "support/StoreGenerator.h"
+#include "text/Random.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka::bench {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "engine/ContainsFragment.h"
-#include "engine/UpperCyrillic.h"
-#include "engine/WordLists.h"
 #include "history/Transcript.h"
 #include "phrasebase/Fallback.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/ReplyFiles.h"
+#include "text/ContainsFragment.h"
+#include "text/UpperCyrillic.h"
+#include "text/WordLists.h"
 
 namespace besedka {
 namespace {

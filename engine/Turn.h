@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "engine/ChatState.h"
-#include "engine/Random.h"
 #include "engine/TurnHost.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Random.h"
 
 namespace besedka {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "engine/Cue.h"
-#include "engine/LineLook.h"
+#include "history/Cue.h"
+#include "history/LineLook.h"
+#include "history/Mode.h"
 
 namespace besedka {
 
-enum class Mode { kCpuUser, kCpuCpu };
 enum class Cursor { kHourGlass, kNo };
 
 class TurnHost {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "engine/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

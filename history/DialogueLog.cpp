@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

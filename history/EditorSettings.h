@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/Random.h"
+#include "text/Random.h"
 
 namespace besedka {
 

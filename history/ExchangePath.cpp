@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

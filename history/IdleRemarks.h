@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/ChatState.h"
-#include "engine/Cue.h"
-#include "engine/Random.h"
+#include "history/Cue.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Random.h"
 
 namespace besedka {
 

@@ -1,8 +1,8 @@
 #include "history/SelfTalk.h"
 
-#include "engine/Cp1251.h"
 #include "history/ExchangeFile.h"
 #include "phrasebase/FileError.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 

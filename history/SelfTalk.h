@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/LineLook.h"
-#include "engine/TurnHost.h"
 #include "history/EditorSettings.h"
 #include "history/ExchangePath.h"
+#include "history/LineLook.h"
+#include "history/Mode.h"
 
 namespace besedka {
 

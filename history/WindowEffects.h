@@ -3,8 +3,8 @@
 // asks for sounds through a CuePlayer; the timers that drive the ticks belong to the window.
 #pragma once
 
-#include "engine/Cue.h"
-#include "engine/Random.h"
+#include "history/Cue.h"
+#include "text/Random.h"
 
 namespace besedka {
 

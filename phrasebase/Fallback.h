@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/ChatState.h"
-#include "engine/Random.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Random.h"
 
 namespace besedka {
 

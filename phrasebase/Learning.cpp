@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/UpperCyrillic.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/ContainsFragment.h"
 #include "phrasebase/Record.h"
+#include "text/ContainsFragment.h"
 
 namespace besedka {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/ChatState.h"
-#include "engine/Random.h"
 #include "phrasebase/PhraseStore.h"
+#include "text/Random.h"
 
 namespace besedka {
 

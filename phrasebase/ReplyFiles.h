@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Random.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Random.h"
 
 namespace besedka {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -4,8 +4,8 @@
 #include <climits>
 #include <optional>
 
-#include "engine/ContainsFragment.h"
 #include "phrasebase/Record.h"
+#include "text/ContainsFragment.h"
 
 namespace besedka {
 namespace {

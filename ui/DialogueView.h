@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LineLook.h"
+#include "history/LineLook.h"
 
 namespace besedka {
 

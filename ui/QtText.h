@@ -1,5 +1,5 @@
 // The window boundary between Qt's Unicode strings and the core's code page 1251 bytes. Every
-// conversion goes through engine/Cp1251.h, the one converter.
+// conversion goes through text/Cp1251.h, the one converter.
 #pragma once
 
 #include <QString>

@@ -2,7 +2,7 @@
 // every request is accepted and nothing sounds.
 #pragma once
 
-#include "engine/Cue.h"
+#include "history/Cue.h"
 
 namespace besedka {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Cue.h"
+#include "history/Cue.h"
 #include "phrasebase/WorkFolder.h"
 
 class QMediaDevices;

@@ -2,7 +2,7 @@
 // Cyrillic the same keys give on the Russian layout.
 #include <QLineEdit>
 
-#include "engine/LayoutConverter.h"
+#include "text/LayoutConverter.h"
 #include "ui/QtText.h"
 #include "ui/Unit1.h"
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string>
 
-#include "engine/Random.h"
+#include "text/Random.h"
 
 class QFrame;
 class QGroupBox;

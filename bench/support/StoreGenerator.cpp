@@ -8,12 +8,12 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/ContainsFragment.h"
-#include "engine/Cp1251.h"
 #include "engine/Turn.h"
-#include "engine/UpperCyrillic.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
+#include "text/ContainsFragment.h"
+#include "text/Cp1251.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka::bench {
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ConsoleProcess.h"
-#include "engine/Cp1251.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
 #include "support/BaseFolder.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka::testing {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/StorageForm.h"
 #include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "support/BaseFolder.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedRandom.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "ConsoleProcess.h"
-#include "engine/Cp1251.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka::testing {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
+#include "text/Cp1251.h"
 #include "ui/console/DrawScript.h"
 
 namespace besedka {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "console/TrainingCorpus.h"
-#include "engine/Cp1251.h"
-#include "engine/UpperCyrillic.h"
-#include "engine/WordLists.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
+#include "text/UpperCyrillic.h"
+#include "text/WordLists.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/tool/Train.h"

@@ -1,7 +1,7 @@
 #include "console/TrainingCorpus.h"
 
-#include "engine/UpperCyrillic.h"
-#include "engine/WordLists.h"
+#include "text/UpperCyrillic.h"
+#include "text/WordLists.h"
 #include "ui/console/tool/Train.h"
 
 namespace besedka::testing {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/TrainingCorpus.h"
-#include "engine/ContainsFragment.h"
-#include "engine/Cp1251.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
+#include "text/ContainsFragment.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "ConsoleProcess.h"
-#include "engine/Cp1251.h"
 #include "engine/Turn.h"
-#include "engine/UpperCyrillic.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka::testing {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "history/IdleRemarks.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
@@ -15,6 +14,7 @@
 #include "support/BaseFolder.h"
 #include "support/FakeTurnHost.h"
 #include "support/ScriptedRandom.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

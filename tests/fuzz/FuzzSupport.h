@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Random.h"
 #include "engine/TurnHost.h"
+#include "text/Random.h"
 
 namespace besedka::fuzz {
 

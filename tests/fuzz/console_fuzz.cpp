@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "engine/Cp1251.h"
 #include "history/Clock.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
 
 namespace {

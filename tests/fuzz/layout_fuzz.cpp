@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "engine/LayoutConverter.h"
+#include "text/LayoutConverter.h"
 
 using besedka::fuzz::Require;
 

@@ -11,15 +11,15 @@
 
 #include "FuzzSupport.h"
 #include "engine/ChatState.h"
-#include "engine/ContainsFragment.h"
 #include "engine/Turn.h"
-#include "engine/UpperCyrillic.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
+#include "text/ContainsFragment.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka::fuzz {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "support/BaseFolder.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "engine/Turn.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
@@ -13,6 +12,7 @@
 #include "support/FakeTurnHost.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

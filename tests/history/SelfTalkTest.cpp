@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Cp1251.h"
 #include "history/EditorSettings.h"
 #include "history/ExchangeFile.h"
 #include "history/ExchangePath.h"
@@ -12,6 +11,7 @@
 #include "phrasebase/FileError.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

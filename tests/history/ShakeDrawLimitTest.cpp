@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Random.h"
 #include "history/WindowEffects.h"
+#include "text/Random.h"
 
 namespace besedka {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Random.h"
 #include "history/WindowEffects.h"
 #include "phrasebase/FileError.h"
+#include "text/Random.h"
 
 namespace besedka {
 namespace {

@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "engine/ChatState.h"
-#include "engine/Cp1251.h"
-#include "engine/LayoutConverter.h"
 #include "engine/Turn.h"
-#include "engine/UpperCyrillic.h"
 #include "history/ExchangeFile.h"
 #include "history/ExchangePath.h"
 #include "history/SelfTalk.h"
@@ -28,6 +25,9 @@
 #include "support/FakeTurnHost.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
+#include "text/LayoutConverter.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka::testing {
 namespace {

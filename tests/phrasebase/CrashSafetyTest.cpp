@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -15,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ContainsFragment.h"
-#include "engine/Cp1251.h"
-#include "engine/Cue.h"
-#include "engine/UpperCyrillic.h"
-#include "engine/WordLists.h"
+#include "history/Cue.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/WorkFolder.h"
 #include "support/TempFolder.h"
+#include "text/ContainsFragment.h"
+#include "text/Cp1251.h"
+#include "text/UpperCyrillic.h"
+#include "text/WordLists.h"
 
 namespace besedka {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "StoreFixture.h"
-#include "engine/UpperCyrillic.h"
 #include "phrasebase/Fallback.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/Lookup.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka::testing {
 namespace {

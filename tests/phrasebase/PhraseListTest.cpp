@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/StorageForm.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

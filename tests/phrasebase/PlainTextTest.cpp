@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

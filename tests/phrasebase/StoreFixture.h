@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/ChatState.h"
-#include "engine/Cp1251.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 
 namespace besedka::testing {
 

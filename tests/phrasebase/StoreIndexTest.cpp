@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContainsFragment.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
+#include "text/ContainsFragment.h"
 
 namespace besedka {
 namespace {

@@ -1,7 +1,7 @@
 #include "support/BaseFolder.h"
 
-#include "engine/Cp1251.h"
 #include "phrasebase/PhraseList.h"
+#include "text/Cp1251.h"
 
 namespace besedka::testing {
 

@@ -1,7 +1,7 @@
 #include "support/FakeTurnHost.h"
 
-#include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
+#include "text/Cp1251.h"
 
 namespace besedka::testing {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/Random.h"
+#include "text/Random.h"
 
 namespace besedka::testing {
 

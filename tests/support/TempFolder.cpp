@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace besedka::testing {
 

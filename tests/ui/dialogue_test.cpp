@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/PhraseList.h"
+#include "text/Cp1251.h"
 #include "ui/QtText.h"
 #include "ui/support/WindowFixture.h"
 

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "engine/Cp1251.h"
 #include "support/ScriptedRandom.h"
+#include "text/Cp1251.h"
 #include "ui/IntervalSpinBox.h"
 #include "ui/Unit2.h"
 #include "ui/support/WindowFixture.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/Cp1251.h"
+#include "text/Cp1251.h"
 #include "ui/QtText.h"
 #include "ui/support/WindowFixture.h"
 

@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "engine/Cp1251.h"
 #include "support/TempFolder.h"
+#include "text/Cp1251.h"
 #include "ui/IntervalSpinBox.h"
 #include "ui/QtText.h"
 #include "ui/Unit2.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
+#include "text/Cp1251.h"
 #include "ui/SoundCues.h"
 #include "ui/WavFile.h"
 #include "ui/support/WindowFixture.h"

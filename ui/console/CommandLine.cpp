@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Random.h"
+#include "text/Random.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/WorkFolderSetup.h"

@@ -12,11 +12,11 @@
 #include <ostream>
 #include <utility>
 
-#include "engine/Cp1251.h"
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "engine/ChatState.h"
-#include "engine/Random.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/FailureStreak.h"
@@ -19,6 +18,7 @@
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Random.h"
 
 namespace besedka {
 

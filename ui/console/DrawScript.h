@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Random.h"
+#include "text/Random.h"
 
 namespace besedka {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <system_error>
 
-#include "engine/Cp1251.h"
-#include "engine/UpperCyrillic.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
+#include "text/Cp1251.h"
+#include "text/UpperCyrillic.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/FileBatch.h"
 #include "ui/console/tool/StoreTool.h"

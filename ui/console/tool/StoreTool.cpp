@@ -5,8 +5,8 @@
 #include <optional>
 #include <unordered_set>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/Record.h"
+#include "text/Cp1251.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/ToolText.h"
 

@@ -1,6 +1,6 @@
 #include "ui/console/tool/ToolText.h"
 
-#include "engine/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 

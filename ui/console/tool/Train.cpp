@@ -14,9 +14,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/Cp1251.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
+#include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/tool/BaseLock.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Random.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Random.h"
 
 namespace besedka {
 

@@ -3,14 +3,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ContainsFragment.h"
 #include "engine/Turn.h"
-#include "engine/UpperCyrillic.h"
-#include "engine/WordLists.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/ReplyFiles.h"
 #include "phrasebase/StorageForm.h"
+#include "text/ContainsFragment.h"
+#include "text/UpperCyrillic.h"
+#include "text/WordLists.h"
 #include "ui/console/tool/FileBatch.h"
 
 namespace besedka {

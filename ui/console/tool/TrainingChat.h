@@ -10,9 +10,9 @@
 #include <unordered_map>
 
 #include "engine/ChatState.h"
-#include "engine/Random.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/WorkFolder.h"
+#include "text/Random.h"
 #include "ui/console/tool/TrainingStore.h"
 
 namespace besedka {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/ContainsFragment.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
+#include "text/ContainsFragment.h"
 
 namespace besedka {
 namespace {

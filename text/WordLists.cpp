@@ -1,9 +1,9 @@
-#include "engine/WordLists.h"
+#include "text/WordLists.h"
 
 #include <initializer_list>
 #include <string_view>
 
-#include "engine/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {

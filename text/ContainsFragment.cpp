@@ -1,4 +1,4 @@
-#include "engine/ContainsFragment.h"
+#include "text/ContainsFragment.h"
 
 namespace besedka {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Cp1251.h"
-#include "engine/WordLists.h"
+#include "text/Cp1251.h"
+#include "text/WordLists.h"
 
 namespace besedka {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Random.h"
+#include "text/Random.h"
 
 #include <chrono>
 

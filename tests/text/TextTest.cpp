@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/ContainsFragment.h"
-#include "engine/Cp1251.h"
-#include "engine/UpperCyrillic.h"
+#include "text/ContainsFragment.h"
+#include "text/Cp1251.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Cp1251.h"
-#include "engine/LayoutConverter.h"
+#include "text/Cp1251.h"
+#include "text/LayoutConverter.h"
 
 namespace besedka {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/LayoutConverter.h"
+#include "text/LayoutConverter.h"
 
 #include <array>
 #include <cstdint>

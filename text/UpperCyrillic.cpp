@@ -1,4 +1,4 @@
-#include "engine/UpperCyrillic.h"
+#include "text/UpperCyrillic.h"
 
 namespace besedka {
 
