@@ -56,13 +56,26 @@ void DecideReply(ChatState& state, TurnHost& host, const TurnContext& context,
   // The bot repeats its last utterance: nothing is learned and no stock reply is drawn.
   if (human_topic) return;
 
-  if (FallBack(state, folder, random, shown) == FallbackOutcome::kHandOverToLearning) {
+  if (FallBack(state, folder, random, shown, context.saves) ==
+      FallbackOutcome::kHandOverToLearning) {
     Learn(state, context.store,
           LearnInput{.key_candidate = key_candidate,
                      .shown_phrase = shown,
                      .view_line_count = host.ViewLineCount()});
   }
 }
+
+// What the turn learned is written once the turn is over: its two saves of the store as one.
+class SaveWhenDone {
+ public:
+  explicit SaveWhenDone(PhraseStore& store) : store_(store) {}
+  ~SaveWhenDone() { store_.StartSaving(); }
+  SaveWhenDone(const SaveWhenDone&) = delete;
+  SaveWhenDone& operator=(const SaveWhenDone&) = delete;
+
+ private:
+  PhraseStore& store_;
+};
 
 bool IsFarewell(std::string_view input_upper) {
   const auto& rows = FarewellPhrases();
@@ -108,6 +121,7 @@ void RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
     return;
   }
 
+  const SaveWhenDone save_when_done(context.store);
   context.random.Reseed();
   // Read before the turn adds to the view; with fewer than two lines there is no previous phrase.
   const int view_lines = host.ViewLineCount();

@@ -8,6 +8,7 @@
 
 #include "engine/ChatState.h"
 #include "engine/TurnHost.h"
+#include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
@@ -18,10 +19,13 @@ struct TurnContext {
   const WorkFolder& folder;
   PhraseStore& store;
   Random& random;
+  // Where the fallback files' saves go; the store's go to its own writer. None: written at once.
+  BackgroundSaves* saves = nullptr;
 };
 
 // Runs one turn. A file that cannot be read or written ends the turn at that point with a
-// FileError, which propagates to the caller; what the turn did before stays done.
+// FileError, which propagates to the caller; what the turn did before stays done. Saves in the
+// background start as the turn ends, however it ends; their failures are the writer's to report.
 void RunTurn(ChatState& state, TurnHost& host, const TurnContext& context);
 
 // The phrase as the dialogue view shows it: first letter capitalised when it is a Russian

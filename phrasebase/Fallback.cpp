@@ -1,5 +1,7 @@
 #include "phrasebase/Fallback.h"
 
+#include <utility>
+
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/ReplyFiles.h"
@@ -7,11 +9,12 @@
 namespace besedka {
 
 FallbackOutcome FallBack(ChatState& state, const WorkFolder& folder, Random& random,
-                         const std::string& shown_phrase) {
+                         const std::string& shown_phrase, BackgroundSaves* saves) {
   // Only the phrase's last character makes it a question.
   const bool question = !shown_phrase.empty() && shown_phrase.back() == '?';
   PhraseList replies;
-  replies.Load(folder.Resolve(question ? files::kQuestionReplies : files::kStatementReplies));
+  LoadAfterSaves(saves, replies,
+                 folder.Resolve(question ? files::kQuestionReplies : files::kStatementReplies));
   state.Reply = DrawRow(replies, random);
 
   // Entry 0 is a reply like any other but is never taken for a stored phrase.
@@ -26,9 +29,9 @@ FallbackOutcome FallBack(ChatState& state, const WorkFolder& folder, Random& ran
   const auto target =
       folder.Resolve(after_question ? files::kQuestionReplies : files::kStatementReplies);
   PhraseList stored;
-  stored.Load(target);
+  LoadAfterSaves(saves, stored, target);
   stored.Append(shown_phrase);
-  stored.Save(target);
+  SaveInBackground(saves, std::move(stored), target);
   return FallbackOutcome::kHandOverToLearning;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ChatState.h"
+#include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
 
@@ -13,8 +14,10 @@ namespace besedka {
 
 enum class FallbackOutcome { kHandOverToLearning, kEnd };
 
-// Always sets Reply. Throws FileError when a fallback file cannot be read or written.
+// Always sets Reply. Throws FileError when a fallback file cannot be read or written. With
+// `saves`, the stored phrase is written in the background and the files are read once their
+// saves have ended.
 FallbackOutcome FallBack(ChatState& state, const WorkFolder& folder, Random& random,
-                         const std::string& shown_phrase);
+                         const std::string& shown_phrase, BackgroundSaves* saves = nullptr);
 
 }  // namespace besedka

@@ -35,9 +35,30 @@ bool IsTheWrittenFile(const FileStamp& now, const FileStamp& written) {
          now.modified_ns == written.modified_ns;
 }
 
+// Writes `entries` whole to `path`; the stamp of the file now there, when it is the one written.
+std::optional<FileStamp> WriteWhole(const std::filesystem::path& path,
+                                    const std::vector<std::string>& entries) {
+  AtomicFileWriter file(path);
+  WriteStorageForm(entries, [&file](std::string_view piece) { file.Write(piece); });
+  const FileStamp written = file.Commit();
+  // Only a stat of the path gives the status-change time the rename left, which a later
+  // rewrite in place (even one that puts the modification time back) changes. If the path
+  // already shows another file, someone saved over ours: read theirs next time.
+  const std::optional<FileStamp> now = StampOf(path);
+  if (now && IsTheWrittenFile(*now, written)) return now;
+  return std::nullopt;
+}
+
 }  // namespace
 
-PhraseStore::PhraseStore(std::filesystem::path file) : path_(std::move(file)) {}
+PhraseStore::PhraseStore(std::filesystem::path file, BackgroundSaves* saves)
+    : path_(std::move(file)), saves_(saves) {}
+
+PhraseStore::~PhraseStore() {
+  if (!saves_) return;
+  StartSaving();
+  saves_->Wait(path_);
+}
 
 std::optional<FileStamp> PhraseStore::StampOf(const std::filesystem::path& path) {
   return besedka::StampOf(path);
@@ -48,6 +69,10 @@ bool PhraseStore::StillCurrent(const FileStamp& now) const {
 }
 
 const PhraseList& PhraseStore::Current() {
+  // Changes asked to be saved are what the file will hold: no other writer's file may replace
+  // them before they are written.
+  if (unsaved_) return list_;
+  Settle();
   const std::optional<FileStamp> now = StampOf(path_);
   if (!now) {
     Forget();
@@ -79,6 +104,7 @@ void PhraseStore::Reload() {
 void PhraseStore::Save(const PhraseList& list) { Save(PhraseList(list)); }
 
 void PhraseStore::Save(PhraseList&& list) {
+  Settle();
   Forget();
   list_ = std::move(list);
   Persist();
@@ -90,25 +116,45 @@ void PhraseStore::SaveChanges() {
 }
 
 void PhraseStore::Persist() {
+  if (saves_) {
+    unsaved_ = true;
+    return;
+  }
   try {
-    AtomicFileWriter file(path_);
-    WriteStorageForm(list_.entries(), [&file](std::string_view piece) { file.Write(piece); });
-    const FileStamp written = file.Commit();
-    // Only a stat of the path gives the status-change time the rename left, which a later
-    // rewrite in place (even one that puts the modification time back) changes. If the path
-    // already shows another file, someone saved over ours: read theirs next time.
-    const std::optional<FileStamp> now = StampOf(path_);
-    if (now && IsTheWrittenFile(*now, written)) {
-      // This is our own file, whatever the clock says: no other writer can have made it.
-      stamp_ = now;
-      racy_ = false;
-    } else {
-      Forget();
-    }
+    const std::optional<FileStamp> stamp = WriteWhole(path_, list_.entries());
+    if (!stamp) return Forget();
+    // This is our own file, whatever the clock says: no other writer can have made it.
+    stamp_ = stamp;
+    racy_ = false;
   } catch (...) {
     Forget();
     throw;
   }
+}
+
+void PhraseStore::StartSaving() {
+  if (!unsaved_) return;
+  unsaved_ = false;
+  writing_ = std::make_shared<Written>();
+  // The writer reads the list in place: nothing changes it until Settle() has waited for it.
+  saves_->Save(path_, [written = writing_, path = path_, entries = &list_.entries()] {
+    written->stamp = WriteWhole(path, *entries);
+  });
+}
+
+void PhraseStore::FinishSaving() {
+  StartSaving();
+  Settle();
+}
+
+void PhraseStore::Settle() {
+  if (!saves_) return;
+  saves_->Wait(path_);
+  if (!writing_) return;
+  const std::optional<FileStamp> stamp = std::exchange(writing_, nullptr)->stamp;
+  if (!stamp) return Forget();
+  stamp_ = stamp;
+  racy_ = false;
 }
 
 void PhraseStore::Forget() {
@@ -119,7 +165,8 @@ void PhraseStore::Forget() {
 }
 
 void PhraseStore::RequireHeld() const {
-  if (!stamp_) throw std::logic_error("the phrase store holds nothing: call Current() first");
+  if (!stamp_ && !unsaved_ && !writing_)
+    throw std::logic_error("the phrase store holds nothing: call Current() first");
 }
 
 int PhraseStore::FirstAnsweringKeyIn(std::string_view text) {
@@ -140,6 +187,7 @@ PhraseStore::ChainStep PhraseStore::FollowChain(int context_line, int depth,
 }
 
 void PhraseStore::Append(std::string_view text) {
+  Settle();
   RequireHeld();
   const int first_new = list_.Count();
   list_.Append(text);
@@ -147,6 +195,7 @@ void PhraseStore::Append(std::string_view text) {
 }
 
 void PhraseStore::Remove(int index) {
+  Settle();
   RequireHeld();
   if (index < 0 || index >= list_.Count()) return;
   const std::string removed = list_.Get(index);

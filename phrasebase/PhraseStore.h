@@ -7,13 +7,20 @@
 // program always save a new file; only a same-size rewrite in place by another program within
 // the file system's clock tick after our own save could pass unseen, and a file system that keeps
 // fine-grained timestamps, as ext4 on a recent kernel does, leaves no such tick.)
+//
+// Given a background writer, the store's saves leave the caller's thread: a save is only asked
+// for until StartSaving(), so the two saves of one learning step become one write of the final
+// content; the store holds that content as current from the moment it is asked for, and every
+// later use waits for the write to end before it looks at the disk again.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreIndex.h"
 #include "phrasebase/WholeFile.h"
@@ -24,15 +31,24 @@ class PhraseStore {
  public:
   using ChainStep = StoreIndex::ChainStep;
 
-  explicit PhraseStore(std::filesystem::path file);
+  // Without `saves` every save is written before it returns; with it, saves go to that writer,
+  // which must outlive the store.
+  explicit PhraseStore(std::filesystem::path file, BackgroundSaves* saves = nullptr);
+  // Writes what is still only asked for and waits for it: nothing learned is lost.
+  ~PhraseStore();
+  // The writer reads the held content in place: the store stays where it is.
+  PhraseStore(const PhraseStore&) = delete;
+  PhraseStore& operator=(const PhraseStore&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
 
   // The store as it is on disk now; throws FileError::CannotOpen (and forgets what it held).
-  // On a file that did not change this costs one stat call.
+  // On a file that did not change this costs one stat call. A save still in the background is
+  // waited for first; one only asked for is the current content already.
   const PhraseList& Current();
   // Writes the list whole (atomically) and holds it as the current content. Throws
   // FileError::CannotCreate, after which nothing is held and the next Current() reads the file.
+  // In the background the failure is the writer's to report, and the next use reads the file.
   void Save(const PhraseList& list);
   void Save(PhraseList&& list);
 
@@ -51,6 +67,12 @@ class PhraseStore {
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.
   void SaveChanges();
 
+  // Hands the saves asked for since the last call to the background writer, as one write.
+  // Without a writer there is nothing to do: every save was written already.
+  void StartSaving();
+  // Starts what is asked for and waits until the writer has put it on disk (or failed to).
+  void FinishSaving();
+
   // How many times the file was read whole, for tests and benchmarks of what a use costs.
   std::uint64_t reads() const { return reads_; }
 
@@ -59,6 +81,8 @@ class PhraseStore {
   bool StillCurrent(const FileStamp& now) const;
   void Reload();
   void Persist();
+  // Waits for this store's write in the background and takes its outcome.
+  void Settle();
   void Forget();
   void RequireHeld() const;
 
@@ -70,6 +94,16 @@ class PhraseStore {
   // tick could leave an equal stamp; such a snapshot is read again rather than trusted.
   bool racy_ = false;
   std::uint64_t reads_ = 0;
+
+  BackgroundSaves* saves_ = nullptr;
+  // The held content differs from the file's and is yet to be handed to the writer.
+  bool unsaved_ = false;
+  // Where the writer leaves the stamp of the file it wrote (empty: it failed, or another writer's
+  // file took the place of ours); read once the write has ended.
+  struct Written {
+    std::optional<FileStamp> stamp;
+  };
+  std::shared_ptr<Written> writing_;
 };
 
 }  // namespace besedka

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <filesystem>
 
 #include "ui/Platform.h"
 #include "ui/SoundCues.h"
 #include "ui/Unit1.h"
+#include "ui/console/TerminationSignal.h"
 
 namespace besedka {
 
@@ -29,7 +31,18 @@ int RunWindows(int argc, char** argv) {
     form1.move(frame.topLeft());
   }
   form1.show();
-  return application.exec();
+  // SIGTERM closes the window as its close control does; the saves are then waited for.
+  if (const int terminated = WatchTermination(); terminated >= 0) {
+    auto* notifier = new QSocketNotifier(terminated, QSocketNotifier::Read, &form1);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&form1, notifier] {
+      notifier->setEnabled(false);
+      form1.close();
+    });
+  }
+  const int status = application.exec();
+  form1.FinishSaves();
+  EndIfTerminated();
+  return status;
 }
 
 }  // namespace besedka

@@ -13,7 +13,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
@@ -77,7 +79,7 @@ Qt::CursorShape ShapeOf(Cursor cursor) {
 TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* parent)
     : QMainWindow(parent),
       folder_(std::move(work_root)),
-      store_(folder_.Resolve(files::kWords)),
+      store_(folder_.Resolve(files::kWords), &saves_),
       random_(services.random ? std::move(services.random) : std::make_unique<ClockRandom>()),
       clock_(services.clock ? std::move(services.clock) : std::make_unique<SystemClock>()),
       cues_(services.cues ? std::move(services.cues) : std::make_unique<SilentCuePlayer>()) {
@@ -100,6 +102,9 @@ TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* pare
   BuildAbout();
   BuildPreferences();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The writer's thread tells of each ended save; the window's thread takes the outcomes.
+  saves_.SetListener(
+      [this] { QMetaObject::invokeMethod(this, &TForm1::ReportSaves, Qt::QueuedConnection); });
   FormCreate();
 }
 
@@ -108,6 +113,8 @@ TForm1::~TForm1() {
   // reach the handlers then.
   disconnect(qApp, nullptr, this, nullptr);
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7}) timer->stop();
+  FinishSaves();
+  saves_.SetListener(nullptr);
 }
 
 void TForm1::BuildControls() {
@@ -337,6 +344,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::Report(const std::exception& error) { ReportError(this, ErrorText(error)); }
 
+void TForm1::ReportSaves() {
+  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
+    if (failure) {
+      ReportError(this, save_streak_, ErrorText(*failure));
+    } else {
+      save_streak_.Succeeded();
+    }
+  }
+}
+
+void TForm1::FinishSaves() {
+  store_.FinishSaving();
+  saves_.WaitAll();
+  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
+    if (failure) std::fprintf(stderr, "besedka: %s\n", failure->what());
+  }
+}
+
+TurnContext TForm1::Context() {
+  return TurnContext{.folder = folder_, .store = store_, .random = *random_, .saves = &saves_};
+}
+
 QString TForm1::PanelText(int panel) const { return panels_[panel]->text(); }
 
 void TForm1::SetPanelText(int panel, const QString& text) { panels_[panel]->setText(text); }
@@ -426,7 +455,7 @@ void TForm1::Timer5Timer() {
 
 void TForm1::SpeedButton1Click() {
   try {
-    RunTurn(state_, *this, TurnContext{folder_, store_, *random_});
+    RunTurn(state_, *this, Context());
   } catch (const std::exception& error) {
     Report(error);
   }
@@ -446,7 +475,16 @@ void TForm1::N2Click() {
 }
 
 void TForm1::ExitWithLog() {
-  AppendLogRecord(folder_, store_, transcript_, *clock_);
+  // The log counts the store as its saves leave it, which may take a while to be written: the
+  // window goes out of sight meanwhile, and comes back if the exit fails.
+  const bool hidden = saves_.Busy() && isVisible();
+  if (hidden) hide();
+  try {
+    AppendLogRecord(folder_, store_, transcript_, *clock_);
+  } catch (...) {
+    if (hidden) show();
+    throw;
+  }
   close();
 }
 

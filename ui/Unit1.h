@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/ChatState.h"
+#include "engine/Turn.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/Cue.h"
@@ -19,6 +20,7 @@
 #include "history/SelfTalk.h"
 #include "history/Transcript.h"
 #include "history/WindowEffects.h"
+#include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
@@ -73,8 +75,12 @@ class TForm1 : public QMainWindow,
   ~TForm1() override;
 
   // The exit command's work: appends the log record, then closes the window. Throws what
-  // AppendLogRecord throws; the window then stays open.
+  // AppendLogRecord throws; the window then stays open. With saves still being written, the
+  // window is out of sight while the exit waits for them.
   void ExitWithLog();
+  // Waits for every save still being written, reporting failures on stderr only: for the end of
+  // the program, once the window is gone.
+  void FinishSaves();
 
   // Status bar panel 0, 1 or 2.
   QString PanelText(int panel) const;
@@ -84,6 +90,7 @@ class TForm1 : public QMainWindow,
   Transcript& transcript() { return transcript_; }
   const WorkFolder& folder() const { return folder_; }
   PhraseStore& store() { return store_; }
+  BackgroundSaves& saves() { return saves_; }
   Random& random() { return *random_; }
   CuePlayer& cues() { return *cues_; }
   // The colour and font dialogs of the appearance commands: Qt's own unless a test sets others.
@@ -263,8 +270,13 @@ class TForm1 : public QMainWindow,
   void SwitchMode(Mode mode);
   // The standard report for a failed command.
   void Report(const std::exception& error);
+  // The outcomes of the saves written since the last call: a failure streak opens one box.
+  void ReportSaves();
+  TurnContext Context();
 
   WorkFolder folder_;
+  // Before the store, which hands it its saves and waits for them when it goes.
+  BackgroundSaves saves_;
   PhraseStore store_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Clock> clock_;
@@ -286,6 +298,8 @@ class TForm1 : public QMainWindow,
   QActionGroup* mode_group_ = nullptr;
   // The phrase store read at creation and in the loading step: one report for both.
   FailureStreak store_streak_;
+  // The saves written in the background: one box until a save succeeds again.
+  FailureStreak save_streak_;
   TickPacer poller_pace_;
   TickPacer guard_pace_;
   qsizetype guard_ticks_since_edit_ = 0;

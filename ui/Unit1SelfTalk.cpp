@@ -43,7 +43,7 @@ void TForm1::Timer6Timer() {
   try {
     self_talk_.Receive();
     Timer6->setInterval(ExchangePeriod(Form2->Interval()));
-    RunTurn(state_, *this, TurnContext{folder_, store_, *random_});
+    RunTurn(state_, *this, Context());
     exchange_streak_.Succeeded();
   } catch (const std::exception& error) {
     // A file that stays unreadable or unwritable fails every tick: one box until a tick works,

@@ -138,6 +138,8 @@ struct FaultCase {
   const char* second_answer;
   const char* third;  // the conversation goes on
   const char* third_answer;
+  // What the second turn's saves, written after its reply, report once they have failed.
+  const char* second_saves_report = nullptr;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -233,7 +235,15 @@ TEST_P(Fault, IsReportedWithItsPathAndTheConversationGoesOnWithNoFileDamaged) {
   EXPECT_EQ(expected(c.first_answer), answered(chat.Say(c.first)));
   if (c.between) c.between(place);
   const Snapshot before_second = base_is_folder ? Take(base) : Snapshot{};
-  EXPECT_EQ(expected(c.second_answer), answered(chat.Say(c.second)));
+  const ConsoleProcess::Answer second = chat.Say(c.second);
+  if (c.second_saves_report) {
+    // The reply first; the failure of the save it started may come with it or just after.
+    EXPECT_EQ(expected(c.second_answer), "reply: " + second.reply.value_or("<none>"));
+    const std::string report = second.error ? "error: " + *second.error : chat.Collect(1).at(0);
+    EXPECT_EQ(expected(c.second_saves_report), report);
+  } else {
+    EXPECT_EQ(expected(c.second_answer), answered(second));
+  }
   EXPECT_EQ(expected(c.third_answer), answered(chat.Say(c.third)));
   EXPECT_EQ(0, chat.Finish()) << chat.err();
 
@@ -250,15 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, Fault,
     ::testing::Values(
         FaultCase{"ReadOnlyBaseFolder", ReadOnlyBase, nullptr, true, "привет", "reply: Понятно.",
-                  "хорошо", "error: Cannot create file <Base>/W2.Dat", "как дела?",
-                  "reply: Хорошо."},
+                  "хорошо", "reply: Понятно.", "как дела?", "reply: Хорошо.",
+                  "error: Cannot create file <Base>/W2.Dat"},
         FaultCase{"ImmutableBaseFolder", ImmutableBase, nullptr, true, "привет", "reply: Понятно.",
-                  "хорошо", "error: Cannot create file <Base>/W2.Dat", "как дела?",
-                  "reply: Хорошо."},
+                  "хорошо", "reply: Понятно.", "как дела?", "reply: Хорошо.",
+                  "error: Cannot create file <Base>/W2.Dat"},
         FaultCase{"FullDisk", FullDisk, nullptr, true, "привет", "reply: Понятно.", "хорошо",
-                  "error: Cannot create file <Base>/W2.Dat", "как дела?", "reply: Хорошо."},
+                  "reply: Понятно.", "как дела?", "reply: Хорошо.",
+                  "error: Cannot create file <Base>/W2.Dat"},
         FaultCase{"FileSizeLimit", SizeLimit, nullptr, true, "привет", "reply: Понятно.", "хорошо",
-                  "error: Cannot create file <Base>/W2.Dat", "как дела?", "reply: Хорошо."},
+                  "reply: Понятно.", "как дела?", "reply: Хорошо.",
+                  "error: Cannot create file <Base>/W2.Dat"},
         FaultCase{"PhraseStoreIsAFolder", StoreIsAFolder, nullptr, false, "привет",
                   "error: Cannot open file <Base>/Words.Dat", "хорошо",
                   "error: Cannot open file <Base>/Words.Dat", "ты лох", "reply: Не груби."},

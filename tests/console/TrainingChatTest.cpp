@@ -76,6 +76,7 @@ TEST_P(TrainingChatTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
     }
   }
   ASSERT_FALSE(console.finished());
+  console.FinishSaves();
   ASSERT_EQ(std::string::npos, err.str().find("Cannot")) << err.str();
 
   DrawScript training_draws(Draws(c.seed, 6 * c.lines));

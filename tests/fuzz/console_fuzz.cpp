@@ -104,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chat.HandleLine(provider.ConsumeRandomLengthString(400));
     const int ticks = provider.ConsumeIntegralInRange(0, 3);
     for (int t = 0; t < ticks; ++t) chat.IdleTimerTick();
+    // The store as the line's saves leave it.
+    chat.FinishSaves();
     const std::size_t carets_after = Structure(store, semis_after);
     Require(carets_after <= carets_before + 1, "a line adds at most one \"^\" to the store");
     Require(semis_after <= semis_before + 1, "a line adds at most one \";\" to the store");

@@ -224,6 +224,7 @@ class PollerTest : public QObject {
     QVERIFY(!form.RichEdit1->isEnabled());
     QCOMPARE(form.ViewLineCount(), 0);
     QCOMPARE(form.transcript().lines().Count(), 0);
+    form.FinishSaves();
     QCOMPARE(fixture.ReadBase("Words.Dat").size(), 1);
   }
 

@@ -50,6 +50,7 @@ class StartupTest : public QObject {
       TypeText(form.Edit1, QString::fromUtf8(phrase));
       form.SpeedButton1Click();
     }
+    form.FinishSaves();
     QVERIFY(fixture.ReadBase("Words.Dat").size() > 1);
     QCOMPARE(form.PanelText(1), before);
   }

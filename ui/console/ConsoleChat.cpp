@@ -1,5 +1,6 @@
 #include "ui/console/ConsoleChat.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
+#include "ui/console/TerminationSignal.h"
 
 namespace besedka {
 namespace {
@@ -49,7 +51,7 @@ std::string ForTerminal(std::string_view cp1251) {
 ConsoleChat::ConsoleChat(WorkFolder folder, Random& random, const Clock& clock, std::ostream& out,
                          std::ostream& err)
     : folder_(std::move(folder)),
-      store_(folder_.Resolve(files::kWords)),
+      store_(folder_.Resolve(files::kWords), &saves_),
       random_(random),
       clock_(clock),
       out_(out),
@@ -67,6 +69,7 @@ void ConsoleChat::LoadStore() {
 
 void ConsoleChat::HandleLine(std::string_view line) {
   if (finished_) return;
+  ReportSaves();
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return;
@@ -88,7 +91,8 @@ void ConsoleChat::Send(std::string phrase) {
   input_line_ = std::move(phrase);
   echo_pending_ = true;
   try {
-    RunTurn(state_, *this, TurnContext{.folder = folder_, .store = store_, .random = random_});
+    RunTurn(state_, *this,
+            TurnContext{.folder = folder_, .store = store_, .random = random_, .saves = &saves_});
   } catch (const FileError& error) {
     err_ << error.what() << std::endl;
   }
@@ -101,6 +105,7 @@ void ConsoleChat::Send(std::string phrase) {
 }
 
 void ConsoleChat::IdleTimerTick() {
+  ReportSaves();
   if (finished_) return;
   try {
     if (IdleTick(state_, *this, folder_, random_)) idle_failures_.Succeeded();
@@ -117,6 +122,22 @@ void ConsoleChat::Exit() {
   } catch (const FileError& error) {
     err_ << error.what() << std::endl;
   }
+}
+
+void ConsoleChat::ReportSaves() {
+  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
+    if (!failure) {
+      save_failures_.Succeeded();
+    } else if (save_failures_.Failed()) {
+      err_ << failure->what() << std::endl;
+    }
+  }
+}
+
+void ConsoleChat::FinishSaves() {
+  store_.FinishSaving();
+  saves_.WaitAll();
+  ReportSaves();
 }
 
 void ConsoleChat::NewDialogue() {
@@ -174,9 +195,28 @@ void ConsoleChat::Show(int first) {
   out_.flush();
 }
 
-int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick) {
-  using Clock = std::chrono::steady_clock;
+int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick, int stop_fd) {
+  // The writer's thread wakes the loop when a save has ended, so that a failure is told at once
+  // rather than at the next line; a byte in the pipe is all it says.
+  int wake[2] = {-1, -1};
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    saves_.SetListener([fd = wake[1]] {
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
+    });
+  }
   LoadStore();
+  const int status = ReadLines(input_fd, tick, stop_fd, wake[0]);
+  FinishSaves();
+  saves_.SetListener(nullptr);
+  for (const int fd : wake) {
+    if (fd >= 0) close(fd);
+  }
+  return status;
+}
+
+int ConsoleChat::ReadLines(int input_fd, std::chrono::milliseconds tick, int stop_fd, int wake_fd) {
+  using Clock = std::chrono::steady_clock;
   std::string pending;
   auto next_tick = Clock::now() + tick;
   while (!finished_) {
@@ -189,15 +229,27 @@ int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick) {
       continue;
     }
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
-    pollfd watched{.fd = input_fd, .events = POLLIN, .revents = 0};
+    // A negative descriptor is left out by poll.
+    pollfd watched[3] = {{.fd = input_fd, .events = POLLIN, .revents = 0},
+                         {.fd = stop_fd, .events = POLLIN, .revents = 0},
+                         {.fd = wake_fd, .events = POLLIN, .revents = 0}};
     const int ready = poll(
-        &watched, 1, static_cast<int>(std::min<long long>(wait, std::numeric_limits<int>::max())));
+        watched, 3, static_cast<int>(std::min<long long>(wait, std::numeric_limits<int>::max())));
     if (ready < 0) {
       if (errno == EINTR) continue;
       err_ << "besedka: cannot wait for input: " << std::strerror(errno) << std::endl;
       return 1;
     }
     if (ready == 0) continue;
+    // Asked to stop: what is sent is answered, and the chat ends as at the end of input.
+    if (watched[1].revents != 0) break;
+    if (watched[2].revents != 0) {
+      char drained[64];
+      while (read(wake_fd, drained, sizeof drained) > 0) {
+      }
+      ReportSaves();
+      if (watched[0].revents == 0) continue;
+    }
 
     char buffer[4096];
     const ssize_t got = read(input_fd, buffer, sizeof buffer);
@@ -242,7 +294,9 @@ int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
   ConsoleChat chat(WorkFolder(std::filesystem::current_path()), random, clock, std::cout,
                    std::cerr);
   if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
-  return chat.Run(STDIN_FILENO, tick);
+  const int status = chat.Run(STDIN_FILENO, tick, WatchTermination());
+  EndIfTerminated();
+  return status;
 }
 
 }  // namespace besedka

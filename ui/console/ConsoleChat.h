@@ -15,6 +15,7 @@
 #include "history/FailureStreak.h"
 #include "history/IdleRemarks.h"
 #include "history/Transcript.h"
+#include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
@@ -39,10 +40,15 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   // The exit command: writes the log record and ends the chat; on failure reports and goes on.
   void Exit();
   bool finished() const { return finished_; }
+  // Waits for every save still being written and reports how they ended: the chat's last act,
+  // whatever ended it.
+  void FinishSaves();
 
   // Reads lines from `input_fd` until its end or the end of the chat, with an idle tick every
-  // `tick`, all on this one thread. Runs the loading step first. Returns the exit status.
-  int Run(int input_fd, std::chrono::milliseconds tick);
+  // `tick`, all on this one thread. Runs the loading step first and waits for the saves last.
+  // A byte readable on `stop_fd` (when not -1) ends the chat as the end of input does. Returns
+  // the exit status.
+  int Run(int input_fd, std::chrono::milliseconds tick, int stop_fd = -1);
 
   const ChatState& state() const { return state_; }
   const Transcript& transcript() const { return transcript_; }
@@ -70,14 +76,19 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   void AppendRemarkLine(const std::string& remark) override;
 
  private:
+  int ReadLines(int input_fd, std::chrono::milliseconds tick, int stop_fd, int wake_fd);
   void Send(std::string phrase);
   void NewDialogue();
   void Undo();
   void PrintHelp();
   // Writes the view's lines from `first` on, unless they are the echo of the user's phrase.
   void Show(int first);
+  // The outcomes of the saves written since the last call: a failure streak prints one line.
+  void ReportSaves();
 
   WorkFolder folder_;
+  // Before the store, which hands it its saves and waits for them when it goes.
+  BackgroundSaves saves_;
   PhraseStore store_;
   Random& random_;
   const Clock& clock_;
@@ -89,6 +100,7 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   Transcript transcript_;
   std::string input_line_;
   FailureStreak idle_failures_;
+  FailureStreak save_failures_;
   bool echo_pending_ = false;  // the next append of the running turn is the user's own phrase
   bool farewell_ = false;
   bool finished_ = false;
