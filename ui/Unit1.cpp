@@ -486,6 +486,8 @@ void TForm1::ExitWithLog() {
     throw;
   }
   close();
+  // Closing a hidden window does not count as the last one closing: the program ends here.
+  if (hidden) QCoreApplication::quit();
 }
 
 void TForm1::N4Click() {

@@ -1,0 +1,282 @@
+// The background writer and the phrase store's saves through it: a newer save of a path replaces
+// a queued one, a reader waits for the path, outcomes are handed out once and in order, a turn's
+// two saves of the store are one write, a failed one leaves the old file and is read again, and a
+// second reader meets the old or the new file while the save runs, the new one after it.
+#include "phrasebase/BackgroundSaves.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Turn.h"
+#include "phrasebase/FileError.h"
+#include "phrasebase/Learning.h"
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/PhraseList.h"
+#include "phrasebase/PhraseStore.h"
+#include "phrasebase/WorkFolder.h"
+#include "support/BaseFolder.h"
+#include "support/FakeTurnHost.h"
+#include "support/ScriptedRandom.h"
+#include "text/Cp1251.h"
+
+namespace besedka {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// Holds the writer inside a save until Open(): what is asked for meanwhile stays queued.
+class Gate {
+ public:
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void AwaitEntered() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return entered_; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool open_ = false;
+};
+
+TEST(BackgroundSaves, ANewerSaveOfAPathReplacesTheQueuedOneAndOthersKeepTheirOrder) {
+  BackgroundSaves saves;
+  Gate gate;
+  std::mutex mutex;
+  std::vector<std::string> written;
+  auto record = [&](std::string what) {
+    return [&, what] {
+      std::lock_guard lock(mutex);
+      written.push_back(what);
+    };
+  };
+  saves.Save("held", [&] { gate.Pass(); });
+  gate.AwaitEntered();
+  saves.Save("a", record("a first"));
+  saves.Save("b", record("b"));
+  saves.Save("a", record("a second"));
+  gate.Open();
+  saves.WaitAll();
+  EXPECT_EQ((Lines{"a second", "b"}), written);
+  EXPECT_EQ(3u, saves.TakeOutcomes().size());
+}
+
+TEST(BackgroundSaves, WaitForAPathReturnsOnceItsSaveHasEndedAndNotBefore) {
+  BackgroundSaves saves;
+  std::atomic<bool> done = false;
+  saves.Save("slow", [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    done = true;
+  });
+  saves.Wait("other");  // nothing of it is pending
+  saves.Wait("slow");
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(saves.Busy());
+}
+
+TEST(BackgroundSaves, OutcomesComeOnceInOrderWithTheFailedFilesError) {
+  BackgroundSaves saves;
+  saves.Save("ok", [] {});
+  saves.Save("bad", [] { throw FileError::CannotCreate("Base/W2.Dat"); });
+  saves.Save("ok again", [] {});
+  saves.WaitAll();
+  const std::vector<std::optional<FileError>> outcomes = saves.TakeOutcomes();
+  ASSERT_EQ(3u, outcomes.size());
+  EXPECT_FALSE(outcomes[0]);
+  ASSERT_TRUE(outcomes[1]);
+  EXPECT_STREQ("Cannot create file Base/W2.Dat", outcomes[1]->what());
+  EXPECT_FALSE(outcomes[2]);
+  EXPECT_TRUE(saves.TakeOutcomes().empty());
+}
+
+TEST(BackgroundSaves, TheListenerHearsOfEverySaveAndNotAfterItIsReplaced) {
+  BackgroundSaves saves;
+  std::atomic<int> heard = 0;
+  saves.SetListener([&] { ++heard; });
+  saves.Save("a", [] {});
+  saves.Save("b", [] { throw FileError::CannotCreate("b"); });
+  saves.WaitAll();
+  saves.SetListener(nullptr);
+  saves.Save("c", [] {});
+  saves.WaitAll();
+  EXPECT_EQ(2, heard);
+}
+
+TEST(BackgroundSaves, GoingAwayWritesEverySaveAskedFor) {
+  std::atomic<int> written = 0;
+  {
+    BackgroundSaves saves;
+    for (int i = 0; i < 5; ++i) {
+      saves.Save("file " + std::to_string(i), [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ++written;
+      });
+    }
+  }
+  EXPECT_EQ(5, written);
+}
+
+// A store of `records` learned lines, large enough that its save takes a while.
+PhraseList LargeStore(int records) {
+  PhraseList list;
+  list.Append(Utf8ToCp1251("Фразы"));
+  const std::string key = Utf8ToCp1251("КЛЮЧЕВАЯ ФРАЗА НОМЕР ");
+  for (int i = 0; i < records; ++i) {
+    list.Append(key + std::to_string(i) + "^" + Utf8ToCp1251("Ответ на неё;"));
+  }
+  return list;
+}
+
+class BackgroundStore : public testing::BaseFolderTest<> {
+ protected:
+  BackgroundStore() : folder_(temp_.path()) { testing::WriteSmallBase(temp_); }
+
+  fs::path Path() const { return folder_.Resolve(files::kWords); }
+
+  WorkFolder folder_;
+  BackgroundSaves saves_;
+};
+
+TEST_F(BackgroundStore, ATurnsTwoSavesAreOneWriteOfTheFinalContentReadNoMore) {
+  Write("Words.Dat", {"Фразы", "ПРИВЕТ.^", "ДРУГОЕ^"});
+  PhraseStore store(Path(), &saves_);
+  ChatState state;
+  state.InputUpper = Utf8ToCp1251("НОВОЕ");
+  state.PrevReplyUpper = Utf8ToCp1251("ПРИВЕТ.");
+  Learn(state, store,
+        LearnInput{.key_candidate = Utf8ToCp1251("Новое."),
+                   .shown_phrase = Utf8ToCp1251("Новое."),
+                   .view_line_count = 1});
+  const Lines learned{"Фразы", "ДРУГОЕ^", "НОВОЕ.^", "ПРИВЕТ.^Новое.;"};
+  // Asked for, not yet written: the store holds it, the file does not.
+  EXPECT_EQ(learned, testing::Utf8Entries(store.Current().entries()));
+  EXPECT_EQ((Lines{"Фразы", "ПРИВЕТ.^", "ДРУГОЕ^"}), Read("Words.Dat"));
+  const std::uint64_t reads = store.reads();
+
+  store.StartSaving();
+  // The next use waits for the write and knows the file as its own.
+  EXPECT_EQ(learned, testing::Utf8Entries(store.Current().entries()));
+  EXPECT_EQ(learned, Read("Words.Dat"));
+  EXPECT_EQ(reads, store.reads());
+  EXPECT_EQ(1u, saves_.TakeOutcomes().size()) << "one write for both saves";
+}
+
+TEST_F(BackgroundStore, AStoreGoingAwayWritesWhatItWasAskedToSave) {
+  {
+    PhraseStore store(Path(), &saves_);
+    store.Current();
+    store.Append(Utf8ToCp1251("ЗАПОМНИ^"));
+    store.SaveChanges();
+  }
+  EXPECT_EQ((Lines{"Phrases", "ЗАПОМНИ^"}), Read("Words.Dat"));
+}
+
+// A file-size limit makes every write of more than a few bytes fail, root or not; reading goes on.
+class SizeLimit {
+ public:
+  explicit SizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~SizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_ = SIG_DFL;
+};
+
+TEST_F(BackgroundStore, AFailedSaveLeavesTheOldFileWhichTheNextUseReadsAgain) {
+  PhraseStore store(Path(), &saves_);
+  store.Current();
+  const std::string old_bytes = Bytes("Words.Dat");
+  {
+    SizeLimit limit(8);
+    store.Append(Utf8ToCp1251("ПОТЕРЯНО^"));
+    store.SaveChanges();
+    store.StartSaving();
+    saves_.WaitAll();
+  }
+  const std::vector<std::optional<FileError>> outcomes = saves_.TakeOutcomes();
+  ASSERT_EQ(1u, outcomes.size());
+  ASSERT_TRUE(outcomes[0]);
+  EXPECT_EQ("Cannot create file " + Path().string(), outcomes[0]->what());
+  EXPECT_EQ(old_bytes, Bytes("Words.Dat"));
+  // As after a failed save in place: the file is read again, and the next save is written.
+  EXPECT_EQ((Lines{"Phrases"}), testing::Utf8Entries(store.Current().entries()));
+  store.Append(Utf8ToCp1251("СОХРАНЕНО^"));
+  store.SaveChanges();
+  store.FinishSaving();
+  EXPECT_EQ((Lines{"Phrases", "СОХРАНЕНО^"}), Read("Words.Dat"));
+  ASSERT_EQ(1u, saves_.TakeOutcomes().size());
+}
+
+TEST_F(BackgroundStore, ASecondReaderMeetsTheOldOrTheNewFileWhileATurnsSaveRunsAndTheNewAfter) {
+  const PhraseList old_store = LargeStore(40000);
+  old_store.Save(Path());
+  testing::WriteBaseFile(temp_, "W2.Dat", {"Понятно."});
+  PhraseStore store(Path(), &saves_);
+  store.Current();
+  ChatState state;
+  state.PrevReply = state.PrevReplyUpper = Utf8ToCp1251("Понятно.");
+  testing::FakeTurnHost host;
+  host.view.Append("x");
+  host.view.Append("y");
+  host.view.Append("z");
+  host.SetInput("совсем новая фраза");
+  testing::ScriptedRandom random;
+  RunTurn(state, host,
+          TurnContext{.folder = folder_, .store = store, .random = random, .saves = &saves_});
+  ASSERT_EQ("Понятно.", Cp1251ToUtf8(host.view.Get(host.view.Count() - 1))) << "the reply is shown";
+  const std::vector<std::string> new_store = store.Current().entries();
+  ASSERT_EQ(old_store.entries().size() + 1, new_store.size());
+
+  // Start the turn's save again from the old file, so that the reader meets it in flight.
+  old_store.Save(Path());
+  store.Save(PhraseList(new_store));
+  store.StartSaving();
+  int reads_in_flight = 0;
+  while (saves_.Busy()) {
+    PhraseStore second(Path());
+    const std::vector<std::string>& seen = second.Current().entries();
+    ASSERT_TRUE(seen == old_store.entries() || seen == new_store)
+        << "a torn store of " << seen.size() << " entries";
+    ++reads_in_flight;
+  }
+  saves_.WaitAll();
+  PhraseStore after(Path());
+  EXPECT_EQ(new_store, after.Current().entries());
+  EXPECT_GT(reads_in_flight, 0);
+  // The fallback file the turn learned into is written too.
+  EXPECT_EQ((Lines{"Понятно.", "Совсем новая фраза."}), Read("W2.Dat"));
+}
+
+}  // namespace
+}  // namespace besedka
