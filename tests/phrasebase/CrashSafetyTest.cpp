@@ -1,7 +1,8 @@
 // A save killed at any moment: a real process saves a phrase store of several MB over and over
 // and is killed with SIGKILL at random moments. The store must then be, byte for byte, the
 // content before or after the save in progress, never torn, and nothing may be left in its
-// folder but at most one temporary file, which the next save removes.
+// folder but at most one temporary file, which the next save removes. The same holds for the
+// saves that learning turns leave to the background writer.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,8 +16,17 @@
 #include <thread>
 #include <vector>
 
+#include <set>
+
+#include "engine/Turn.h"
+#include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
+#include "phrasebase/WorkFolder.h"
+#include "support/BaseFolder.h"
+#include "support/FakeTurnHost.h"
+#include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 
@@ -136,6 +146,109 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStoreAndNoLitter) {
   store.Save(a);
   EXPECT_EQ(std::vector<std::string>{"Words.Dat"}, NamesIn(base));
   EXPECT_EQ(a_bytes, ReadBytes(path));
+}
+
+// Learning turns, one new phrase each, as a window runs them one after another.
+class LearningTurns {
+ public:
+  LearningTurns(const fs::path& root, BackgroundSaves* saves)
+      : folder_(root), store_(folder_.Resolve(files::kWords), saves), saves_(saves) {
+    // After a reply, so that every turn learns; three lines in the view put it in a chain.
+    state_.PrevReply = state_.PrevReplyUpper = Utf8ToCp1251("Понятно.");
+    for (int i = 0; i < 3; ++i) host_.view.Append("-");
+  }
+  PhraseStore& store() { return store_; }
+  void Run(int turn) {
+    host_.SetInput("новая фраза номер " + std::to_string(turn));
+    RunTurn(state_, host_,
+            TurnContext{.folder = folder_, .store = store_, .random = random_, .saves = saves_});
+  }
+
+ private:
+  WorkFolder folder_;
+  PhraseStore store_;
+  BackgroundSaves* saves_;
+  testing::ScriptedRandom random_;
+  testing::FakeTurnHost host_;
+  ChatState state_;
+};
+
+constexpr int kTurnsPerRun = 8;
+
+TEST(CrashSafety, ATurnsBackgroundSaveKilledAtAnyMomentLeavesTheStoreBeforeOrAfterATurn) {
+  testing::TempFolder temp;
+  const fs::path base = temp / "Base";
+  fs::create_directories(base);
+  const fs::path path = base / "Words.Dat";
+  const PhraseList start = LargeStore(12000, 'A');
+  auto reset = [&] {
+    start.Save(path);
+    testing::WriteBaseFile(temp, "W2.Dat", {"Понятно."});
+  };
+
+  // What the turns leave after each of them, as they leave it when every save is made in place.
+  reset();
+  std::set<std::string> after_a_turn{ReadBytes(path)};
+  const auto started = Clock::now();
+  {
+    LearningTurns turns(temp.path(), nullptr);
+    for (int turn = 0; turn < kTurnsPerRun; ++turn) {
+      turns.Run(turn);
+      after_a_turn.insert(ReadBytes(path));
+    }
+  }
+  const auto turn_time = (Clock::now() - started) / kTurnsPerRun;
+  ASSERT_EQ(static_cast<std::size_t>(kTurnsPerRun + 1), after_a_turn.size());
+
+  std::mt19937 engine(std::random_device{}());
+  std::uniform_int_distribution<long long> delay_us(
+      0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(turn_time).count());
+  int kills_mid_save = 0;
+  constexpr int kRuns = 60;
+  for (int run = 0; run < kRuns; ++run) {
+    reset();
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      try {
+        BackgroundSaves saves;
+        LearningTurns turns(temp.path(), &saves);
+        turns.store().Current();
+        ::write(ready[1], "!", 1);
+        for (int turn = 0; turn < kTurnsPerRun; ++turn) turns.Run(turn);
+        saves.WaitAll();
+      } catch (...) {
+        ::_exit(3);
+      }
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte;
+    ::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(engine)));
+    ASSERT_EQ(0, ::kill(pid, SIGKILL));
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the turns failed on their own, status " << status;
+
+    ASSERT_TRUE(after_a_turn.contains(ReadBytes(path)))
+        << "after kill " << run << " the store is not what a turn left";
+    std::vector<std::string> names = NamesIn(base);
+    std::erase(names, "Words.Dat");
+    std::erase(names, "W2.Dat");
+    ASSERT_LE(names.size(), 1u) << "after kill " << run << " more than one file is left over";
+    if (!names.empty()) {
+      ASSERT_TRUE(names.front().starts_with(".Words.Dat.tmp") ||
+                  names.front().starts_with(".W2.Dat.tmp"))
+          << "after kill " << run << " left " << names.front();
+      if (names.front().starts_with(".Words")) ++kills_mid_save;
+      fs::remove(base / names.front());
+    }
+  }
+  EXPECT_GT(kills_mid_save, kRuns / 10);
 }
 
 }  // namespace
