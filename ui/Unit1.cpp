@@ -358,7 +358,11 @@ void TForm1::FinishSaves() {
   store_.FinishSaving();
   saves_.WaitAll();
   for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
-    if (failure) std::fprintf(stderr, "besedka: %s\n", failure->what());
+    if (!failure) {
+      save_streak_.Succeeded();
+    } else {
+      std::fprintf(stderr, "besedka: %s\n", failure->what());
+    }
   }
 }
 

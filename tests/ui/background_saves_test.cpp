@@ -1,0 +1,120 @@
+// The main window's saves in the background: the reply is shown before what the turn learned is
+// on disk, the exit waits for it (the log counts it), and saves that keep failing open one box
+// per failure streak, each use after a failure reading the file again.
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "phrasebase/PhraseList.h"
+#include "text/Cp1251.h"
+#include "ui/QtText.h"
+#include "ui/support/WindowFixture.h"
+
+using besedka::TForm1;
+using besedka::testing::CloseErrorBoxes;
+using besedka::testing::ErrorBoxTexts;
+using besedka::testing::TypeText;
+using besedka::testing::ViewLines;
+using besedka::testing::WindowFixture;
+
+namespace {
+
+// Every write of more than a few bytes fails while it lives, root or not; reading goes on.
+class SizeLimit {
+ public:
+  SizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~SizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
+void Say(TForm1& form, const QString& phrase) {
+  TypeText(form.Edit1, phrase);
+  form.SpeedButton1Click();
+}
+
+}  // namespace
+
+class BackgroundSavesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theExitWaitsForWhatTheTurnLearnedAndCountsIt() {
+    WindowFixture fixture;
+    fixture.WriteOneRowReplies();
+    // Large enough that its save is still being written when the exit comes.
+    besedka::PhraseList store;
+    store.Append(besedka::Utf8ToCp1251("Фразы"));
+    for (int i = 0; i < 60000; ++i) {
+      store.Append(besedka::Utf8ToCp1251("ЗАПИСЬ НОМЕР ") + std::to_string(i) + "^" +
+                   besedka::Utf8ToCp1251("Ответ;"));
+    }
+    store.Save(fixture.folder() / "Base/Words.Dat");
+    TForm1& form = fixture.CreateSettled();
+    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    Say(form, QStringLiteral("совсем новая фраза"));
+    QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
+    form.N4Click();
+    QVERIFY(form.isHidden());
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    const QStringList saved = fixture.ReadBase("Words.Dat");
+    QCOMPARE(saved.size(), store.Count() + 1);
+    QCOMPARE(saved.last(), QStringLiteral("СОВСЕМ НОВАЯ ФРАЗА.^"));
+    QVERIFY(fixture.ReadBase("Log.Lorvan")
+                .contains(QStringLiteral("//Загружено фраз выученных программой: 60001")));
+  }
+
+  void failingSavesOpenOneBoxPerStreakAndTheNextUseReadsTheFileAgain() {
+    WindowFixture fixture;
+    fixture.WriteOneRowReplies();
+    TForm1& form = fixture.CreateSettled();
+    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    const QString w2 = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
+    {
+      SizeLimit limit;
+      Say(form, QStringLiteral("первая"));
+      Say(form, QStringLiteral("вторая"));
+      // Each reply is shown although its saves fail.
+      QCOMPARE(ViewLines(form), (QStringList{"Первая.", "Понятно.", "Вторая.", "Понятно."}));
+      form.saves().WaitAll();
+    }
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2});
+    CloseErrorBoxes();
+    // What failed is not on disk, and the next turn reads the files as they are.
+    QCOMPARE(fixture.ReadBase("W2.Dat"), QStringList{"Понятно."});
+    Say(form, QStringLiteral("третья"));
+    form.FinishSaves();
+    QCOMPARE(fixture.ReadBase("W2.Dat"), (QStringList{"Понятно.", "Третья."}));
+    QCOMPARE(fixture.ReadBase("Words.Dat").last(), QStringLiteral("__ТРЕТЬЯ.^"));
+    QCOMPARE(fixture.ReadBase("Words.Dat").size(), 2);
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    // A success ended the streak: the next failure opens a box again.
+    {
+      SizeLimit limit;
+      Say(form, QStringLiteral("четвёртая"));
+      form.saves().WaitAll();
+    }
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2});
+    CloseErrorBoxes();
+  }
+};
+
+QTEST_MAIN(BackgroundSavesTest)
+#include "background_saves_test.moc"
