@@ -69,6 +69,7 @@ bool PhraseStore::StillCurrent(const FileStamp& now) const {
 }
 
 const PhraseList& PhraseStore::Current() {
+  MakeDeferredEdits();
   // Changes asked to be saved are what the file will hold: no other writer's file may replace
   // them before they are written.
   if (unsaved_) return list_;
@@ -133,13 +134,33 @@ void PhraseStore::Persist() {
 }
 
 void PhraseStore::StartSaving() {
-  if (!unsaved_) return;
+  if (!unsaved_) return MakeDeferredEdits();
   unsaved_ = false;
   writing_ = std::make_shared<Written>();
-  // The writer reads the list in place: nothing changes it until Settle() has waited for it.
-  saves_->Save(path_, [written = writing_, path = path_, entries = &list_.entries()] {
-    written->stamp = WriteWhole(path, *entries);
+  // The writer makes the deferred edits and reads the list in place: nothing else touches the
+  // list or its indexes until Settle() has waited for it.
+  saves_->Save(path_, [this, written = writing_, edits = std::move(deferred_)]() mutable {
+    MakeEdits(edits);
+    written->stamp = WriteWhole(path_, list_.entries());
   });
+  deferred_.clear();
+}
+
+void PhraseStore::MakeDeferredEdits() {
+  if (deferred_.empty()) return;
+  std::vector<Edit> edits = std::move(deferred_);
+  deferred_.clear();
+  MakeEdits(edits);
+}
+
+void PhraseStore::MakeEdits(std::vector<Edit>& edits) {
+  for (Edit& edit : edits) {
+    if (edit.remove >= 0) {
+      RemoveNow(edit.remove);
+    } else {
+      AppendNow(edit.append);
+    }
+  }
 }
 
 void PhraseStore::FinishSaving() {
@@ -158,6 +179,7 @@ void PhraseStore::Settle() {
 }
 
 void PhraseStore::Forget() {
+  deferred_.clear();
   list_.Clear();
   index_.Reset();
   stamp_.reset();
@@ -170,33 +192,60 @@ void PhraseStore::RequireHeld() const {
 }
 
 int PhraseStore::FirstAnsweringKeyIn(std::string_view text) {
+  Settle();
+  MakeDeferredEdits();
   return index_.FirstAnsweringKeyIn(list_.entries(), text);
 }
 
 int PhraseStore::FirstWithWholeKey(std::string_view whole_key) {
+  Settle();
+  MakeDeferredEdits();
   return index_.FirstWithWholeKey(list_.entries(), whole_key);
 }
 
 int PhraseStore::FirstWithKey(std::string_view key) {
+  Settle();
+  MakeDeferredEdits();
   return index_.FirstWithKey(list_.entries(), key);
 }
 
 PhraseStore::ChainStep PhraseStore::FollowChain(int context_line, int depth,
                                                 std::string_view text) {
+  Settle();
+  MakeDeferredEdits();
   return index_.FollowChain(list_.entries(), context_line, depth, text);
 }
 
 void PhraseStore::Append(std::string_view text) {
   Settle();
   RequireHeld();
-  const int first_new = list_.Count();
-  list_.Append(text);
-  index_.Appended(list_.entries(), first_new);
+  // After a deferred removal, in order with it.
+  if (!deferred_.empty()) {
+    deferred_.push_back(Edit{.remove = -1, .append = std::string(text)});
+    return;
+  }
+  AppendNow(text);
 }
 
 void PhraseStore::Remove(int index) {
   Settle();
   RequireHeld();
+  // A removal renumbers every later record in the list and its indexes, which takes a while in
+  // a large store: with a writer in the background, that is its work, before the save.
+  if (saves_ && index >= 0) {
+    deferred_.push_back(Edit{.remove = index, .append = {}});
+    return;
+  }
+  RemoveNow(index);
+}
+
+void PhraseStore::AppendNow(std::string_view text) {
+  const int first_new = list_.Count();
+  list_.Append(text);
+  index_.Appended(list_.entries(), first_new);
+}
+
+void PhraseStore::RemoveNow(int index) {
   if (index < 0 || index >= list_.Count()) return;
   const std::string removed = list_.Get(index);
   list_.Remove(index);

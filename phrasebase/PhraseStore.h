@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseList.h"
@@ -61,7 +63,9 @@ class PhraseStore {
   ChainStep FollowChain(int context_line, int depth, std::string_view text);
 
   // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
-  // SaveChanges() writes them. Throws std::logic_error when nothing is held.
+  // SaveChanges() writes them. Throws std::logic_error when nothing is held. With a writer, a
+  // removal and the changes after it are made on its thread as their save starts; any use of
+  // the store before that makes them first, so none can tell.
   void Append(std::string_view text);
   void Remove(int index);
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.
@@ -83,6 +87,14 @@ class PhraseStore {
   void Persist();
   // Waits for this store's write in the background and takes its outcome.
   void Settle();
+  struct Edit {
+    int remove = -1;  // the record to remove, or -1: append `append`
+    std::string append;
+  };
+  void MakeDeferredEdits();
+  void MakeEdits(std::vector<Edit>& edits);
+  void AppendNow(std::string_view text);
+  void RemoveNow(int index);
   void Forget();
   void RequireHeld() const;
 
@@ -104,6 +116,9 @@ class PhraseStore {
     std::optional<FileStamp> stamp;
   };
   std::shared_ptr<Written> writing_;
+  // A removal and the edits after it, made on the writer's thread as the save starts, or here at
+  // the next use if no save is asked for.
+  std::vector<Edit> deferred_;
 };
 
 }  // namespace besedka

@@ -45,15 +45,25 @@ fs::path WorkFolderWith(const fs::path& data, const GeneratedStore& store, const
   fs::remove_all(root);
   fs::copy(data, root, fs::copy_options::recursive);
   fs::copy_file(store.path, root / "Base/Words.Dat", fs::copy_options::overwrite_existing);
+  // A file changed a moment ago is read again at its next use, as it must be; a store on disk has
+  // settled long before the program starts.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return root;
 }
 
 struct WindowFigures {
-  double longest_gap_ms = 0;    // worst over the turns
+  // The first learning turn after start-up: its searches walk the store just read, and the next
+  // one builds the indexes (see PhraseStore); both are the lookup's, not the disk's.
+  double first_gap_ms = 0;
+  double first_reply_ms = 0;
+  double longest_gap_ms = 0;    // worst over the later turns
   double reply_ms = 0;          // worst send to reply in the view
   double on_disk_ms = 0;        // worst send to the learned record on disk
   double turn_without_ms = -1;  // the same turn with the saves made in place (the old cost)
 };
+
+// The turns after start-up that walk the store or build its indexes.
+constexpr int kColdTurns = 2;
 
 // Runs `turns` learning turns in the window, each from the event loop, with a 1 ms timer beside.
 WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, int turns) {
@@ -87,7 +97,7 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
     // Let the timer run a while, then send from the loop as a key press would.
     const auto settle_until = Clock::now() + std::chrono::milliseconds(30);
     while (Clock::now() < settle_until) QCoreApplication::processEvents();
-    last_tick = -1;
+    // From the last tick before the send on.
     longest_gap = 0;
     Clock::time_point sent;
     Clock::time_point shown;
@@ -109,6 +119,11 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
     const auto after_until = Clock::now() + std::chrono::milliseconds(20);
     while (Clock::now() < after_until) QCoreApplication::processEvents();
 
+    if (turn < kColdTurns) {
+      figures.first_gap_ms = std::max(figures.first_gap_ms, longest_gap / 1e6);
+      figures.first_reply_ms = std::max(figures.first_reply_ms, Ms(shown - sent));
+      continue;
+    }
     figures.longest_gap_ms = std::max(figures.longest_gap_ms, longest_gap / 1e6);
     figures.reply_ms = std::max(figures.reply_ms, Ms(shown - sent));
     figures.on_disk_ms = std::max(figures.on_disk_ms, Ms(on_disk - sent));
@@ -118,7 +133,8 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
   return figures;
 }
 
-// The same learning turn with every save made before the turn goes on, as before the writer.
+// The same learning turn with every save made before the turn goes on, as before the writer;
+// after the turns that walk the store and build its indexes.
 double TurnWithSavesInPlace(const fs::path& root, const GeneratedStore& store) {
   WorkFolder folder(root);
   PhraseStore words(folder.Resolve(files::kWords));
@@ -129,7 +145,9 @@ double TurnWithSavesInPlace(const fs::path& root, const GeneratedStore& store) {
   class Host : public TurnHost {
    public:
     Mode CurrentMode() const override { return Mode::kCpuUser; }
-    std::string InputLine() const override { return Utf8ToCp1251("проверка на месте"); }
+    std::string InputLine() const override {
+      return Utf8ToCp1251("проверка на месте номер ") + std::to_string(lines);
+    }
     std::string ExchangeText() const override { return {}; }
     int ViewLineCount() const override { return lines; }
     std::string ViewLine(int) const override { return {}; }
@@ -145,13 +163,19 @@ double TurnWithSavesInPlace(const fs::path& root, const GeneratedStore& store) {
     void RefuseReservedInput() override {}
     int lines = 3;
   } host;
+  auto turn = [&] {
+    state.PrevReply = state.PrevReplyUpper = store.early_keys.front();
+    RunTurn(state, host, TurnContext{.folder = folder, .store = words, .random = random});
+  };
+  for (int cold = 0; cold < kColdTurns; ++cold) turn();
   const auto started = Clock::now();
-  RunTurn(state, host, TurnContext{.folder = folder, .store = words, .random = random});
+  turn();
   return Ms(Clock::now() - started);
 }
 
 // The real terminal chat on `root`: the time from each learning line to its reply on the
-// output, the worst of `turns`, each after the previous turn's saves are on disk.
+// output, the worst of `turns` after the cold ones, each after the previous turn's saves are on
+// disk.
 struct ConsoleFigures {
   double reply_ms = 0;
   double on_disk_ms = 0;
@@ -244,10 +268,20 @@ ConsoleFigures MeasureConsole(const std::string& program, const fs::path& root, 
     const ino_t before = InodeOf(words);
     const auto sent = Clock::now();
     chat.Say("проверка терминала номер " + std::to_string(turn));
-    figures.reply_ms = std::max(figures.reply_ms, Ms(Clock::now() - sent));
+    const double reply_ms = Ms(Clock::now() - sent);
+    if (std::getenv("BESEDKA_BENCH_VERBOSE"))
+      std::fprintf(stderr, "terminal turn %d: %.2f ms\n", turn, reply_ms);
     // Every save is a new file renamed into place.
     while (InodeOf(words) == before) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    figures.on_disk_ms = std::max(figures.on_disk_ms, Ms(Clock::now() - sent));
+    const double on_disk_ms = Ms(Clock::now() - sent);
+    // The save ends after the rename, with a flush of the folder: as a user types the next line
+    // long after, so the next line comes well after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200) +
+                                std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::duration<double, std::milli>(on_disk_ms)));
+    if (turn < kColdTurns) continue;
+    figures.reply_ms = std::max(figures.reply_ms, reply_ms);
+    figures.on_disk_ms = std::max(figures.on_disk_ms, on_disk_ms);
   }
   return figures;
 }
@@ -277,19 +311,21 @@ int main(int argc, char** argv) {
   std::printf(
       "| records | file MB | longest tick gap, window ms | send to reply in view ms | send to on "
       "disk ms | the turn with its saves in place ms | terminal: line to reply ms | terminal: "
-      "line to on disk ms |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "line to on disk ms | first two turns: longest tick gap ms | first two turns: send to reply "
+      "ms |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const int records : sizes) {
     const GeneratedStore& store = GenerateStore(StoreCache() / std::to_string(records), records);
     const double mb = static_cast<double>(fs::file_size(store.path)) / 1e6;
-    const int turns = records >= 1000000 ? 3 : records >= 100000 ? 5 : 20;
+    const int turns = kColdTurns + (records >= 1000000 ? 3 : records >= 100000 ? 5 : 20);
     const WindowFigures window = MeasureWindow(WorkFolderWith(data, store, "window"), store, turns);
     const double in_place = TurnWithSavesInPlace(WorkFolderWith(data, store, "in-place"), store);
     const ConsoleFigures console =
         MeasureConsole(program, WorkFolderWith(data, store, "terminal"), turns);
-    std::printf("| %d | %s | %s | %s | %s | %s | %s | %s |\n", records, Cell(mb).c_str(),
+    std::printf("| %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", records, Cell(mb).c_str(),
                 Cell(window.longest_gap_ms).c_str(), Cell(window.reply_ms).c_str(),
                 Cell(window.on_disk_ms).c_str(), Cell(in_place).c_str(),
-                Cell(console.reply_ms).c_str(), Cell(console.on_disk_ms).c_str());
+                Cell(console.reply_ms).c_str(), Cell(console.on_disk_ms).c_str(),
+                Cell(window.first_gap_ms).c_str(), Cell(window.first_reply_ms).c_str());
     std::fflush(stdout);
     for (const char* name : {"window", "in-place", "terminal"}) {
       fs::remove_all(store.path.parent_path() / name);
