@@ -170,8 +170,7 @@ TEST_F(BackgroundStore, ATurnsTwoSavesAreOneWriteOfTheFinalContentReadNoMore) {
                    .shown_phrase = Utf8ToCp1251("Новое."),
                    .view_line_count = 1});
   const Lines learned{"Фразы", "ДРУГОЕ^", "НОВОЕ.^", "ПРИВЕТ.^Новое.;"};
-  // Asked for, not yet written: the store holds it, the file does not.
-  EXPECT_EQ(learned, testing::Utf8Entries(store.Current().entries()));
+  // Asked for, not yet written; the record's move is left to the writer.
   EXPECT_EQ((Lines{"Фразы", "ПРИВЕТ.^", "ДРУГОЕ^"}), Read("Words.Dat"));
   const std::uint64_t reads = store.reads();
 
@@ -181,6 +180,23 @@ TEST_F(BackgroundStore, ATurnsTwoSavesAreOneWriteOfTheFinalContentReadNoMore) {
   EXPECT_EQ(learned, Read("Words.Dat"));
   EXPECT_EQ(reads, store.reads());
   EXPECT_EQ(1u, saves_.TakeOutcomes().size()) << "one write for both saves";
+}
+
+TEST_F(BackgroundStore, ARemovalLeftToTheWriterIsSeenByEveryUseBeforeIt) {
+  Write("Words.Dat", {"Фразы", "А.^", "Б.^", "В.^"});
+  PhraseStore store(Path(), &saves_);
+  store.Current();
+  store.Remove(1);
+  EXPECT_EQ(1, store.FirstWithKey(Utf8ToCp1251("Б.")));
+  EXPECT_EQ(-1, store.FirstWithKey(Utf8ToCp1251("А.")));
+  store.Remove(1);
+  store.Append(Utf8ToCp1251("Б.^Да.;"));
+  EXPECT_EQ(2, store.FirstWithKey(Utf8ToCp1251("Б.")));
+  EXPECT_EQ(1, store.FirstWithWholeKey(Utf8ToCp1251("В.")));
+  store.SaveChanges();
+  EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), testing::Utf8Entries(store.Current().entries()));
+  store.FinishSaving();
+  EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), Read("Words.Dat"));
 }
 
 TEST_F(BackgroundStore, AStoreGoingAwayWritesWhatItWasAskedToSave) {
