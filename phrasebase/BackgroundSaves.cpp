@@ -23,13 +23,22 @@ BackgroundSaves::~BackgroundSaves() {
 void BackgroundSaves::Save(const std::filesystem::path& path, Write write) {
   {
     std::lock_guard lock(mutex_);
-    const auto queued = std::find_if(queue_.begin(), queue_.end(),
-                                     [&path](const Job& job) { return job.path == path; });
+    const auto queued = std::find_if(queue_.begin(), queue_.end(), [&path](const Job& job) {
+      return job.save && job.path == path;
+    });
     if (queued != queue_.end()) {
       queued->write = std::move(write);
     } else {
       queue_.push_back(Job{path, std::move(write)});
     }
+  }
+  changed_.notify_all();
+}
+
+void BackgroundSaves::Prepare(const std::filesystem::path& path, Write work) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(Job{path, std::move(work), false});
   }
   changed_.notify_all();
 }
@@ -89,7 +98,7 @@ void BackgroundSaves::Run() {
     job.write = nullptr;
 
     lock.lock();
-    outcomes_.push_back(std::move(failure));
+    if (job.save) outcomes_.push_back(std::move(failure));
     writing_.reset();
     // Under the lock, so that once SetListener() has replaced it no call of the old one runs.
     if (listener_) listener_();

@@ -34,6 +34,9 @@ class BackgroundSaves {
 
   // Queues the save of `path`; one still queued for the same path is dropped in its favour.
   void Save(const std::filesystem::path& path, Write write);
+  // Queues other work on what is held of `path` (say, indexing it): waited for as a save is,
+  // dropping nothing and with no outcome.
+  void Prepare(const std::filesystem::path& path, Write work);
   // Returns once no save of `path` is queued or being written.
   void Wait(const std::filesystem::path& path);
   // Returns once every save asked for so far has ended.
@@ -53,6 +56,7 @@ class BackgroundSaves {
   struct Job {
     std::filesystem::path path;
     Write write;
+    bool save = true;
   };
 
   void Run();

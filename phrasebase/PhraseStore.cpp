@@ -112,6 +112,7 @@ void PhraseStore::Save(PhraseList&& list) {
 }
 
 void PhraseStore::SaveChanges() {
+  Settle();
   RequireHeld();
   Persist();
 }
@@ -161,6 +162,12 @@ void PhraseStore::MakeEdits(std::vector<Edit>& edits) {
       AppendNow(edit.append);
     }
   }
+}
+
+void PhraseStore::IndexInBackground() {
+  if (!saves_ || !stamp_ || unsaved_) return;
+  MakeDeferredEdits();
+  saves_->Prepare(path_, [this] { index_.BuildAll(list_.entries()); });
 }
 
 void PhraseStore::FinishSaving() {

@@ -76,6 +76,10 @@ class PhraseStore {
   void StartSaving();
   // Starts what is asked for and waits until the writer has put it on disk (or failed to).
   void FinishSaving();
+  // Has the writer's thread build every index over what the last Current() returned, so that the
+  // first turns after a read neither walk the store nor build an index; the next use waits for
+  // it. Without a writer, or with nothing held, nothing is done.
+  void IndexInBackground();
 
   // How many times the file was read whole, for tests and benchmarks of what a use costs.
   std::uint64_t reads() const { return reads_; }

@@ -266,6 +266,12 @@ void StoreIndex::BuildChains(const Lines& lines) {
   chains_built_ = true;
 }
 
+void StoreIndex::BuildAll(const Lines& lines) {
+  BuildWhole(lines);
+  BuildKeys(lines);
+  BuildChains(lines);
+}
+
 void StoreIndex::Appended(const Lines& lines, int first_new) {
   for (int index = std::max(first_new, 1); index < static_cast<int>(lines.size()); ++index) {
     if (whole_built_) AddWhole(lines, index);

@@ -29,6 +29,8 @@ class StoreIndex {
 
   // Forgets everything; the next query builds what it needs from its lines.
   void Reset();
+  // Builds every part now, so that no later query walks the lines or waits for a build.
+  void BuildAll(const Lines& lines);
 
   // The first record from 1 on that has an answer and whose whole key (depth prefix included)
   // passes ContainsFragment(text, key); -1 when none does.

@@ -393,6 +393,8 @@ void TForm1::Timer3Timer() {
     const int learned = store_.Current().Count() - 1;
     SetPanelText(1, QString::fromUtf8(kLearnedCountText) + QString::number(learned));
     store_streak_.Succeeded();
+    // While the user types the first phrase.
+    store_.IndexInBackground();
   } catch (const std::exception& error) {
     // Reported at creation already, as a rule: one box for both reads. The panel tells the
     // truth instead of a count of nothing.

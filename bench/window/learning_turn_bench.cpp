@@ -71,6 +71,8 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
   TForm1 form(root);
   form.show();
   while (form.Timer3->isActive()) QCoreApplication::processEvents();
+  // The indexes are built while the user types the first phrase.
+  form.saves().WaitAll();
 
   QTimer beside;
   beside.setTimerType(Qt::PreciseTimer);

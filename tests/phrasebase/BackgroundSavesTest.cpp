@@ -111,6 +111,22 @@ TEST(BackgroundSaves, OutcomesComeOnceInOrderWithTheFailedFilesError) {
   EXPECT_TRUE(saves.TakeOutcomes().empty());
 }
 
+TEST(BackgroundSaves, WorkThatIsNoSaveIsWaitedForReplacesNothingAndHasNoOutcome) {
+  BackgroundSaves saves;
+  Gate gate;
+  std::atomic<int> done = 0;
+  saves.Save("held", [&] { gate.Pass(); });
+  gate.AwaitEntered();
+  saves.Save("a", [&] { ++done; });
+  saves.Prepare("a", [&] { done += 10; });
+  saves.Save("a", [&] { done += 100; });
+  gate.Open();
+  saves.Wait("a");
+  // The second save replaced the first, not the work queued between them.
+  EXPECT_EQ(110, done);
+  EXPECT_EQ(2u, saves.TakeOutcomes().size());
+}
+
 TEST(BackgroundSaves, TheListenerHearsOfEverySaveAndNotAfterItIsReplaced) {
   BackgroundSaves saves;
   std::atomic<int> heard = 0;
@@ -197,6 +213,18 @@ TEST_F(BackgroundStore, ARemovalLeftToTheWriterIsSeenByEveryUseBeforeIt) {
   EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), testing::Utf8Entries(store.Current().entries()));
   store.FinishSaving();
   EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), Read("Words.Dat"));
+}
+
+TEST_F(BackgroundStore, IndexesBuiltInTheBackgroundAnswerAsAWalkDoes) {
+  Write("Words.Dat", {"Фразы", "А.^Да.;", "_Б.^", "Б.^Нет.;"});
+  PhraseStore store(Path(), &saves_);
+  store.Current();
+  store.IndexInBackground();
+  EXPECT_EQ(1, store.FirstAnsweringKeyIn(Utf8ToCp1251("НУ А. ВОТ")));
+  EXPECT_EQ(2, store.FirstWithKey(Utf8ToCp1251("Б.")));
+  EXPECT_EQ(3, store.FirstWithWholeKey(Utf8ToCp1251("Б.")));
+  EXPECT_EQ(1u, store.reads());
+  EXPECT_TRUE(saves_.TakeOutcomes().empty()) << "indexing is no save";
 }
 
 TEST_F(BackgroundStore, AStoreGoingAwayWritesWhatItWasAskedToSave) {

@@ -60,6 +60,8 @@ ConsoleChat::ConsoleChat(WorkFolder folder, Random& random, const Clock& clock, 
 void ConsoleChat::LoadStore() {
   try {
     const int learned = std::max(0, store_.Current().Count() - 1);
+    // While the user types the first line.
+    store_.IndexInBackground();
     err_ << "Загрузка окончена\n"
          << "Загружено фраз выученных программой: " << learned << std::endl;
   } catch (const FileError& error) {
