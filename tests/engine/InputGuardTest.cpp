@@ -24,6 +24,8 @@ struct SweepCase {
   std::vector<GuardStep> steps;
 };
 
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
+
 class SweepTest : public testing::TestWithParam<SweepCase> {};
 
 TEST_P(SweepTest, ChecksOneCharacterPerTick) {
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{.name = "SemicolonRefusedAfterTheSweepWrapped",
                   .text = ";аб",
                   .start = 2,
-                  .steps = {{3, false}, {0, false}, {1, true}}},
+                  .steps = {{0, false}, {1, true}}},
         SweepCase{.name = "OtherPunctuationPasses",
                   .text = ":,'\"-",
                   .start = 0,

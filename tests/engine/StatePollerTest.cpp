@@ -21,6 +21,8 @@ struct PollCase {
   PollerOutputs out;
 };
 
+void PrintTo(const PollCase& c, std::ostream* out) { *out << c.name; }
+
 class PollTest : public testing::TestWithParam<PollCase> {};
 
 TEST_P(PollTest, DerivesTheInterfaceFromWhatTheWindowShows) {
