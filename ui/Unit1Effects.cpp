@@ -96,7 +96,7 @@ void TForm1::StopClosingTimer() { Timer4->stop(); }
 // --- The idle remark -------------------------------------------------------------------------
 
 void TForm1::AppendRemarkLine(const std::string& remark) {
-  RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(ColorDialog1)));
+  RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(pickers_.ColorDialog1)));
 }
 
 }  // namespace besedka
