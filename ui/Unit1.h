@@ -1,6 +1,8 @@
 // The main window (Form1): the dialogue view, the input line, the three buttons, the status bar,
-// the main menu and the timers. It runs the turns as their TurnHost; each handler keeps the name
-// the design gives it and is one call into the core. Closing the window ends the program.
+// the main menu and the timers. It builds its controls, wires them to the handlers and applies
+// what the core decides: it runs the turns as their TurnHost, and its poller and guard apply the
+// rules of engine/StatePoller.h and engine/InputGuard.h. Each handler keeps the name the design
+// gives it and is one call deep. Closing the window ends the program.
 #pragma once
 
 #include <QColor>
@@ -55,7 +57,6 @@ inline constexpr const char* kCpuUserModeText = "Режим Cpu\\User";
 class TForm1 : public QMainWindow,
                public TurnHost,
                public EditorOwner,
-               public AboutOwner,
                public WindowHost,
                public IdleRemarkHost {
   Q_OBJECT
@@ -110,7 +111,7 @@ class TForm1 : public QMainWindow,
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
 
-  // EditorOwner and AboutOwner.
+  // EditorOwner, which holds what the About window asks (AboutOwner) too.
   void StopPoller() override;
   void StartPoller() override;
   void DisableMainWindow() override;
@@ -154,37 +155,35 @@ class TForm1 : public QMainWindow,
   int Timer5Tag() const { return guard_position_; }
   void SetTimer5Tag(int position) { guard_position_ = position; }
 
-  // The handlers keep the design's names; each menu item's handler calls the method that does
-  // its work:
+  // The handlers, under the design's names. Each menu item's handler calls the method that does
+  // its work (every item, control and timer carries its design name as its objectName):
   //
-  //   item       caption                              method
-  //   N2         "&Новый диалог"                      StartNewDialogue
-  //   N3         "-", Insert                          Send (as the send button)
-  //   N4         "&Выход"                             ExitWithLog
-  //   N6         "&Цвет основного фона "              PickWindowBackground
-  //   N21        "Ц&вет фона поля вывода реплик"      PickViewBackground
-  //   N16        "Цв&ет фона поля ввода реплик"       PickInputBackground
-  //   N9         "Цве&т шрифтов кнопок на панели"     PickButtonCaptionColors
-  //   N15        "-", Ctrl+Z                          UndoLastLine (as the undo button)
-  //   User1      "&User" under "Цвет &реплик"         PickUserLineColor
-  //   Cpu1       "&Cpu" under "Цвет &реплик"          PickReplyLineColor
-  //   Mystring2  "&My string" under "Цвет &реплик"    PickInputTextColor
-  //   N36        "-", Ctrl+S                          ConvertInputLayout (as the layout button)
-  //   User2      "&User" under "&Параметры шрифта"    PickUserLineFont
-  //   Cpu2       "&Cpu" under "&Параметры шрифта"     PickReplyLineFont
-  //   Mystring1  "&My string" under "&Параметры шрифта"  PickInputFont
-  //   N13        "Вернуть первоначальные настройки"   RestoreDefaults
-  //   CpuUser1   "&Cpu\User" under "&Режим"           SwitchMode(Mode::kCpuUser)
-  //   Cpu31      "C&pu\Cpu" under "&Режим"            SwitchMode(Mode::kCpuCpu)
-  //   N38        "Ре&дактор"                          OpenEditor
-  //   N40        "&Full Screen" / "Normal"            ToggleFullScreen
-  //   N12        "&О программе..."                    OpenAbout
+  //   item       caption                               method
+  //   N2         "&Новый диалог"                       StartNewDialogue
+  //   N3         "-", Insert                           Send, as the send button
+  //   N4         "&Выход"                              ExitWithLog
+  //   N6         "&Цвет основного фона "               PickWindowBackground
+  //   N21        "Ц&вет фона поля вывода реплик"       PickViewBackground
+  //   N16        "Цв&ет фона поля ввода реплик"        PickInputBackground
+  //   N9         "Цве&т шрифтов кнопок на панели"      PickButtonCaptionColors
+  //   N15        "-", Ctrl+Z                           UndoLastLine, as the undo button
+  //   User1      "&User" in "Цвет &реплик"             PickUserLineColor
+  //   Cpu1       "&Cpu" in "Цвет &реплик"              PickReplyLineColor
+  //   Mystring2  "&My string" in "Цвет &реплик"        PickInputTextColor
+  //   N36        "-", Ctrl+S                           ConvertInputLayout, as the layout button
+  //   User2      "&User" in "&Параметры шрифта"        PickUserLineFont
+  //   Cpu2       "&Cpu" in "&Параметры шрифта"         PickReplyLineFont
+  //   Mystring1  "&My string" in "&Параметры шрифта"   PickInputFont
+  //   N13        "Вернуть первоначальные настройки"    RestoreDefaults
+  //   CpuUser1   "&Cpu\User" in "&Режим"               SwitchMode(Mode::kCpuUser)
+  //   Cpu31      "C&pu\Cpu" in "&Режим"                SwitchMode(Mode::kCpuCpu)
+  //   N38        "Ре&дактор"                           OpenEditor
+  //   N40        "&Full Screen", then "Normal"         ToggleFullScreen
+  //   N12        "&О программе..."                     OpenAbout
   //
   // N1 "&Система", N5 "&Настройки", N7, N10, N37 and N11 "С&правка" open their submenus; N8, N14
-  // and N39 are separators only. The buttons: SpeedButton1Click sends, SpeedButton2Click undoes,
-  // SpeedButton3Click converts the layout. Every control, item and timer carries its design name
-  // as its objectName.
- public slots:
+  // and N39 are separators only. The buttons' handlers: SpeedButton1Click calls Send,
+  // SpeedButton2Click UndoLastLine, SpeedButton3Click ConvertInputLayout.
   void FormCreate();
   void Timer1Timer();
   void Timer2Timer();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/Turn.h"
+
 namespace besedka {
 namespace {
 
-// The reserved character a part holds, or 0.
+// The first reserved character a part holds, or 0.
 char ReservedIn(std::string_view part) {
-  const std::size_t at = part.find_first_of("^_;");
-  return at == std::string_view::npos ? '\0' : part[at];
+  for (const char& c : part) {
+    if (HoldsReservedCharacter(std::string_view(&c, 1))) return c;
+  }
+  return '\0';
 }
 
 std::string Named(char reserved, std::string_view where) {
