@@ -21,8 +21,7 @@ namespace {
 
 LineLook LookOf(const QColor& color, const QFont& font) {
   LineLook look;
-  look.color = Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-                   static_cast<std::uint8_t>(color.blue())};
+  look.color = RgbOf(color);
   look.font_name = font.family().toStdString();
   look.font_size = font.pointSize() > 0 ? font.pointSize() : kWindowFontPoints;
   look.bold = font.bold();
