@@ -19,6 +19,7 @@
 #include "text/UpperCyrillic.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/FileBatch.h"
+#include "ui/console/tool/LogText.h"
 #include "ui/console/tool/StoreTool.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -28,7 +29,7 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr const char* kBaseUsage = "Usage: besedka base stats|export|import|forget|check ...\n";
+constexpr const char* kBaseUsage = "Usage: besedka base stats|export|import|forget|check|log ...\n";
 
 constexpr const char* kBaseHelp =
     "Usage: besedka base COMMAND [OPTIONS]\n"
@@ -40,6 +41,7 @@ constexpr const char* kBaseHelp =
     "  import [--format text|tsv] FILE       replace the store by an export\n"
     "  forget [--dry-run] [--fallback] TEXT  remove an answer and a key that were learned\n"
     "  check [--fix]                         list the lines that break the store's grammar\n"
+    "  log [--last N]                        the dialogue log Base/Log.Lorvan as text\n"
     "\n"
     "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
     "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
@@ -119,6 +121,7 @@ class Tool {
       if (command == "import") return Import(rest);
       if (command == "forget") return Forget(rest);
       if (command == "check") return Check(rest);
+      if (command == "log") return PrintLog(folder_, rest, out_, err_);
     } catch (const FileError& error) {
       err_ << "besedka: " << error.what() << "\n";
       return kFailed;
