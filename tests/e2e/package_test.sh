@@ -38,14 +38,26 @@ expect_eq "package name" "besedka" "$(dpkg-deb -f "$deb" Package)"
 expect_eq "package version" "1.9.5.2.5" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 # Read from the program by dpkg-shlibdeps, and the ones Qt loads without linking them.
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libedit2 \
   fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "the package does not depend on $library: $depends"
 done
 
+# What Debian's own checker finds: no error and no warning (it says that it runs as root).
+if ! report=$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1); then
+  fail "lintian: $report"
+fi
+grep -E '^[EW]: ' <<<"$report" && fail "lintian: $report"
+# The description as `apt show` prints it: no line that is only a "." or starts with ";".
+description=$(dpkg-deb -f "$deb" Description)
+grep -nE '^ *(\.|;)' <<<"$description" && fail "stray lines in the description: $description"
+
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+[[ -f "$root/usr/share/doc/besedka/copyright" ]] || fail "no usr/share/doc/besedka/copyright"
+zcat "$root/usr/share/doc/besedka/changelog.gz" | sed -n 1p | grep -q '^besedka (1\.9\.5\.2\.5) ' ||
+  fail "the changelog's first entry is not this version"
 installed="$root/usr/bin/besedka"
 [[ -x "$installed" ]] || fail "no program at usr/bin/besedka"
 
