@@ -32,7 +32,8 @@ constexpr std::string_view kCtrlD = "\x04";
 // `besedka --console` with a pseudo-terminal as its standard input, output and errors.
 class TerminalProcess {
  public:
-  explicit TerminalProcess(const std::filesystem::path& workdir) {
+  explicit TerminalProcess(const std::filesystem::path& workdir, const char* tick = "3600000") {
+    const std::string tick_setting = std::string("BESEDKA_TICK_MS=") + tick;
     pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ < 0) throw std::runtime_error("cannot make a pseudo-terminal");
     if (pid_ == 0) {
@@ -42,7 +43,7 @@ class TerminalProcess {
                            const_cast<char*>("LC_ALL=C"),
                            const_cast<char*>("HOME=/nonexistent"),
                            const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"),
-                           const_cast<char*>("BESEDKA_TICK_MS=3600000"),
+                           const_cast<char*>(tick_setting.c_str()),
                            const_cast<char*>("BESEDKA_RANDOM_SCRIPT=0"),
                            nullptr};
       char* const argv[] = {const_cast<char*>(BESEDKA_BINARY), const_cast<char*>("--console"),
@@ -165,6 +166,20 @@ TEST_F(TerminalEditingTest, CtrlDSendsAHalfTypedLineOnALineOfItsOwnAndEndsTheInp
   EXPECT_TRUE(chat.output().ends_with("\r\n")) << chat.output();
   // The end of input writes no log record.
   EXPECT_EQ(std::vector<std::string>{"Журнал"}, Read("Log.Lorvan"));
+}
+
+TEST_F(TerminalEditingTest, AnIdleRemarkGoesAboveTheHalfTypedLineWhichIsDrawnAgain) {
+  TerminalProcess chat(temp_.path(), "20");
+  std::size_t at = chat.WaitFor("\n> ");
+  chat.Type("При");
+  at = chat.WaitFor("При", at);
+  // The line is cleared, the remark written on it, and the prompt with the typed text follows.
+  at = chat.WaitFor("\r\033[KПомолчим?\r\n> При", at);
+  chat.Type("вет\r");
+  chat.WaitFor("вет\r\n", at);
+  chat.Type("/exit\r");
+  EXPECT_EQ(0, chat.Finish()) << chat.output();
+  EXPECT_EQ(std::vector<std::string>{"USER:     Привет."}, LoggedUserLines());
 }
 
 }  // namespace
