@@ -109,6 +109,12 @@ expect_eq "--version's status" 0 "$status"
 expect_eq "--version" "besedka 1.9.5.2.5" "$(cat "$scratch/version.out")"
 [[ ! -e "$home/.local" ]] || fail "--version made a working folder"
 
+# The tool's messages in the user's language, from the installed translations.
+[[ -f "$root/usr/share/locale/ru/LC_MESSAGES/besedka.mo" ]] || fail "no Russian messages installed"
+extra="LANG=ru_RU.UTF-8 LC_ALL=" run train-help "" train --help
+expect_eq "train --help in Russian" "Использование: besedka train [--save-every N] ФАЙЛ" \
+  "$(sed -n 1p "$scratch/train-help.out")"
+
 extra="" run help "" --help
 for option in $(grep -o -- '--[a-z]*' "$scratch/help.out" | sort -u); do
   zcat "$man_page" | sed 's/\\-/-/g' | grep -qF -- "$option" || fail "the man page does not name $option"

@@ -16,6 +16,7 @@
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/MissingBase.h"
+#include "ui/console/Translation.h"
 #include "ui/console/WorkFolderSetup.h"
 #include "ui/console/tool/BaseTool.h"
 #include "ui/console/tool/Train.h"
@@ -133,6 +134,7 @@ int RunTerminalCommand(int argc, char** argv) {
     return kUsageError;
   }
   // Files the tool's commands name are where the user was, not in the working folder.
+  if (!tool.empty()) UseMessageLanguage();
   std::error_code no_folder;
   const std::filesystem::path caller = std::filesystem::current_path(no_folder);
   if (const int status = EnterWorkFolder(workdir); status != 0) return status;

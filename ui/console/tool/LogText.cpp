@@ -7,6 +7,7 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "text/Cp1251.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 namespace {
@@ -40,10 +41,10 @@ std::optional<std::size_t> Count(std::string_view text) {
 }  // namespace
 
 const char* const kLogHelp =
-    "Usage: besedka base log [--last N]\n"
-    "Prints the dialogue log Base/Log.Lorvan as UTF-8 text, record by record, the oldest\n"
-    "first: each record is what the exit command appended, its date and time, the count of\n"
-    "learned phrases and the dialogue. --last N prints only the last N records.\n";
+    N_("Usage: besedka base log [--last N]\n"
+       "Prints the dialogue log Base/Log.Lorvan as UTF-8 text, record by record, the oldest\n"
+       "first: each record is what the exit command appended, its date and time, the count of\n"
+       "learned phrases and the dialogue. --last N prints only the last N records.\n");
 
 std::vector<std::vector<std::string>> LogRecords(const std::vector<std::string>& entries) {
   std::vector<std::vector<std::string>> records;
@@ -56,22 +57,23 @@ std::vector<std::vector<std::string>> LogRecords(const std::vector<std::string>&
 
 int PrintLog(const WorkFolder& folder, const std::vector<std::string_view>& args, std::ostream& out,
              std::ostream& err) {
-  const std::string usage = "Usage: besedka base log [--last N]\n";
+  const std::string usage = Tr("Usage: besedka base log [--last N]\n");
   std::optional<std::size_t> last;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      out << kLogHelp;
+      out << Tr(kLogHelp);
       return 0;
     }
     if (args[i] == "--last") {
       if (i + 1 == args.size() || !(last = Count(args[i + 1]))) {
-        err << "besedka base log: --last needs a whole number of records\n" << usage;
+        err << "besedka base log: " << Tr("--last needs a whole number of records") << "\n"
+            << usage;
         return kUsageError;
       }
       ++i;
       continue;
     }
-    err << "besedka base log: unknown option '" << args[i] << "'\n" << usage;
+    err << "besedka base log: " << Fill(Tr("unknown option '%s'"), {args[i]}) << "\n" << usage;
     return kUsageError;
   }
   PhraseList log;
