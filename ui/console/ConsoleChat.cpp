@@ -206,15 +206,17 @@ std::string PhraseFromLine(std::string_view utf8_line) {
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
   SystemClock clock;
   const WorkFolder folder(std::filesystem::current_path());
-  if (!EditLineReader::Available()) {
-    if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
-    ConsoleChat chat(folder, random, clock, std::cout, std::cerr);
-    return chat.Run(STDIN_FILENO, tick);
+  if (EditLineReader::Available()) {
+    EditLineReader reader("besedka");
+    if (reader.ready()) {
+      ConsoleChat chat(folder, random, clock, reader.out(), reader.err());
+      reader.err() << "Беседка: /help — список команд." << std::endl;
+      return chat.Run(reader, tick);
+    }
   }
-  EditLineReader reader("besedka");
-  ConsoleChat chat(folder, random, clock, reader.out(), reader.err());
-  reader.err() << "Беседка: /help — список команд." << std::endl;
-  return chat.Run(reader, tick);
+  if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
+  ConsoleChat chat(folder, random, clock, std::cout, std::cerr);
+  return chat.Run(STDIN_FILENO, tick);
 }
 
 }  // namespace besedka

@@ -82,6 +82,7 @@ EditLineReader::EditLineReader(const char* program_name)
       err_(err_buffer_.get()) {
   UseUtf8Characters();
   editor_ = el_init(program_name, stdin, stdout, stderr);
+  if (editor_ == nullptr) return;
   history_ = history_winit();
   HistEventW event;
   history_w(history_, &event, H_SETSIZE, 500);
@@ -106,6 +107,7 @@ EditLineReader::EditLineReader(const char* program_name)
 }
 
 EditLineReader::~EditLineReader() {
+  if (editor_ == nullptr) return;
   el_end(editor_);
   history_wend(history_);
 }

@@ -26,6 +26,8 @@ class EditLineReader final : public LineReader {
   EditLineReader(const EditLineReader&) = delete;
   EditLineReader& operator=(const EditLineReader&) = delete;
 
+  // Whether libedit could be set up on the terminal; only then may lines be read.
+  bool ready() const { return editor_ != nullptr; }
   std::optional<std::string> ReadLine(IdleSchedule& idle) override;
 
   // The streams the chat writes its output and errors to, which keep a line being typed whole.
