@@ -116,8 +116,10 @@ expect_eq "train --help in Russian" "Использование: besedka train [
   "$(sed -n 1p "$scratch/train-help.out")"
 
 extra="" run help "" --help
+# Read whole first: grep -q stops at its first match, and a writer cut off in a pipe fails it.
+man_text=$(zcat "$man_page" | sed 's/\\-/-/g')
 for option in $(grep -o -- '--[a-z]*' "$scratch/help.out" | sort -u); do
-  zcat "$man_page" | sed 's/\\-/-/g' | grep -qF -- "$option" || fail "the man page does not name $option"
+  grep -qF -- "$option" <<<"$man_text" || fail "the man page does not name $option"
 done
 grep -q 'BESEDKA_HOME' "$scratch/help.out" || fail "--help does not name BESEDKA_HOME"
 
