@@ -16,6 +16,7 @@ cleanup() {
   local pid
   for pid in "${running_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  [[ -n "${KEEP_SCRATCH:-}" ]] && cp -r "$scratch" "$KEEP_SCRATCH"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -114,4 +115,54 @@ start_on_fresh_work_folder() {
   make_work_folder "$work"
   start_program "$work" "$scratch/program.log"
   await_main_window "$app_pid"
+}
+
+# start_window_manager: Debian's openbox on the display, with its own default settings (none of
+# the user's), returning once it manages the screen.
+start_window_manager() {
+  mkdir -p "$scratch/openbox-config"
+  XDG_CONFIG_HOME="$scratch/openbox-config" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  running_pids+=("$!")
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
+# window_named PID PATTERN: waits up to 10 s for the process's shown window whose title matches
+# the glob PATTERN and prints its id; fails when none comes.
+window_named() {
+  local pid=$1 pattern=$2 id
+  for _ in $(seq 100); do
+    id=$(window_of "$pid" "$pattern" || true)
+    [[ -n "$id" ]] && {
+      echo "$id"
+      return 0
+    }
+    sleep 0.1
+  done
+  fail "no window '$pattern' appeared"
+}
+
+# position WINDOW: the window's top left corner on the screen, "x y".
+position() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
+}
+
+# await_still WINDOW: waits until the window has stood at one place for half a second and prints
+# that place.
+await_still() {
+  local window=$1 last="" now
+  for _ in $(seq 50); do
+    sleep 0.5
+    now=$(position "$window")
+    [[ "$now" == "$last" ]] && {
+      echo "$now"
+      return 0
+    }
+    last=$now
+  done
+  fail "the window did not come to rest"
 }

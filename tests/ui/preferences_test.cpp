@@ -515,6 +515,7 @@ class PreferencesTest : public QObject {
     Preferences p;
     p.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.form));
+    QTRY_VERIFY(!p.form.Timer7->isActive());  // the start-up shake is over
     p.form.move(40, 30);
     const QSize size = p.form.size();
     const QRect status = p.form.StatusBar1->geometry();
