@@ -151,18 +151,28 @@ position() {
     awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
 }
 
-# await_still WINDOW: waits until the window has stood at one place for half a second and prints
-# that place.
-await_still() {
-  local window=$1 last="" now
-  for _ in $(seq 50); do
-    sleep 0.5
-    now=$(position "$window")
-    [[ "$now" == "$last" ]] && {
-      echo "$now"
-      return 0
-    }
-    last=$now
+# frame_position WINDOW: the top left corner of the window manager's frame around the window on
+# the screen, "x y".
+frame_position() {
+  local x y extents left top
+  read -r x y <<<"$(position "$1")"
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+  IFS=', ' read -r left _ top _ <<<"${extents:-0, 0, 0, 0}"
+  echo "$((x - left)) $((y - top))"
+}
+
+# await_frame_at WINDOW X Y WHAT: waits up to 10 s until the window's frame stands at X Y and is
+# still there half a second later; fails naming WHAT and where the frame stands otherwise.
+await_frame_at() {
+  local window=$1 place="$2 $3" what=$4 now
+  for _ in $(seq 100); do
+    now=$(frame_position "$window")
+    if [[ "$now" == "$place" ]]; then
+      sleep 0.5
+      now=$(frame_position "$window")
+      [[ "$now" == "$place" ]] && return 0
+    fi
+    sleep 0.1
   done
-  fail "the window did not come to rest"
+  fail "$what left the frame at $now, not at $place"
 }

@@ -25,7 +25,7 @@ printf 'Привет!\r\n' | iconv -f UTF-8 -t CP1251 >"$exchange"
 laid=$(md5sum <"$exchange")
 start_program "$work" "$scratch/program.log"
 await_main_window "$app_pid"
-await_still "$main_window" >/dev/null
+await_frame_at "$main_window" 103 98 "the start-up shake"
 
 for key in alt+Cyrillic_en Cyrillic_er Cyrillic_er Return Down Return; do
   xdotool key "$key"

@@ -43,7 +43,8 @@ say() {
 }
 
 no_maximise "$main" "the main window"
-first_place=$(await_still "$main")
+# Every shake leaves the frame at 103/98, the first one too.
+await_frame_at "$main" 103 98 "the start-up shake"
 
 say 'привет' Return
 
@@ -80,9 +81,7 @@ xdotool key ctrl+z
 wait "$sampling"
 places=$(awk '{ print $2, $3 }' "$scratch/shake" | sort -u | wc -l)
 ((places >= 20)) || fail "the undo's shake showed $places places"
-undo_place=$(await_still "$main")
-[[ "$undo_place" == "$first_place" ]] ||
-  fail "the first shake left the window at $first_place, the undo's at $undo_place"
+await_frame_at "$main" 103 98 "the undo's shake"
 
 # The farewell: the geometry is sampled until the window is gone.
 xdotool type --delay 60 'пока'
