@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The real program under a real window manager (Debian's openbox), as a user meets it: Enter
-# sends; no window offers to maximise; the close button of the main window does nothing while
-# the About or the Editor window is open; once the About window is closed, typing and Insert
-# reach the dialogue without a click; every shake leaves the frame at one place, and the shake
-# after an undo shows at least 20 places on the screen while it runs; after «Пока» the closing
-# animation shows at least 20 sizes over at least a second, and the program ends with every
-# phrase in the log.
+# sends; every window is of a fixed size and none offers to maximise; the close button of the
+# main window does nothing while the About or the Editor window is open; once the About window
+# is closed, typing and Insert reach the dialogue without a click; every shake leaves the frame
+# at 103/98, the start-up one too, and the shake after an undo shows at least 20 places while it
+# runs; after «Пока» the closing animation shows at least 20 sizes over at least a second, and
+# the program ends with every phrase in the log.
 #   window_manager_test.sh BESEDKA_BINARY SOURCE_DIR
 set -euo pipefail
 binary=$(realpath "$1")
@@ -26,9 +26,14 @@ main=$main_window
 
 alive() { kill -0 "$app_pid" 2>/dev/null && window_of "$app_pid" "$main_title" >/dev/null; }
 
-# no_maximise WINDOW WHAT: the window manager offers no maximising for the window.
-no_maximise() {
-  local actions
+# fixed_frame WINDOW WHAT: the window asks for one size only, and the window manager offers to
+# close it but not to maximise it.
+fixed_frame() {
+  local actions hints smallest largest
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+  smallest=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+  largest=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+  [[ -n "$smallest" && "$smallest" == "$largest" ]] || fail "$2 is not of a fixed size: $hints"
   actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
   [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] || fail "$2: no close action in $actions"
   [[ "$actions" != *MAXIMIZE* ]] || fail "$2 can be maximised: $actions"
@@ -42,7 +47,7 @@ say() {
   sleep 0.5
 }
 
-no_maximise "$main" "the main window"
+fixed_frame "$main" "the main window"
 # Every shake leaves the frame at 103/98, the first one too.
 await_frame_at "$main" 103 98 "the start-up shake"
 
@@ -53,7 +58,7 @@ xdotool key alt+Cyrillic_pe
 sleep 0.4
 xdotool key Return
 about=$(window_named "$app_pid" "О программе")
-no_maximise "$about" "the About window"
+fixed_frame "$about" "the About window"
 wmctrl -i -c "$main"
 sleep 1
 alive || fail "the close button of the main window ended the program while the About window was open"
@@ -66,7 +71,7 @@ xdotool key alt+Cyrillic_en
 sleep 0.4
 xdotool key Cyrillic_de
 editor=$(window_named "$app_pid" "Редактор")
-no_maximise "$editor" "the Editor window"
+fixed_frame "$editor" "the Editor window"
 wmctrl -i -c "$main"
 sleep 1
 alive || fail "the close button of the main window ended the program while the Editor window was open"
