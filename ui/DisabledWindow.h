@@ -1,8 +1,8 @@
-// A top-level window while it is disabled (another window of the program takes the input) behaves
-// as one of the program's home platform: the window manager's close request is ignored, and the
-// texts that window would keep readable (menu captions, status texts) keep their normal colours
-// instead of Qt's grey. The controls still take no input. Closing from the program's own code
-// (the exit command) is not held back.
+// A top-level window while it is disabled (another window of the program takes the input): the
+// window manager's close request is ignored, and the texts that stay readable in a disabled
+// window on Windows (menu captions, status texts) keep their normal colours instead of Qt's grey.
+// The controls still take no input. Closing from the program's own code (the exit command) is
+// not held back.
 #pragma once
 
 #include <QObject>

@@ -1,7 +1,7 @@
-// Access keys that several items of one menu share, walked as the program's home platform walks
-// them: each press of the key moves the highlight to the next item with that key, wrapping
-// around, and opens or runs nothing; Enter then opens or runs the highlighted item. A key that
-// only one item of the menu has still opens or runs that item at once.
+// Access keys that several items of one menu share, walked as Windows menus walk them: each
+// press of the key moves the highlight to the next item with that key, wrapping around, and opens
+// or runs nothing; Enter then opens or runs the highlighted item. A key that only one item of the
+// menu has still opens or runs that item at once.
 #pragma once
 
 #include <QObject>

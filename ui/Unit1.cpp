@@ -312,8 +312,8 @@ void TForm1::BuildTimers() {
       {&Timer1, "Timer1", 1, true, &TForm1::Timer1Timer},
       {&Timer2, "Timer2", 1000, true, &TForm1::Timer2Timer},
       {&Timer3, "Timer3", 1, true, &TForm1::Timer3Timer},
-      // The 80 ticks of the closing animation take about 1.3 s, as on the system tick of the
-      // program's home platform; at 1 ms they would be over before anyone saw them.
+      // The 80 ticks of the closing animation take about 1.3 s, long enough to be seen; at 1 ms
+      // they would be over in a tenth of a second.
       {&Timer4, "Timer4", 16, false, &TForm1::Timer4Timer},
       {&Timer5, "Timer5", 1, true, &TForm1::Timer5Timer},
       {&Timer6, "Timer6", 3000, false, &TForm1::Timer6Timer},
