@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/IdleTick.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
 

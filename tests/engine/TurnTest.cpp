@@ -1,3 +1,4 @@
+#include "engine/IdleTick.h"
 #include "engine/Turn.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 #include "ui/console/DrawScript.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/ToolText.h"
-#include "ui/console/tool/TrainingChat.h"
+#include "ui/console/tool/TrainingSession.h"
 
 namespace besedka {
 namespace {
@@ -77,7 +77,7 @@ struct Tally {
   std::size_t dialogues = 0;
   std::size_t refused = 0;
   std::size_t first_refused_line = 0;
-  std::array<std::size_t, 8> outcomes{};
+  std::array<std::size_t, kTurnOutcomes> outcomes{};
 
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
 };
@@ -95,7 +95,7 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
 }
 
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
-                  const TrainingChat& chat, const std::string& store_name, double seconds) {
+                  const TrainingSession& chat, const std::string& store_name, double seconds) {
   out << "Trained on " << options.file.string() << ": " << Counted(tally.lines, "line", "lines")
       << ", " << Counted(tally.turns, "turn", "turns") << ", "
       << Counted(tally.dialogues, "dialogue", "dialogues") << ".\n";
@@ -154,7 +154,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     if (!text) throw FileError::CannotOpen(options.file);
     const std::vector<std::string_view> lines = SplitLines(*text);
 
-    TrainingChat chat(folder, random);
+    TrainingSession chat(folder, random);
     Tally tally;
     tally.lines = lines.size();
     ProgressBar bar(err, lines.size());
