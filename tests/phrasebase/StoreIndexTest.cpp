@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "phrasebase/PhraseList.h"
@@ -157,20 +158,25 @@ class RandomStore {
   std::mt19937 engine_;
 };
 
-class StoreIndexAgreement : public ::testing::TestWithParam<unsigned> {};
+// Each seed twice: removed lines taken out, and removed lines left empty in their places (where
+// the walks over the lines with those empty lines stand for the walks over the file).
+class StoreIndexAgreement
+    : public ::testing::TestWithParam<std::tuple<unsigned, StoreIndex::Removal>> {};
 
 TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
-  RandomStore random(GetParam());
+  const auto [seed, removal] = GetParam();
+  const bool in_place = removal == StoreIndex::Removal::kInPlace;
+  RandomStore random(seed);
   Lines lines;
   for (int i = random.Below(30); i > 0; --i) lines.push_back(random.Line());
-  StoreIndex index;
+  StoreIndex index(removal);
 
   for (int step = 0; step < 300; ++step) {
     const std::string text = random.Text(8);
     const int depth = 1 + random.Below(3);
     const int context = random.Below(static_cast<int>(lines.size()) + 3) - 2;
-    const std::string at_step = "seed " + std::to_string(GetParam()) + " step " +
-                                std::to_string(step) + " text '" + text + "'";
+    const std::string at_step =
+        "seed " + std::to_string(seed) + " step " + std::to_string(step) + " text '" + text + "'";
     switch (random.Below(5)) {
       case 0:
         ASSERT_EQ(index.FirstAnsweringKeyIn(lines, text), WalkKeySearch(lines, text)) << at_step;
@@ -205,8 +211,13 @@ TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
           const int removed_at =
               random.Below(20) == 0 ? 0 : 1 + random.Below(static_cast<int>(lines.size()) - 1);
           const std::string removed = lines[static_cast<std::size_t>(removed_at)];
-          lines.erase(lines.begin() + removed_at);
-          index.Removed(lines, removed_at, removed);
+          if (in_place && removed_at > 0) {
+            lines[static_cast<std::size_t>(removed_at)].clear();
+            index.Blanked(lines, removed_at, removed);
+          } else {
+            lines.erase(lines.begin() + removed_at);
+            index.Removed(lines, removed_at, removed);
+          }
           if (random.Below(2) == 0) {
             lines.push_back(removed + "y;");
             index.Appended(lines, static_cast<int>(lines.size()) - 1);
@@ -216,7 +227,10 @@ TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement, ::testing::Range(1u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement,
+                         ::testing::Combine(::testing::Range(1u, 41u),
+                                            ::testing::Values(StoreIndex::Removal::kShift,
+                                                              StoreIndex::Removal::kInPlace)));
 
 }  // namespace
 }  // namespace besedka
