@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "StoreWalks.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
-#include "text/ContainsFragment.h"
 #include "text/Cp1251.h"
 
 namespace besedka {
@@ -22,27 +22,9 @@ using Lines = std::vector<std::string>;
 
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
-template <typename Matches>
-int WalkFirst(const Lines& lines, const Matches& matches) {
-  for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
-    const auto record = ParseRecord(lines[static_cast<std::size_t>(i)]);
-    if (record && matches(*record)) return i;
-  }
-  return -1;
-}
-
-StoreAccess::ChainStep WalkChain(const Lines& lines, int context_line, int depth,
-                                 std::string_view text) {
-  for (int line = context_line + 1;; ++line) {
-    if (line >= static_cast<int>(lines.size())) return {false, line};
-    const std::string& entry = lines[static_cast<std::size_t>(line)];
-    if (entry.empty()) continue;
-    if (entry.front() != '_') return {false, line};
-    const auto record = ParseRecord(entry);
-    if (!record || record->depth != depth || !record->HasAnswer()) continue;
-    if (ContainsFragment(text, record->key)) return {true, line};
-  }
-}
+using testing::WalkChain;
+using testing::WalkFirst;
+using testing::WalkKeySearch;
 
 // The store's places as the test sees them: the text of each, or none once it was taken out.
 class Places {
@@ -145,12 +127,7 @@ TEST_P(HeldStoreAgreement, AnswersAsAWalkOverTheFileThroughAppendsAndRemovals) {
     ASSERT_EQ(static_cast<int>(file.size()), store.Count()) << at;
 
     const std::string text = RandomLine(engine) + RandomLine(engine);
-    ASSERT_EQ(WalkFirst(file,
-                        [&](const Record& r) {
-                          return r.HasAnswer() && ContainsFragment(text, r.full_key);
-                        }),
-              places.FileIndex(store.FirstAnsweringKeyIn(text)))
-        << at;
+    ASSERT_EQ(WalkKeySearch(file, text), places.FileIndex(store.FirstAnsweringKeyIn(text))) << at;
     const std::string probe_line = RandomLine(engine) + "^";
     if (const auto probe = ParseRecord(probe_line)) {
       ASSERT_EQ(WalkFirst(file, [&](const Record& r) { return r.key == probe->key; }),

@@ -7,47 +7,17 @@
 #include <tuple>
 #include <vector>
 
+#include "StoreWalks.h"
 #include "phrasebase/PhraseList.h"
-#include "phrasebase/Record.h"
-#include "text/ContainsFragment.h"
 
 namespace besedka {
 namespace {
 
 using Lines = StoreIndex::Lines;
 
-// ---- The walks in file order that the index must agree with ------------------------------------
-
-int WalkKeySearch(const Lines& lines, std::string_view text) {
-  for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
-    const auto record = ParseRecord(lines[static_cast<std::size_t>(i)]);
-    if (record && record->HasAnswer() && ContainsFragment(text, record->full_key)) return i;
-  }
-  return -1;
-}
-
-template <typename Matches>
-int WalkFirst(const Lines& lines, const Matches& matches) {
-  for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
-    const auto record = ParseRecord(lines[static_cast<std::size_t>(i)]);
-    if (record && matches(*record)) return i;
-  }
-  return -1;
-}
-
-StoreIndex::ChainStep WalkChain(const Lines& lines, int context_line, int depth,
-                                std::string_view text) {
-  const PhraseList list(lines);
-  for (int line = context_line + 1;; ++line) {
-    if (line >= list.Count()) return {false, line};
-    const std::string& entry = list.Get(line);
-    if (entry.empty()) continue;
-    if (entry.front() != '_') return {false, line};
-    const auto record = ParseRecord(entry);
-    if (!record || record->depth != depth || !record->HasAnswer()) continue;
-    if (ContainsFragment(text, record->key)) return {true, line};
-  }
-}
+using testing::WalkChain;
+using testing::WalkFirst;
+using testing::WalkKeySearch;
 
 // ---- Fixed cases
 // ---------------------------------------------------------------------------------
