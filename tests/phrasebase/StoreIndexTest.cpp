@@ -9,6 +9,7 @@
 
 #include "StoreWalks.h"
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/Record.h"
 
 namespace besedka {
 namespace {
