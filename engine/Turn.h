@@ -28,7 +28,8 @@ enum class TurnOutcome {
   kHumanTopic,    // no answer, and the last utterance repeated
   kFallback,      // a stock reply of "Base\W1.Dat" or "Base\W2.Dat"
 };
-inline constexpr int kTurnOutcomes = 9;
+// How many outcomes there are, for a tally indexed by them.
+inline constexpr int kTurnOutcomes = static_cast<int>(TurnOutcome::kFallback) + 1;
 
 // Runs one turn over `base` and says how it found its reply. A file that cannot be read or
 // written ends the turn at that point with a FileError, which propagates to the caller; what the

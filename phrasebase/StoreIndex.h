@@ -55,7 +55,7 @@ class StoreIndex {
   // Line `index` (which held `removed`) was taken out; `lines` is the list without it. An index
   // made for removals in place forgets everything instead.
   void Removed(const Lines& lines, int index, std::string_view removed);
-  // Line `index` (which held `removed`) is empty now and every other line where it was; for an
+  // Line `index` (which held `removed`) was emptied in place and no other line moved; for an
   // index made with Removal::kInPlace. The header's removal forgets everything.
   void Blanked(const Lines& lines, int index, std::string_view removed);
 

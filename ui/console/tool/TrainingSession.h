@@ -53,7 +53,8 @@ class TrainingSession final : private TurnHost {
   Random& random_;
   ChatState state_;
   std::string input_;
-  // The dialogue view's tail.
+  // The dialogue view's tail: a turn reads only its second to last line, so earlier lines read as
+  // empty.
   int view_count_ = 0;
   std::string before_last_;
   std::string last_;
