@@ -24,7 +24,7 @@
 
 #include "engine/ChatState.h"
 #include "engine/Turn.h"
-#include "phrasebase/AtomicFile.h"
+#include "io/AtomicFile.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"

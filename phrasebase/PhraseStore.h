@@ -14,9 +14,10 @@
 #include <optional>
 #include <string_view>
 
+#include "io/FileStamp.h"
+#include "io/WallClock.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreIndex.h"
-#include "phrasebase/WholeFile.h"
 
 namespace besedka {
 
@@ -24,7 +25,8 @@ class PhraseStore {
  public:
   using ChainStep = StoreIndex::ChainStep;
 
-  explicit PhraseStore(std::filesystem::path file);
+  // `clock` tells how recent the file's last change is when it is read.
+  explicit PhraseStore(std::filesystem::path file, const WallClock& clock = SystemWallClock());
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -55,7 +57,6 @@ class PhraseStore {
   std::uint64_t reads() const { return reads_; }
 
  private:
-  static std::optional<FileStamp> StampOf(const std::filesystem::path& path);
   bool StillCurrent(const FileStamp& now) const;
   void Reload();
   void Persist();
@@ -63,6 +64,7 @@ class PhraseStore {
   void RequireHeld() const;
 
   std::filesystem::path path_;
+  const WallClock* clock_;
   PhraseList list_;
   StoreIndex index_;
   std::optional<FileStamp> stamp_;  // empty: nothing is held, the next Current() reads

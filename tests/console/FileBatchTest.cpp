@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "support/TempFolder.h"
 
 namespace besedka {

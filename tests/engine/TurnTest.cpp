@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "history/IdleRemarks.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"

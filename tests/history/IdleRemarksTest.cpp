@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Turn.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseStore.h"
 #include "support/FakeTurnHost.h"

@@ -8,7 +8,7 @@
 #include "history/ExchangeFile.h"
 #include "history/ExchangePath.h"
 #include "history/SelfTalk.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"

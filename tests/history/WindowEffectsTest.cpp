@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "history/WindowEffects.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "text/Random.h"
 
 namespace besedka {

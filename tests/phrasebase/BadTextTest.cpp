@@ -16,7 +16,7 @@
 #include "history/ExchangeFile.h"
 #include "history/ExchangePath.h"
 #include "history/SelfTalk.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"

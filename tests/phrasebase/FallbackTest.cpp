@@ -6,7 +6,7 @@
 #include <string>
 
 #include "StoreFixture.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 
 namespace besedka::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "StoreFixture.h"
 #include "phrasebase/Fallback.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/Lookup.h"
 #include "text/UpperCyrillic.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/StorageForm.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 
 namespace besedka::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 

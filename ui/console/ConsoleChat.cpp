@@ -14,7 +14,7 @@
 
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
@@ -186,13 +187,7 @@ class Tool {
   }
 
   // The raw bytes of a file, for its backup; throws FileError::CannotOpen.
-  static std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in || in.bad() || std::filesystem::is_directory(path)) throw FileError::CannotOpen(path);
-    return std::move(bytes).str();
-  }
+  static std::string ReadBytes(const std::filesystem::path& path) { return ReadFileBytes(path); }
 
   static std::vector<std::string> Entries(const std::string& bytes) {
     return ReadStorageForm(bytes);

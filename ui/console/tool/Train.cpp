@@ -14,7 +14,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
@@ -83,15 +84,11 @@ struct Tally {
 };
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-  std::error_code ec;
-  // A folder opens as a stream but reads as nothing, which would pass for an empty file.
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
+  std::string bytes;
+  if (!ReadWholeFile(path, [&bytes](std::string_view piece) { bytes.append(piece); })) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,

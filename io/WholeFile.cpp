@@ -1,15 +1,19 @@
-#include "phrasebase/WholeFile.h"
+#include "io/WholeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
+
+#include "io/Descriptor.h"
+#include "io/FileError.h"
 
 namespace besedka {
 namespace {
 
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 // Large enough that the system calls cost nothing beside the copying, small enough to stay in
 // the processor's cache while it is parsed.
 constexpr std::size_t kPieceSize = 1u << 20;
@@ -44,51 +48,44 @@ class PieceBuffer {
   std::unique_ptr<char[]> own_;
 };
 
-std::int64_t Nanos(const timespec& t) {
-  return static_cast<std::int64_t>(t.tv_sec) * kNanosPerSecond + t.tv_nsec;
-}
-
 }  // namespace
 
-FileStamp StampFromStat(const struct stat& info) {
-  FileStamp stamp;
-  stamp.device = static_cast<std::uint64_t>(info.st_dev);
-  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-  stamp.size = static_cast<std::int64_t>(info.st_size);
-  stamp.modified_ns = Nanos(info.st_mtim);
-  stamp.changed_ns = Nanos(info.st_ctim);
-  stamp.fine_grained = info.st_mtim.tv_nsec != 0 || info.st_ctim.tv_nsec != 0;
-  return stamp;
-}
-
-std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return StampFromStat(info);
-}
-
 std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
-                                       const std::function<void(std::string_view)>& sink) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+                                       const std::function<void(std::string_view)>& sink,
+                                       std::size_t limit) {
+  // O_NONBLOCK keeps a FIFO from hanging the open; it means nothing for a regular file.
+  const Descriptor file = Descriptor::Open(path, O_RDONLY | O_NONBLOCK);
+  if (!file.valid()) return std::nullopt;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uintmax_t>(info.st_size) > limit) {
+    return std::nullopt;
+  }
   const FileStamp stamp = StampFromStat(info);
   const PieceBuffer buffer;
+  std::size_t taken = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), kPieceSize);
+    const ssize_t got = ::read(file.get(), buffer.data(), kPieceSize);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    const auto size = static_cast<std::size_t>(got);
+    // The file may grow while it is read.
+    if (size > limit - taken) return std::nullopt;
+    taken += size;
+    sink(std::string_view(buffer.data(), size));
   }
   return stamp;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path, std::size_t limit) {
+  std::string bytes;
+  const auto stamp = ReadWholeFile(
+      path, [&bytes](std::string_view piece) { bytes.append(piece); }, limit);
+  if (!stamp) throw FileError::CannotOpen(path);
+  return bytes;
 }
 
 }  // namespace besedka

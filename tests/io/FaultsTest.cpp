@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleProcess.h"
+#include "support/ConsoleProcess.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 

@@ -1,4 +1,4 @@
-#include "phrasebase/AtomicFile.h"
+#include "io/AtomicFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
