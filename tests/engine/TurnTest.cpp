@@ -12,6 +12,7 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "support/BaseFolder.h"
+#include "support/ExpectFileError.h"
 #include "support/FakeTurnHost.h"
 #include "support/ScriptedRandom.h"
 #include "text/Cp1251.h"
@@ -333,12 +334,7 @@ TEST_P(TurnFailure, MissingFileEndsTheTurnAfterTheEchoAndKeepsTheRest) {
   SetPrevReply("Как дела?");
   state_.PauseTicks = 7;
 
-  try {
-    Say(c.typed);
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot open file " + (temp_.path() / "Base" / c.missing).string(), error.what());
-  }
+  EXPECT_FILE_ERROR(Say(c.typed), kCannotOpen, temp_.path() / "Base" / c.missing);
   const std::string shown = Utf(ShownForm(Cp(c.typed)));
   Lines view = c.view_before;
   view.push_back(shown);
@@ -372,12 +368,7 @@ TEST_F(TurnTest, UnpublishedReplyIsShownButTheTurnIsNotCompleted) {
   host_.publish_fails_at = "/no/such/folder/Txt.Dat";
   SetPrevReply("Как дела?");
   state_.PauseTicks = 5;
-  try {
-    Run();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string("Cannot create file /no/such/folder/Txt.Dat"), error.what());
-  }
+  EXPECT_FILE_ERROR(Run(), kCannotCreate, "/no/such/folder/Txt.Dat");
   EXPECT_EQ((Lines{"Пока.", "Понятно."}), host_.ViewText());
   EXPECT_EQ((Lines{"USER:     Пока.", "CPU:     Понятно."}), host_.TranscriptText());
   EXPECT_EQ((std::vector<Cursor>{Cursor::kHourGlass, Cursor::kNo}), host_.cursors);

@@ -12,6 +12,7 @@
 #include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "support/BaseFolder.h"
+#include "support/ExpectFileError.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -132,24 +133,14 @@ INSTANTIATE_TEST_SUITE_P(Stores, DialogueLogCount,
 TEST_F(DialogueLogTest, MissingLogIsReportedAndNotCreated) {
   std::filesystem::remove(temp_ / "Base/Log.Lorvan");
   AddTurn("Привет.", "Здравствуй.");
-  try {
-    Exit();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot open file " + (temp_.path() / "Base" / "Log.Lorvan").string(), error.what());
-  }
+  EXPECT_FILE_ERROR(Exit(), kCannotOpen, temp_.path() / "Base" / "Log.Lorvan");
   EXPECT_FALSE(std::filesystem::exists(temp_ / "Base/Log.Lorvan"));
 }
 
 TEST_F(DialogueLogTest, MissingStoreIsReportedAndLeavesTheLogAsItWas) {
   std::filesystem::remove(temp_ / "Base/Words.Dat");
   const std::string before = temp_.ReadBytes("Base/Log.Lorvan");
-  try {
-    Exit();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot open file " + (temp_.path() / "Base" / "Words.Dat").string(), error.what());
-  }
+  EXPECT_FILE_ERROR(Exit(), kCannotOpen, temp_.path() / "Base" / "Words.Dat");
   EXPECT_EQ(before, temp_.ReadBytes("Base/Log.Lorvan"));
 }
 

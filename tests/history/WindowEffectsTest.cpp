@@ -8,6 +8,7 @@
 
 #include "history/WindowEffects.h"
 #include "io/FileError.h"
+#include "support/ExpectFileError.h"
 #include "text/Random.h"
 
 namespace besedka {
@@ -204,12 +205,7 @@ TEST(ClosingAnimation, AFailedExitStopsTheAnimationAndIsReportedOnce) {
   for (int i = 0; i < 79; ++i) closing.Tick(window, window);
   window.log.clear();
 
-  try {
-    closing.Tick(window, window);
-    FAIL() << "the failed exit was not reported";
-  } catch (const FileError& error) {
-    EXPECT_STREQ("Cannot open file Base/Log.Lorvan", error.what());
-  }
+  EXPECT_FILE_ERROR(closing.Tick(window, window), kCannotOpen, "Base/Log.Lorvan");
   EXPECT_EQ((std::vector<std::string>{"exit", "timer off"}), window.log);
   EXPECT_TRUE(closing.stopped());
 

@@ -8,6 +8,8 @@
 #include "StoreFixture.h"
 #include "io/FileError.h"
 
+#include "support/ExpectFileError.h"
+
 namespace besedka::testing {
 namespace {
 
@@ -104,12 +106,7 @@ TEST_F(LookUpStore, EmptyStoreFindsNothing) {
 
 TEST_F(LookUpStore, MissingStoreThrowsCannotOpen) {
   state_.InputUpper = Cp("ПРИВЕТ.");
-  try {
-    LookUpPhrase(state_, store_, random_);
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_STREQ(error.what(), ("Cannot open file " + store_.path().string()).c_str());
-  }
+  EXPECT_FILE_ERROR(LookUpPhrase(state_, store_, random_), kCannotOpen, store_.path());
 }
 
 // A chain learned over one dialogue and the next dialogue's start.

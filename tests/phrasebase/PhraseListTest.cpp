@@ -10,6 +10,7 @@
 
 #include "io/FileError.h"
 #include "phrasebase/StorageForm.h"
+#include "support/ExpectFileError.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 
@@ -131,14 +132,7 @@ TEST_F(PhraseFileTest, LoadingWhatCannotBeReadThrowsCannotOpen) {
   for (const auto& path : {folder_ / "Base/Missing.Dat", folder_ / "Base/Folder.Dat",
                            folder_ / "NoSuchFolder/Words.Dat"}) {
     PhraseList list(Entries{"kept"});
-    try {
-      list.Load(path);
-      ADD_FAILURE() << path;
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.kind(), FileError::Kind::kCannotOpen);
-      EXPECT_STREQ(error.what(), ("Cannot open file " + path.string()).c_str());
-      EXPECT_EQ(error.path(), path);
-    }
+    EXPECT_FILE_ERROR(list.Load(path), kCannotOpen, path);
     EXPECT_THAT(list.entries(), ElementsAre("kept"));
   }
 }
@@ -156,13 +150,7 @@ TEST_F(PhraseFileTest, FailedSaveKeepsTheOldFileAndThrowsCannotCreate) {
 
   for (const auto& path : {folder_ / "File/Words.Dat", folder_ / "NoSuchFolder/Words.Dat", words_,
                            folder_ / "Base/Folder.Dat"}) {
-    try {
-      PhraseList(Entries{"new"}).Save(path);
-      ADD_FAILURE() << path;
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.kind(), FileError::Kind::kCannotCreate);
-      EXPECT_STREQ(error.what(), ("Cannot create file " + path.string()).c_str());
-    }
+    EXPECT_FILE_ERROR(PhraseList(Entries{"new"}).Save(path), kCannotCreate, path);
   }
   EXPECT_EQ(folder_.ReadBytes("Base/Words.Dat"), old_bytes);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Base/Folder.Dat/inside"));

@@ -12,6 +12,8 @@
 #include "StoreFixture.h"
 #include "io/FileError.h"
 
+#include "support/ExpectFileError.h"
+
 namespace besedka::testing {
 namespace {
 
@@ -143,12 +145,7 @@ TEST_F(PhraseStoreFile, FailedSaveDropsTheChangesAndTheNextUseReadsTheDisk) {
   // A file where the temporary file should go: nothing can be created in the folder.
   std::filesystem::rename(folder_ / "Base", folder_ / "Moved");
   folder_.WriteBytes("Base", "");
-  try {
-    store_.SaveChanges();
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + store_.path().string());
-  }
+  EXPECT_FILE_ERROR(store_.SaveChanges(), kCannotCreate, store_.path());
   std::filesystem::remove(folder_ / "Base");
   std::filesystem::rename(folder_ / "Moved", folder_ / "Base");
 
@@ -188,15 +185,8 @@ TEST_F(PhraseStoreFile, MissingStoreThrowsEveryTimeAndServesNothingFromMemory) {
   ASSERT_EQ(store_.Current().Count(), 1);
   std::filesystem::remove(folder_ / "Base/Words.Dat");
 
-  const std::string message = "Cannot open file " + store_.path().string();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      store_.Current();
-      FAIL() << "no FileError";
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.kind(), FileError::Kind::kCannotOpen);
-      EXPECT_EQ(std::string(error.what()), message);
-    }
+    EXPECT_FILE_ERROR(store_.Current(), kCannotOpen, store_.path());
   }
 
   Write("Base/Words.Dat", {"НОВЫЙ"});
@@ -205,23 +195,12 @@ TEST_F(PhraseStoreFile, MissingStoreThrowsEveryTimeAndServesNothingFromMemory) {
 
 TEST_F(PhraseStoreFile, FolderInPlaceOfTheStoreThrowsCannotOpen) {
   std::filesystem::create_directories(folder_ / "Base/Words.Dat");
-  try {
-    store_.Current();
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + store_.path().string());
-  }
+  EXPECT_FILE_ERROR(store_.Current(), kCannotOpen, store_.path());
 }
 
 TEST_F(PhraseStoreFile, FailedSaveThrowsCannotCreateAndKeepsTheFile) {
   PhraseStore nowhere(folder_ / "Nowhere/Words.Dat");
-  try {
-    nowhere.Save(PhraseList({"A"}));
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.kind(), FileError::Kind::kCannotCreate);
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + nowhere.path().string());
-  }
+  EXPECT_FILE_ERROR(nowhere.Save(PhraseList({"A"})), kCannotCreate, nowhere.path());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Nowhere"));
 }
 

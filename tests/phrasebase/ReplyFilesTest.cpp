@@ -6,6 +6,7 @@
 
 #include "StoreFixture.h"
 #include "io/FileError.h"
+#include "support/ExpectFileError.h"
 
 namespace besedka::testing {
 namespace {
@@ -37,13 +38,8 @@ TEST_F(ReplyFile, EmptyReplyFileGivesTheEmptyString) {
 }
 
 TEST_F(ReplyFile, MissingReplyFileThrowsCannotOpen) {
-  try {
-    DrawReplyRow(work_, files::kLongReplies, random_);
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open file " + work_.Resolve(files::kLongReplies).string());
-  }
+  EXPECT_FILE_ERROR(DrawReplyRow(work_, files::kLongReplies, random_), kCannotOpen,
+                    work_.Resolve(files::kLongReplies));
 }
 
 }  // namespace
