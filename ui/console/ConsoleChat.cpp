@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -60,7 +61,7 @@ void ConsoleChat::LoadStore() {
     const int learned = std::max(0, store_.Current().Count() - 1);
     err_ << "Загрузка окончена\n"
          << "Загружено фраз выученных программой: " << learned << std::endl;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }
@@ -89,7 +90,7 @@ void ConsoleChat::Send(std::string phrase) {
   echo_pending_ = true;
   try {
     RunTurn(state_, *this, TurnContext{.folder = folder_, .store = store_, .random = random_});
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
   echo_pending_ = false;
@@ -104,7 +105,7 @@ void ConsoleChat::IdleTimerTick() {
   if (finished_) return;
   try {
     if (IdleTick(state_, *this, folder_, random_)) idle_failures_.Succeeded();
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     // Every later tick tries again; one report per streak is enough.
     if (idle_failures_.Failed()) err_ << error.what() << std::endl;
   }
@@ -114,7 +115,7 @@ void ConsoleChat::Exit() {
   try {
     AppendLogRecord(folder_, store_, transcript_, clock_);
     finished_ = true;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }

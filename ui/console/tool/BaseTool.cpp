@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -120,7 +121,7 @@ class Tool {
       if (command == "import") return Import(rest);
       if (command == "forget") return Forget(rest);
       if (command == "check") return Check(rest);
-    } catch (const FileError& error) {
+    } catch (const std::exception& error) {
       err_ << "besedka: " << error.what() << "\n";
       return kFailed;
     }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -200,7 +201,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
                  elapsed);
     return 0;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     if (options.progress && started) err << "\n";
     err << "besedka: ";
     if (line_number > 0) err << file_name << " line " << line_number << ": ";
