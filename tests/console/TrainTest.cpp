@@ -173,6 +173,8 @@ struct TypedCase {
   std::string phrase;  // UTF-8
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
 class TypedPhraseTest : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedPhraseTest, IsWhatTheChatSends) {

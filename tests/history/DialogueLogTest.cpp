@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ struct CountCase {
   Lines store;
   int learned;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.store.size() << " lines, " << c.learned << " learned"; }
 
 class DialogueLogCount : public DialogueLogTest, public ::testing::WithParamInterface<CountCase> {};
 

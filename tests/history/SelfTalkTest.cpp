@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "history/EditorSettings.h"
@@ -77,6 +78,8 @@ struct TextCase {
   std::string bytes;
   std::string text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ExchangeText : public ::testing::TestWithParam<TextCase> {};
 
@@ -249,6 +252,8 @@ struct EnvironmentCase {
   std::string drives;  // empty: none
 };
 
+void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
+
 class DrivesFolderFrom : public ::testing::TestWithParam<EnvironmentCase> {};
 
 TEST_P(DrivesFolderFrom, Environment) {
@@ -306,6 +311,8 @@ struct IntervalTextCase {
   int value;
 };
 
+void PrintTo(const IntervalTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class IntervalText : public ::testing::TestWithParam<IntervalTextCase> {};
 
 TEST_P(IntervalText, ReadsAs) { EXPECT_EQ(GetParam().value, IntervalFromText(GetParam().text)); }
@@ -325,6 +332,8 @@ struct IntervalValueCase {
   int on_focus_loss;
   int period;
 };
+
+void PrintTo(const IntervalValueCase& c, std::ostream* os) { *os << c.value << " ms"; }
 
 class IntervalValue : public ::testing::TestWithParam<IntervalValueCase> {};
 

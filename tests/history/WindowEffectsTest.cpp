@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,6 +161,8 @@ struct ClosingCase {
   int ticks;
   int close_cues;
 };
+
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.ticks << " ticks"; }
 
 class ClosingGeometry : public ::testing::TestWithParam<ClosingCase> {};
 

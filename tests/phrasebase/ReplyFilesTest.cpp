@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "StoreFixture.h"
@@ -17,6 +19,8 @@ struct DrawCase {
   int draw;
   const char* row;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << "draw " << c.draw; }
 
 class DrawReply : public StoreFixture, public ::testing::WithParamInterface<DrawCase> {};
 
