@@ -127,17 +127,19 @@ using Setup = std::function<std::string(Workplace&)>;
 // Acts between the first and the second turn.
 using Between = std::function<void(Workplace&)>;
 
+// The conversation each fault meets: three turns, the fault's error in place of a reply where it
+// strikes. A case states the fault and what it changes of this conversation.
 struct FaultCase {
   const char* name;
-  Setup setup;                // makes the fault; returns why it cannot be made here, or nothing
-  Between between = nullptr;  // acts after the first turn, or nothing
-  bool store_readable;        // whether the loading step can read the store
-  const char* first;          // the phrase of the first turn and its reply, or its error
-  const char* first_answer;
-  const char* second;
-  const char* second_answer;
-  const char* third;  // the conversation goes on
-  const char* third_answer;
+  Setup setup;                   // makes the fault; returns why it cannot be made here, or nothing
+  Between between = nullptr;     // acts after the first turn, or nothing
+  bool store_readable = true;    // whether the loading step can read the store
+  const char* first = "привет";  // the phrase of the first turn and its reply, or its error
+  const char* first_answer = "reply: Понятно.";
+  const char* second = "хорошо";
+  const char* second_answer;        // where the fault strikes, as a rule
+  const char* third = "как дела?";  // the conversation goes on
+  const char* third_answer = "reply: Хорошо.";
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -250,91 +252,47 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, Fault,
     ::testing::Values(FaultCase{.name = "ReadOnlyBaseFolder",
                                 .setup = ReadOnlyBase,
-                                .store_readable = true,
-                                .first = "привет",
-                                .first_answer = "reply: Понятно.",
-                                .second = "хорошо",
-                                .second_answer = "error: Cannot create file <Base>/W2.Dat",
-                                .third = "как дела?",
-                                .third_answer = "reply: Хорошо."},
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
                       FaultCase{.name = "ImmutableBaseFolder",
                                 .setup = ImmutableBase,
-                                .store_readable = true,
-                                .first = "привет",
-                                .first_answer = "reply: Понятно.",
-                                .second = "хорошо",
-                                .second_answer = "error: Cannot create file <Base>/W2.Dat",
-                                .third = "как дела?",
-                                .third_answer = "reply: Хорошо."},
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
                       FaultCase{.name = "FullDisk",
                                 .setup = FullDisk,
-                                .store_readable = true,
-                                .first = "привет",
-                                .first_answer = "reply: Понятно.",
-                                .second = "хорошо",
-                                .second_answer = "error: Cannot create file <Base>/W2.Dat",
-                                .third = "как дела?",
-                                .third_answer = "reply: Хорошо."},
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
                       FaultCase{.name = "FileSizeLimit",
                                 .setup = SizeLimit,
-                                .store_readable = true,
-                                .first = "привет",
-                                .first_answer = "reply: Понятно.",
-                                .second = "хорошо",
-                                .second_answer = "error: Cannot create file <Base>/W2.Dat",
-                                .third = "как дела?",
-                                .third_answer = "reply: Хорошо."},
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
                       FaultCase{.name = "PhraseStoreIsAFolder",
                                 .setup = StoreIsAFolder,
                                 .store_readable = false,
-                                .first = "привет",
                                 .first_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .second = "хорошо",
                                 .second_answer = "error: Cannot open file <Base>/Words.Dat",
                                 .third = "ты лох",
                                 .third_answer = "reply: Не груби."},
                       FaultCase{.name = "UnreadableStatementReplies",
                                 .setup = [](Workplace& p) { return Unreadable(p, "W2.Dat"); },
-                                .store_readable = true,
-                                .first = "привет",
                                 .first_answer = "error: Cannot open file <Base>/W2.Dat",
-                                .second = "хорошо",
-                                .second_answer = "error: Cannot open file <Base>/W2.Dat",
-                                .third = "как дела?",
-                                .third_answer = "reply: Хорошо."},
+                                .second_answer = "error: Cannot open file <Base>/W2.Dat"},
                       FaultCase{.name = "UnreadablePhraseStore",
                                 .setup = [](Workplace& p) { return Unreadable(p, "Words.Dat"); },
                                 .store_readable = false,
-                                .first = "привет",
                                 .first_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .second = "хорошо",
                                 .second_answer = "error: Cannot open file <Base>/Words.Dat",
                                 .third = "ты лох",
                                 .third_answer = "reply: Не груби."},
                       FaultCase{.name = "StatementRepliesRemovedBetweenTurns",
                                 .setup = Nothing,
                                 .between = [](Workplace& p) { fs::remove(p.Base() / "W2.Dat"); },
-                                .store_readable = true,
-                                .first = "привет",
-                                .first_answer = "reply: Понятно.",
-                                .second = "хорошо",
-                                .second_answer = "error: Cannot open file <Base>/W2.Dat",
-                                .third = "как дела?",
-                                .third_answer = "reply: Хорошо."},
+                                .second_answer = "error: Cannot open file <Base>/W2.Dat"},
                       FaultCase{.name = "PhraseStoreRemovedBetweenTurns",
                                 .setup = Nothing,
                                 .between = [](Workplace& p) { fs::remove(p.Base() / "Words.Dat"); },
-                                .store_readable = true,
-                                .first = "привет",
-                                .first_answer = "reply: Понятно.",
-                                .second = "хорошо",
                                 .second_answer = "error: Cannot open file <Base>/Words.Dat",
                                 .third = "ты лох",
                                 .third_answer = "reply: Не груби."},
                       FaultCase{.name = "BaseIsAFile",
                                 .setup = BaseIsAFile,
                                 .store_readable = false,
-                                .first = "привет",
                                 .first_answer = "error: Cannot open file <Base>/Words.Dat",
                                 .second = "ты лох",
                                 .second_answer = "error: Cannot open file <Base>/X.Dat",
