@@ -27,6 +27,8 @@ class PhraseStore {
 
   // `clock` tells how recent the file's last change is when it is read.
   explicit PhraseStore(std::filesystem::path file, const WallClock& clock = SystemWallClock());
+  // The store keeps the clock it is given, which must outlive it.
+  PhraseStore(std::filesystem::path file, const WallClock&& clock) = delete;
 
   const std::filesystem::path& path() const { return path_; }
 

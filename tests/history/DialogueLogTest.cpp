@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -10,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "history/Clock.h"
 #include "io/FileError.h"
+#include "io/WallClock.h"
 #include "phrasebase/PhraseFiles.h"
 #include "support/BaseFolder.h"
 #include "support/ExpectFileError.h"
@@ -116,7 +120,9 @@ struct CountCase {
   int learned;
 };
 
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.store.size() << " lines, " << c.learned << " learned"; }
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << c.store.size() << " lines, " << c.learned << " learned";
+}
 
 class DialogueLogCount : public DialogueLogTest, public ::testing::WithParamInterface<CountCase> {};
 
@@ -171,6 +177,27 @@ TEST_P(SystemClockTest, PlainLocaleGivesDayMonthYearAndHoursMinutesSeconds) {
       << clock.ShortDate();
   EXPECT_TRUE(std::regex_match(clock.LongTime(), std::regex(R"(\d\d:\d\d:\d\d)")))
       << clock.LongTime();
+}
+
+TEST_P(SystemClockTest, FormatsTheTimeOfTheWallClockItIsGiven) {
+  struct At : WallClock {
+    std::int64_t NowNanos() const override { return 1'053'180'309LL * 1'000'000'000 + 999; }
+  } at;  // 17 May 2003, 14:05:09 UTC
+  const std::optional<std::string> zone =
+      std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const SystemClock clock(at);
+  const std::string date = clock.ShortDate();
+  const std::string time = clock.LongTime();
+  if (zone) {
+    setenv("TZ", zone->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EXPECT_EQ("17.05.2003", date);
+  EXPECT_EQ("14:05:09", time);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SystemClockTest, ::testing::Values("C", "POSIX", "C.UTF-8"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -11,7 +12,8 @@
 
 #include "StoreFixture.h"
 #include "io/FileError.h"
-
+#include "io/FileStamp.h"
+#include "io/WallClock.h"
 #include "support/ExpectFileError.h"
 
 namespace besedka::testing {
@@ -121,6 +123,34 @@ std::vector<RewriteCase> RewritesSeenOnAnyClock() {
 INSTANTIATE_TEST_SUITE_P(Writers, PhraseStoreRewriteAfterOwnSave,
                          ::testing::ValuesIn(RewritesSeenOnAnyClock()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A wall clock set to a moment after the file's last change.
+class ClockAfter : public WallClock {
+ public:
+  ClockAfter(const std::filesystem::path& file, std::int64_t nanos)
+      : now_(StampOf(file)->changed_ns + nanos) {}
+  std::int64_t NowNanos() const override { return now_; }
+
+ private:
+  std::int64_t now_;
+};
+
+TEST_F(PhraseStoreFile, AFileChangedWithinAClockTickOfItsReadIsReadAgainAndAnOlderOneIsTrusted) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
+  const auto path = folder_ / "Base/Words.Dat";
+
+  const ClockAfter soon(path, 1'000'000);
+  PhraseStore just_changed(path, soon);
+  just_changed.Current();
+  just_changed.Current();
+  EXPECT_EQ(just_changed.reads(), 2u);
+
+  const ClockAfter later(path, 10'000'000'000);
+  PhraseStore settled(path, later);
+  settled.Current();
+  settled.Current();
+  EXPECT_EQ(settled.reads(), 1u);
+}
 
 TEST_F(PhraseStoreFile, OwnSaveIsHeldWithoutReadingItBack) {
   Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
