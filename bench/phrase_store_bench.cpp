@@ -25,6 +25,7 @@
 #include "engine/ChatState.h"
 #include "engine/Turn.h"
 #include "io/AtomicFile.h"
+#include "io/WholeFile.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"
@@ -56,11 +57,6 @@ fs::path WorkingCopy(const GeneratedStore& store, const char* name) {
   const fs::path copy = folder / "Words.Dat";
   fs::copy_file(store.path, copy, fs::copy_options::overwrite_existing);
   return copy;
-}
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A file changed a moment ago is read afresh on every use, as it must be; the benchmarks of an
@@ -166,7 +162,7 @@ void BM_LearningTurn(benchmark::State& state) {
   for (auto _ : state) {
     learn();
     state.PauseTiming();
-    const std::string bytes = FileBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     const auto started = std::chrono::steady_clock::now();
     WriteFileAtomically(floor_path, bytes);
     WriteFileAtomically(floor_path, bytes);
@@ -186,7 +182,7 @@ void BM_LearningTurn(benchmark::State& state) {
 void BM_TwoWholeFileSaves(benchmark::State& state) {
   const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
   const fs::path path = WorkingCopy(generated, "saves");
-  const std::string bytes = FileBytes(path);
+  const std::string bytes = ReadFileBytes(path);
   for (auto _ : state) {
     WriteFileAtomically(path, bytes);
     WriteFileAtomically(path, bytes);
@@ -309,7 +305,7 @@ void BM_Write(benchmark::State& state) {
 void BM_RawWrite(benchmark::State& state) {
   const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
   const fs::path path = generated.path.parent_path() / "Raw.Dat";
-  const std::string bytes = FileBytes(generated.path);
+  const std::string bytes = ReadFileBytes(generated.path);
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::size_t done = 0;

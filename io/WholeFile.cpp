@@ -52,15 +52,18 @@ class PieceBuffer {
 
 std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
                                        const std::function<void(std::string_view)>& sink,
-                                       std::size_t limit) {
-  // O_NONBLOCK keeps a FIFO from hanging the open; it means nothing for a regular file.
-  const Descriptor file = Descriptor::Open(path, O_RDONLY | O_NONBLOCK);
+                                       std::size_t limit, ReadFrom from) {
+  const bool streams = from == ReadFrom::kAnyStream;
+  // O_NONBLOCK keeps a FIFO from hanging the open; it means nothing for a regular file. A stream
+  // the user names is waited on, as its writer is meant to come.
+  const Descriptor file = Descriptor::Open(path, streams ? O_RDONLY : O_RDONLY | O_NONBLOCK);
   if (!file.valid()) return std::nullopt;
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uintmax_t>(info.st_size) > limit) {
-    return std::nullopt;
-  }
+  if (::fstat(file.get(), &info) != 0) return std::nullopt;
+  const bool regular = S_ISREG(info.st_mode);
+  const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
+  if (!(regular || (streams && stream))) return std::nullopt;
+  if (regular && static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
   const FileStamp stamp = StampFromStat(info);
   const PieceBuffer buffer;
   std::size_t taken = 0;
@@ -80,10 +83,10 @@ std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
   return stamp;
 }
 
-std::string ReadFileBytes(const std::filesystem::path& path, std::size_t limit) {
+std::string ReadFileBytes(const std::filesystem::path& path, std::size_t limit, ReadFrom from) {
   std::string bytes;
   const auto stamp = ReadWholeFile(
-      path, [&bytes](std::string_view piece) { bytes.append(piece); }, limit);
+      path, [&bytes](std::string_view piece) { bytes.append(piece); }, limit, from);
   if (!stamp) throw FileError::CannotOpen(path);
   return bytes;
 }

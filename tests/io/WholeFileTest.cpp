@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -34,6 +35,21 @@ TEST(ReadFileBytes, AMissingFileAFolderAndAFifoCannotBeOpened) {
   for (const char* name : {"missing", "folder", "fifo"}) {
     EXPECT_FILE_ERROR(ReadFileBytes(temp / name), kCannotOpen, temp / name);
   }
+}
+
+TEST(ReadFileBytes, APipeIsReadToItsEndOnlyWhenStreamsAreAllowedAndAFolderNever) {
+  int ends[2];
+  ASSERT_EQ(0, ::pipe(ends));
+  ASSERT_EQ(5, ::write(ends[1], "lines", 5));
+  ::close(ends[1]);
+  const fs::path pipe = "/dev/fd/" + std::to_string(ends[0]);
+  EXPECT_FILE_ERROR(ReadFileBytes(pipe), kCannotOpen, pipe);
+  EXPECT_EQ("lines", ReadFileBytes(pipe, 100, ReadFrom::kAnyStream));
+  ::close(ends[0]);
+
+  testing::TempFolder temp;
+  EXPECT_FILE_ERROR(ReadFileBytes(temp.path(), 100, ReadFrom::kAnyStream), kCannotOpen,
+                    temp.path());
 }
 
 TEST(ReadFileBytes, AFileLargerThanTheLimitCannotBeOpened) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -343,7 +344,8 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    const std::string text = ReadBytes(source);
+    const std::string text =
+        ReadFileBytes(source, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
     std::vector<LineProblem> problems;
     std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
     if (!problems.empty()) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -84,14 +85,6 @@ struct Tally {
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
 };
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, [&bytes](std::string_view piece) { bytes.append(piece); })) {
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
                   const TrainingChat& chat, const std::string& store_name, double seconds) {
   out << "Trained on " << options.file.string() << ": " << Counted(tally.lines, "line", "lines")
@@ -148,9 +141,10 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       err << "besedka: " << BaseLock::HeldMessage(folder, holder) << "\n";
       return 1;
     }
-    const std::optional<std::string> text = ReadWhole(options.file);
-    if (!text) throw FileError::CannotOpen(options.file);
-    const std::vector<std::string_view> lines = SplitLines(*text);
+    // The lines may come from a pipe the user names (a process substitution, /dev/stdin).
+    const std::string text =
+        ReadFileBytes(options.file, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
+    const std::vector<std::string_view> lines = SplitLines(text);
 
     TrainingChat chat(folder, random);
     Tally tally;
