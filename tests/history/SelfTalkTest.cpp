@@ -10,6 +10,7 @@
 #include "history/ExchangePath.h"
 #include "history/SelfTalk.h"
 #include "io/FileError.h"
+#include "support/ExpectFileError.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -27,16 +28,6 @@ unsigned ModeOf(const fs::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return 0;
   return info.st_mode & 0777;
-}
-
-template <typename F>
-std::string ErrorOf(F&& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return "no error";
 }
 
 // A working folder and a data home of its own, so that drive paths land inside the test's folder.
@@ -120,15 +111,13 @@ TEST_F(SelfTalkTest, AMissingFileIsReportedAndTheBufferKeepsItsText) {
   talk.Receive();
   fs::remove(drives() / "d" / "Txt.Dat");
 
-  EXPECT_EQ("Cannot open file " + (drives() / "d" / "Txt.Dat").string(),
-            ErrorOf([&] { talk.Receive(); }));
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, drives() / "d" / "Txt.Dat");
   EXPECT_EQ("kept\r\n", talk.Text());
 }
 
 TEST_F(SelfTalkTest, AFolderInPlaceOfTheFileCannotBeOpened) {
   fs::create_directories(drives() / "d" / "Txt.Dat");
-  EXPECT_EQ("Cannot open file " + (drives() / "d" / "Txt.Dat").string(),
-            ErrorOf([&] { talk.Receive(); }));
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, drives() / "d" / "Txt.Dat");
 }
 
 TEST_F(SelfTalkTest, PublishWritesTheReplyAndCrLfAndBecomesTheBuffer) {
@@ -170,18 +159,16 @@ TEST_F(SelfTalkTest, AnotherWritePathGetsTheRepliesWhileReadingStaysOnTheDrive) 
 
 TEST_F(SelfTalkTest, AnUnwritablePathIsReportedWithItsName) {
   talk.SetWritePath("missing\\out.txt");
-  EXPECT_EQ("Cannot create file " + (work() / "missing" / "out.txt").string(),
-            ErrorOf([&] { talk.Publish("lost"); }));
+  EXPECT_FILE_ERROR(talk.Publish("lost"), kCannotCreate, work() / "missing" / "out.txt");
   EXPECT_EQ("lost\r\n", talk.Text());
 
   // A drive folder that is a file cannot be created.
   temp.WriteBytes("data/besedka/drives/d/file", "x");
   talk.SetWritePath("D:\\file\\x.txt");
-  EXPECT_EQ("Cannot create file " + (drives() / "d" / "file" / "x.txt").string(),
-            ErrorOf([&] { talk.Publish("lost"); }));
+  EXPECT_FILE_ERROR(talk.Publish("lost"), kCannotCreate, drives() / "d" / "file" / "x.txt");
 
   talk.SetWritePath("");
-  EXPECT_EQ("Cannot create file ", ErrorOf([&] { talk.Publish("lost"); }));
+  EXPECT_FILE_ERROR(talk.Publish("lost"), kCannotCreate, "");
 }
 
 TEST_F(SelfTalkTest, DriveFoldersAreCreatedForTheUserAlone) {
@@ -282,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Variables, DrivesFolderFrom,
 TEST(SelfTalkWithoutHome, DrivePathsFailWithTheirOwnName) {
   TempFolder temp;
   SelfTalk talk{ExchangePaths(WorkFolder(temp.path()), ExchangeEnvironment{})};
-  EXPECT_EQ("Cannot open file D:\\Txt.Dat", ErrorOf([&] { talk.Receive(); }));
-  EXPECT_EQ("Cannot create file D:\\Txt.Dat", ErrorOf([&] { talk.Publish("x"); }));
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, "D:\\Txt.Dat");
+  EXPECT_FILE_ERROR(talk.Publish("x"), kCannotCreate, "D:\\Txt.Dat");
   // A path in the working folder still works.
   talk.SetWritePath("out.txt");
   talk.Publish("x");
