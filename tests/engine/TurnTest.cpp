@@ -14,6 +14,7 @@
 #include "support/BaseFolder.h"
 #include "support/ExpectFileError.h"
 #include "support/FakeTurnHost.h"
+#include "support/Printers.h"
 #include "support/ScriptedRandom.h"
 #include "text/Cp1251.h"
 

@@ -11,6 +11,7 @@
 #include "phrasebase/PhraseStore.h"
 #include "support/ExpectFileError.h"
 #include "support/FakeTurnHost.h"
+#include "support/Printers.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"

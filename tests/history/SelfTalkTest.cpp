@@ -11,6 +11,7 @@
 #include "history/SelfTalk.h"
 #include "io/FileError.h"
 #include "support/ExpectFileError.h"
+#include "support/Printers.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"

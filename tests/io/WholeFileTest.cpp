@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ExpectFileError.h"
+#include "support/Printers.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
