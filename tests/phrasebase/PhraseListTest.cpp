@@ -129,8 +129,10 @@ TEST_F(PhraseFileTest, SaveCreatesTheFileAndReplacesItWhole) {
 
 TEST_F(PhraseFileTest, LoadingWhatCannotBeReadThrowsCannotOpen) {
   std::filesystem::create_directories(folder_ / "Base/Folder.Dat");
+  // A FIFO planted under a phrase file's name is refused, not waited on.
+  ASSERT_EQ(0, ::mkfifo((folder_ / "Base/Fifo.Dat").c_str(), 0600));
   for (const auto& path : {folder_ / "Base/Missing.Dat", folder_ / "Base/Folder.Dat",
-                           folder_ / "NoSuchFolder/Words.Dat"}) {
+                           folder_ / "Base/Fifo.Dat", folder_ / "NoSuchFolder/Words.Dat"}) {
     PhraseList list(Entries{"kept"});
     EXPECT_FILE_ERROR(list.Load(path), kCannotOpen, path);
     EXPECT_THAT(list.entries(), ElementsAre("kept"));
