@@ -7,14 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <system_error>
 
 #include "io/FileError.h"
 #include "io/WholeFile.h"
