@@ -61,7 +61,7 @@ std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return std::nullopt;
   const bool regular = S_ISREG(info.st_mode);
-  const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
+  const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
   if (!(regular || (streams && stream))) return std::nullopt;
   if (regular && static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
   const FileStamp stamp = StampFromStat(info);
