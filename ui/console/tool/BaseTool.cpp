@@ -2,16 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
@@ -124,7 +125,7 @@ class Tool {
       if (command == "forget") return Forget(rest);
       if (command == "check") return Check(rest);
       if (command == "log") return PrintLog(folder_, rest, out_, err_);
-    } catch (const FileError& error) {
+    } catch (const std::exception& error) {
       err_ << "besedka: " << error.what() << "\n";
       return kFailed;
     }
@@ -199,13 +200,7 @@ class Tool {
   }
 
   // The raw bytes of a file, for its backup; throws FileError::CannotOpen.
-  static std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in || in.bad() || std::filesystem::is_directory(path)) throw FileError::CannotOpen(path);
-    return std::move(bytes).str();
-  }
+  static std::string ReadBytes(const std::filesystem::path& path) { return ReadFileBytes(path); }
 
   static std::vector<std::string> Entries(const std::string& bytes) {
     return ReadStorageForm(bytes);
@@ -362,7 +357,8 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    const std::string text = ReadBytes(source);
+    const std::string text =
+        ReadFileBytes(source, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
     std::vector<LineProblem> problems;
     std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
     if (!problems.empty()) {
