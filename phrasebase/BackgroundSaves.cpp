@@ -1,10 +1,7 @@
 #include "phrasebase/BackgroundSaves.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
-
-#include "phrasebase/PhraseList.h"
 
 namespace besedka {
 
@@ -104,21 +101,6 @@ void BackgroundSaves::Run() {
     if (listener_) listener_();
     changed_.notify_all();
   }
-}
-
-void LoadAfterSaves(BackgroundSaves* saves, PhraseList& list, const std::filesystem::path& path) {
-  if (saves) saves->Wait(path);
-  list.Load(path);
-}
-
-void SaveInBackground(BackgroundSaves* saves, PhraseList list, const std::filesystem::path& path) {
-  if (!saves) {
-    list.Save(path);
-    return;
-  }
-  // The function must be copyable; the list is moved into it once and never copied.
-  auto content = std::make_shared<const PhraseList>(std::move(list));
-  saves->Save(path, [content, path] { content->Save(path); });
 }
 
 }  // namespace besedka

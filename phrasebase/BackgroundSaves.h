@@ -14,11 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 
 namespace besedka {
-
-class PhraseList;
 
 class BackgroundSaves {
  public:
@@ -71,12 +69,5 @@ class BackgroundSaves {
   bool stopping_ = false;
   std::thread thread_;  // last: started once everything above is ready
 };
-
-// A phrase file as it stands once its saves have ended: waits for them, then loads `list` from
-// `path` as PhraseList::Load does. Without a writer it only loads.
-void LoadAfterSaves(BackgroundSaves* saves, PhraseList& list, const std::filesystem::path& path);
-// Saves `list` whole to `path` in the background, or at once as PhraseList::Save does (and throws
-// what it throws) when there is no writer.
-void SaveInBackground(BackgroundSaves* saves, PhraseList list, const std::filesystem::path& path);
 
 }  // namespace besedka

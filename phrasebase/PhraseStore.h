@@ -22,22 +22,29 @@
 #include <string_view>
 #include <vector>
 
+#include "io/FileStamp.h"
+#include "io/WallClock.h"
 #include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/StoreAccess.h"
 #include "phrasebase/StoreIndex.h"
-#include "phrasebase/WholeFile.h"
 
 namespace besedka {
 
-class PhraseStore {
+class PhraseStore final : public StoreAccess {
  public:
-  using ChainStep = StoreIndex::ChainStep;
-
-  // Without `saves` every save is written before it returns; with it, saves go to that writer,
-  // which must outlive the store.
-  explicit PhraseStore(std::filesystem::path file, BackgroundSaves* saves = nullptr);
+  // `clock` tells how recent the file's last change is when it is read. Without `saves` every
+  // save is written before it returns; with it, saves go to that writer, which must outlive the
+  // store.
+  explicit PhraseStore(std::filesystem::path file, const WallClock& clock = SystemWallClock(),
+                       BackgroundSaves* saves = nullptr);
+  PhraseStore(std::filesystem::path file, BackgroundSaves* saves)
+      : PhraseStore(std::move(file), SystemWallClock(), saves) {}
+  // The store keeps the clock it is given, which must outlive it.
+  PhraseStore(std::filesystem::path file, const WallClock&& clock,
+              BackgroundSaves* saves = nullptr) = delete;
   // Writes what is still only asked for and waits for it: nothing learned is lost.
-  ~PhraseStore();
+  ~PhraseStore() override;
   // The writer reads the held content in place: the store stays where it is.
   PhraseStore(const PhraseStore&) = delete;
   PhraseStore& operator=(const PhraseStore&) = delete;
@@ -48,6 +55,9 @@ class PhraseStore {
   // On a file that did not change this costs one stat call. A save still in the background is
   // waited for first; one only asked for is the current content already.
   const PhraseList& Current();
+  void Refresh() override { Current(); }
+  // A removal left to the writer is made by the next Refresh() or search, before a line is read.
+  const std::string& Line(int index) const override { return list_.Get(index); }
   // Writes the list whole (atomically) and holds it as the current content. Throws
   // FileError::CannotCreate, after which nothing is held and the next Current() reads the file.
   // In the background the failure is the writer's to report, and the next use reads the file.
@@ -57,19 +67,19 @@ class PhraseStore {
   // Searches over what the last Current() returned, answered as a walk in file order would
   // (see StoreIndex): the first answering top-level key in a phrase, the first record with a
   // whole key or a prefix-less key (-1: none), and one step of the dialogue continuation.
-  int FirstAnsweringKeyIn(std::string_view text);
-  int FirstWithWholeKey(std::string_view whole_key);
-  int FirstWithKey(std::string_view key);
-  ChainStep FollowChain(int context_line, int depth, std::string_view text);
+  int FirstAnsweringKeyIn(std::string_view text) override;
+  int FirstWithWholeKey(std::string_view whole_key) override;
+  int FirstWithKey(std::string_view key) override;
+  ChainStep FollowChain(int context_line, int depth, std::string_view text) override;
 
   // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
   // SaveChanges() writes them. Throws std::logic_error when nothing is held. With a writer, a
   // removal and the changes after it are made on its thread as their save starts; any use of
   // the store before that makes them first, so none can tell.
-  void Append(std::string_view text);
-  void Remove(int index);
+  void Append(std::string_view text) override;
+  void Remove(int index) override;
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.
-  void SaveChanges();
+  void SaveChanges() override;
 
   // Hands the saves asked for since the last call to the background writer, as one write.
   // Without a writer there is nothing to do: every save was written already.
@@ -85,7 +95,6 @@ class PhraseStore {
   std::uint64_t reads() const { return reads_; }
 
  private:
-  static std::optional<FileStamp> StampOf(const std::filesystem::path& path);
   bool StillCurrent(const FileStamp& now) const;
   void Reload();
   void Persist();
@@ -103,6 +112,7 @@ class PhraseStore {
   void RequireHeld() const;
 
   std::filesystem::path path_;
+  const WallClock* clock_;
   PhraseList list_;
   StoreIndex index_;
   std::optional<FileStamp> stamp_;  // empty: nothing is held, the next Current() reads

@@ -39,6 +39,22 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The main window's own control of that name: the Editor and the About window inside it reuse
+// some names, and are windows of their own.
+template <class T>
+T* Control(const TForm1& form, const char* name) {
+  for (T* candidate : form.findChildren<T*>(QString::fromLatin1(name))) {
+    const QObject* above = candidate->parent();
+    while (above != nullptr && above != &form &&
+           !(above->isWidgetType() && static_cast<const QWidget*>(above)->isWindow())) {
+      above = above->parent();
+    }
+    if (above == &form) return candidate;
+  }
+  std::fprintf(stderr, "the window has no %s\n", name);
+  std::exit(1);
+}
+
 // A working folder of its own: the default data with the generated store as its phrase store.
 fs::path WorkFolderWith(const fs::path& data, const GeneratedStore& store, const char* name) {
   const fs::path root = store.path.parent_path() / name;
@@ -70,7 +86,7 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
   WindowFigures figures;
   TForm1 form(root);
   form.show();
-  while (form.Timer3->isActive()) QCoreApplication::processEvents();
+  while (Control<QTimer>(form, "Timer3")->isActive()) QCoreApplication::processEvents();
   // The indexes are built while the user types the first phrase.
   form.saves().WaitAll();
 
@@ -93,7 +109,8 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
     // end, the turn's second save of the store.
     const std::string& early = store.early_keys[turn % store.early_keys.size()];
     form.state().PrevReply = form.state().PrevReplyUpper = early;
-    form.Edit1->setText(QString::fromUtf8("проверка сохранения номер ") + QString::number(turn));
+    Control<QLineEdit>(form, "Edit1")
+        ->setText(QString::fromUtf8("проверка сохранения номер ") + QString::number(turn));
     const int lines_before = form.ViewLineCount();
 
     // Let the timer run a while, then send from the loop as a key press would.

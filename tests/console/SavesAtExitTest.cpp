@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleProcess.h"
 #include "phrasebase/PhraseList.h"
+#include "support/ConsoleProcess.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/Turn.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
@@ -178,13 +178,15 @@ class BackgroundStore : public testing::BaseFolderTest<> {
 TEST_F(BackgroundStore, ATurnsTwoSavesAreOneWriteOfTheFinalContentReadNoMore) {
   Write("Words.Dat", {"Фразы", "ПРИВЕТ.^", "ДРУГОЕ^"});
   PhraseStore store(Path(), &saves_);
-  ChatState state;
-  state.InputUpper = Utf8ToCp1251("НОВОЕ");
-  state.PrevReplyUpper = Utf8ToCp1251("ПРИВЕТ.");
-  Learn(state, store,
+  std::string depth_prefix;
+  const std::string input_upper = Utf8ToCp1251("НОВОЕ");
+  const std::string prev_reply_upper = Utf8ToCp1251("ПРИВЕТ.");
+  Learn(store, depth_prefix,
         LearnInput{.key_candidate = Utf8ToCp1251("Новое."),
                    .shown_phrase = Utf8ToCp1251("Новое."),
-                   .view_line_count = 1});
+                   .view_line_count = 1,
+                   .input_upper = input_upper,
+                   .prev_reply_upper = prev_reply_upper});
   const Lines learned{"Фразы", "ДРУГОЕ^", "НОВОЕ.^", "ПРИВЕТ.^Новое.;"};
   // Asked for, not yet written; the record's move is left to the writer.
   EXPECT_EQ((Lines{"Фразы", "ПРИВЕТ.^", "ДРУГОЕ^"}), Read("Words.Dat"));

@@ -14,6 +14,7 @@
 #include "phrasebase/PhraseList.h"
 #include "text/Cp1251.h"
 #include "ui/QtText.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::TForm1;
@@ -46,7 +47,7 @@ class SizeLimit {
 };
 
 void Say(TForm1& form, const QString& phrase) {
-  TypeText(form.Edit1, phrase);
+  TypeText(besedka::testing::Edit1(form), phrase);
   form.SpeedButton1Click();
 }
 

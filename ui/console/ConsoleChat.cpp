@@ -1,31 +1,26 @@
 #include "ui/console/ConsoleChat.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <ostream>
 #include <utility>
 
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
+#include "ui/console/EditLineReader.h"
+#include "ui/console/PipeLineReader.h"
 #include "ui/console/TerminationSignal.h"
 
 namespace besedka {
 namespace {
-
-// Far more than the input line's 255 characters can take in UTF-8: what lies beyond is cut off
-// anyway, so an endless line without a break cannot fill the memory.
-constexpr size_t kLongestLineBytes = 4096;
 
 // Control characters, which a terminal would obey as commands: a reply file may hold any byte.
 bool IsControl(char c) {
@@ -64,7 +59,7 @@ void ConsoleChat::LoadStore() {
     store_.IndexInBackground();
     err_ << "Загрузка окончена\n"
          << "Загружено фраз выученных программой: " << learned << std::endl;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }
@@ -95,7 +90,7 @@ void ConsoleChat::Send(std::string phrase) {
   try {
     RunTurn(state_, *this,
             TurnContext{.folder = folder_, .store = store_, .random = random_, .saves = &saves_});
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
   echo_pending_ = false;
@@ -111,7 +106,7 @@ void ConsoleChat::IdleTimerTick() {
   if (finished_) return;
   try {
     if (IdleTick(state_, *this, folder_, random_)) idle_failures_.Succeeded();
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     // Every later tick tries again; one report per streak is enough.
     if (idle_failures_.Failed()) err_ << error.what() << std::endl;
   }
@@ -121,7 +116,7 @@ void ConsoleChat::Exit() {
   try {
     AppendLogRecord(folder_, store_, transcript_, clock_);
     finished_ = true;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }
@@ -198,8 +193,13 @@ void ConsoleChat::Show(int first) {
 }
 
 int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick, int stop_fd) {
-  // The writer's thread wakes the loop when a save has ended, so that a failure is told at once
-  // rather than at the next line; a byte in the pipe is all it says.
+  PipeLineReader reader(input_fd);
+  return Run(reader, tick, stop_fd);
+}
+
+int ConsoleChat::Run(LineReader& reader, std::chrono::milliseconds tick, int stop_fd) {
+  // The writer's thread wakes the wait for input when a save has ended, so that a failure is
+  // told at once rather than at the next line; a byte in the pipe is all it says.
   int wake[2] = {-1, -1};
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
     saves_.SetListener([fd = wake[1]] {
@@ -208,7 +208,15 @@ int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick, int stop_fd) 
     });
   }
   LoadStore();
-  const int status = ReadLines(input_fd, tick, stop_fd, wake[0]);
+  IdleSchedule idle(tick, [this] { IdleTimerTick(); });
+  idle.Watch(wake[0], [this, fd = wake[0]] {
+    char drained[64];
+    while (read(fd, drained, sizeof drained) > 0) {
+    }
+    ReportSaves();
+  });
+  idle.EndOn(stop_fd);
+  const int status = ReadLines(reader, idle);
   FinishSaves();
   saves_.SetListener(nullptr);
   for (const int fd : wake) {
@@ -217,63 +225,18 @@ int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick, int stop_fd) 
   return status;
 }
 
-int ConsoleChat::ReadLines(int input_fd, std::chrono::milliseconds tick, int stop_fd, int wake_fd) {
-  using Clock = std::chrono::steady_clock;
-  std::string pending;
-  auto next_tick = Clock::now() + tick;
-  while (!finished_) {
-    const auto now = Clock::now();
-    if (now >= next_tick) {
-      IdleTimerTick();
-      // A late tick is not made up for: after a long stall the count goes on from now.
-      next_tick += tick;
-      if (next_tick <= now) next_tick = now + tick;
-      continue;
+int ConsoleChat::ReadLines(LineReader& reader, IdleSchedule& idle) {
+  try {
+    while (!finished_) {
+      const auto line = reader.ReadLine(idle);
+      // The end of input (or a request to stop) closes the chat as the window's close control
+      // does: no log record.
+      if (!line) break;
+      HandleLine(*line);
     }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
-    // A negative descriptor is left out by poll.
-    pollfd watched[3] = {{.fd = input_fd, .events = POLLIN, .revents = 0},
-                         {.fd = stop_fd, .events = POLLIN, .revents = 0},
-                         {.fd = wake_fd, .events = POLLIN, .revents = 0}};
-    const int ready = poll(
-        watched, 3, static_cast<int>(std::min<long long>(wait, std::numeric_limits<int>::max())));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      err_ << "besedka: cannot wait for input: " << std::strerror(errno) << std::endl;
-      return 1;
-    }
-    if (ready == 0) continue;
-    // Asked to stop: what is sent is answered, and the chat ends as at the end of input.
-    if (watched[1].revents != 0) break;
-    if (watched[2].revents != 0) {
-      char drained[64];
-      while (read(wake_fd, drained, sizeof drained) > 0) {
-      }
-      ReportSaves();
-      if (watched[0].revents == 0) continue;
-    }
-
-    char buffer[4096];
-    const ssize_t got = read(input_fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      err_ << "besedka: cannot read input: " << std::strerror(errno) << std::endl;
-      return 1;
-    }
-    if (got == 0) {
-      // A last line without its line break still counts; then the end of input closes the chat
-      // as the window's close control does, without a log record.
-      HandleLine(pending);
-      break;
-    }
-    pending.append(buffer, static_cast<size_t>(got));
-    size_t line_end;
-    while (!finished_ && (line_end = pending.find('\n')) != std::string::npos) {
-      const std::string line = pending.substr(0, line_end);
-      pending.erase(0, line_end + 1);
-      HandleLine(line);
-    }
-    if (pending.size() > kLongestLineBytes) pending.resize(kLongestLineBytes);
+  } catch (const InputError& error) {
+    err_ << "besedka: " << error.what() << std::endl;
+    return 1;
   }
   return 0;
 }
@@ -293,10 +256,22 @@ std::string PhraseFromLine(std::string_view utf8_line) {
 
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
   SystemClock clock;
-  ConsoleChat chat(WorkFolder(std::filesystem::current_path()), random, clock, std::cout,
-                   std::cerr);
-  if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
-  const int status = chat.Run(STDIN_FILENO, tick, WatchTermination());
+  const WorkFolder folder(std::filesystem::current_path());
+  const int stop = WatchTermination();
+  const int status = [&] {
+    if (EditLineReader::Available()) {
+      EditLineReader reader("besedka");
+      if (reader.ready()) {
+        ConsoleChat chat(folder, random, clock, reader.out(), reader.err());
+        reader.err() << "Беседка: /help — список команд." << std::endl;
+        return chat.Run(reader, tick, stop);
+      }
+    }
+    if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
+    ConsoleChat chat(folder, random, clock, std::cout, std::cerr);
+    return chat.Run(STDIN_FILENO, tick, stop);
+  }();
+  // Once the chat, its saves and the terminal's editing are over.
   EndIfTerminated();
   return status;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/ChatState.h"
+#include "engine/IdleTick.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/FailureStreak.h"
@@ -20,6 +21,7 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
+#include "ui/console/LineReader.h"
 
 namespace besedka {
 
@@ -44,10 +46,12 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   // whatever ended it.
   void FinishSaves();
 
-  // Reads lines from `input_fd` until its end or the end of the chat, with an idle tick every
+  // Reads lines from `reader` until its end or the end of the chat, with an idle tick every
   // `tick`, all on this one thread. Runs the loading step first and waits for the saves last.
   // A byte readable on `stop_fd` (when not -1) ends the chat as the end of input does. Returns
-  // the exit status.
+  // the exit status: 1 when the input cannot be read.
+  int Run(LineReader& reader, std::chrono::milliseconds tick, int stop_fd = -1);
+  // The same on the lines of a pipe or file.
   int Run(int input_fd, std::chrono::milliseconds tick, int stop_fd = -1);
 
   const ChatState& state() const { return state_; }
@@ -76,7 +80,7 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   void AppendRemarkLine(const std::string& remark) override;
 
  private:
-  int ReadLines(int input_fd, std::chrono::milliseconds tick, int stop_fd, int wake_fd);
+  int ReadLines(LineReader& reader, IdleSchedule& idle);
   void Send(std::string phrase);
   void NewDialogue();
   void Undo();

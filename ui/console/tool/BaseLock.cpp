@@ -7,33 +7,18 @@
 #include <cerrno>
 #include <charconv>
 #include <string>
-#include <utility>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 
-BaseLock::BaseLock(BaseLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-BaseLock& BaseLock::operator=(BaseLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-BaseLock::~BaseLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holder) {
   std::filesystem::path path = folder.Resolve(kName);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError::CannotCreate(path);
+  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  if (!lock.valid()) throw FileError::CannotCreate(path);
+  const int fd = lock.get();
   int locked;
   do {
     locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -49,7 +34,6 @@ std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holde
         *holder = pid;
       }
     }
-    ::close(fd);
     // A file system without locks cannot keep a second run out: refuse rather than risk it.
     if (!held) throw FileError::CannotCreate(path);
     return std::nullopt;
@@ -59,13 +43,18 @@ std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holde
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
     // The pid is a courtesy; the lock itself is taken.
   }
-  return BaseLock(fd, std::move(path));
+  return BaseLock(std::move(lock), std::move(path));
 }
 
 std::string BaseLock::HeldMessage(const WorkFolder& folder, pid_t holder) {
-  std::string message = DisplayName(folder, folder.Resolve(kName)) + " is held by another run";
-  if (holder > 0) message += " (pid " + std::to_string(holder) + ")";
-  return message + " that writes this Base folder; nothing was done.";
+  const std::string name = DisplayName(folder, folder.Resolve(kName));
+  if (holder > 0) {
+    return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
+                   "done."),
+                {name, std::to_string(holder)});
+  }
+  return Fill(Tr("%s is held by another run that writes this Base folder; nothing was done."),
+              {name});
 }
 
 }  // namespace besedka

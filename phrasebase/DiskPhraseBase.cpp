@@ -1,0 +1,38 @@
+#include "phrasebase/DiskPhraseBase.h"
+
+#include <memory>
+#include <utility>
+
+namespace besedka {
+namespace {
+
+// The file as its saves so far leave it: they are waited for first.
+PhraseList Load(BackgroundSaves* saves, const std::filesystem::path& path) {
+  if (saves) saves->Wait(path);
+  PhraseList list;
+  list.Load(path);
+  return list;
+}
+
+}  // namespace
+
+const ReplyList& DiskPhraseBase::Replies(std::string_view name) {
+  read_ = ReplyList(Load(saves_, folder_.Resolve(name)));
+  return read_;
+}
+
+void DiskPhraseBase::AddReply(std::string_view name, std::string_view phrase) {
+  const std::filesystem::path path = folder_.Resolve(name);
+  PhraseList entries = Load(saves_, path);
+  entries.Append(phrase);
+  SaveReplyFile(path, std::move(entries), saves_);
+}
+
+void SaveReplyFile(const std::filesystem::path& path, PhraseList entries, BackgroundSaves* saves) {
+  if (!saves) return entries.Save(path);
+  // The writer's function must be copyable; the entries are moved into it once, never copied.
+  auto content = std::make_shared<const PhraseList>(std::move(entries));
+  saves->Save(path, [content, path] { content->Save(path); });
+}
+
+}  // namespace besedka
