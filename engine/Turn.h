@@ -20,15 +20,14 @@ struct TurnContext {
   Random& random;
 };
 
-// Runs one turn. A file that cannot be read or written ends the turn at that point with a
-// FileError, which propagates to the caller; what the turn did before stays done.
+// Runs one turn on the phrase TakePhrase makes of the mode's text: a phrase refused there is
+// handed back to the host (RefuseReservedInput, RefuseEmptyInput) and no turn runs. A file that
+// cannot be read or written ends the turn at that point with a FileError, which propagates to the
+// caller; what the turn did before stays done.
 void RunTurn(ChatState& state, TurnHost& host, const TurnContext& context);
 
 // The phrase as the dialogue view shows it: first letter capitalised when it is a Russian
 // lower-case letter, and end punctuation fixed ("," becomes ".", "!?." stay, else "." appended).
 std::string ShownForm(std::string_view phrase);
-
-// Whether a text holds one of the characters that structure the phrase store: "^", "_", ";".
-bool HoldsReservedCharacter(std::string_view text);
 
 }  // namespace besedka

@@ -7,6 +7,7 @@
 
 #include "phrasebase/AtomicFile.h"
 #include "phrasebase/FileError.h"
+#include "phrasebase/RecordError.h"
 #include "phrasebase/StorageForm.h"
 
 namespace besedka {
@@ -141,6 +142,7 @@ PhraseStore::ChainStep PhraseStore::FollowChain(int context_line, int depth,
 
 void PhraseStore::Append(std::string_view text) {
   RequireHeld();
+  if (HoldsControlByte(text)) throw RecordError::ControlCharacter(text);
   const int first_new = list_.Count();
   list_.Append(text);
   index_.Appended(list_.entries(), first_new);

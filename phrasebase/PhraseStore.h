@@ -45,7 +45,8 @@ class PhraseStore {
   ChainStep FollowChain(int context_line, int depth, std::string_view text);
 
   // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
-  // SaveChanges() writes them. Throws std::logic_error when nothing is held.
+  // SaveChanges() writes them. Throws std::logic_error when nothing is held, and RecordError,
+  // changing nothing, for a record that holds a byte below 0x20.
   void Append(std::string_view text);
   void Remove(int index);
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.

@@ -106,6 +106,7 @@ class TForm1 : public QMainWindow,
   void PublishReply(const std::string& reply) override;
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
+  void RefuseEmptyInput() override;
 
   // EditorOwner and AboutOwner.
   void StopPoller() override;

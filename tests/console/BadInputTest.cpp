@@ -1,8 +1,8 @@
 // Bad input piped into the real program's terminal chat, one case per row with its outcome: the
 // longest phrase and a longer one, spaces only, characters code page 1251 cannot hold, invalid
-// UTF-8, reserved characters, a NUL byte, a carriage return inside a line, and control
-// characters in a reply. None may crash the program; the user is told where he must act; and
-// nothing learned may break the phrase store's grammar.
+// UTF-8, reserved characters, a NUL byte, escape sequences, a tab, a carriage return inside a
+// line, and control characters in a reply. None may crash the program; the user is told where he
+// must act; and nothing learned may break the phrase store's grammar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +27,8 @@ using Lines = std::vector<std::string>;
 
 const char* const kRefused =
     "error: Фраза не отправлена: символы «^», «_» и «;» в ней недопустимы.";
+const char* const kEmpty =
+    "error: Фраза не отправлена: в ней нет ничего, кроме управляющих символов.";
 
 struct BadLine {
   const char* name;
@@ -131,12 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ReservedUnderscore", "при_вет", {kRefused}, kKnown, kReplies},
         BadLine{"ReservedSemicolon", "при;вет", {kRefused}, kKnown, kReplies},
         BadLine{"AllThreeReserved", "^_;", {kRefused}, kKnown, kReplies},
-        // A NUL is a character like any other: stored, and read back, as it came.
+        // Control bytes are no text: a NUL, the arrow keys' escape sequences (one with a ";"),
+        // a tab made a space; a line of nothing else sends nothing.
         BadLine{"NulByte",
-                "при\0вет"s,
+                "ра\0з"s,
                 {"reply: Понятно."},
-                With(kKnown, {"_ПРИ\0ВЕТ.^"s}),
-                With(kReplies, {"При\0вет."s})},
+                With(kKnown, {"_РАЗ.^"}),
+                With(kReplies, {"Раз."})},
+        BadLine{"ArrowKeys",
+                "Как\x1b[D\x1b[D\x1b[A\x1b[1;5C",
+                {"reply: Понятно."},
+                With(kKnown, {"_КАК.^"}),
+                With(kReplies, {"Как."})},
+        BadLine{"Tab",
+                "--\tАвтор",
+                {"reply: Понятно."},
+                With(kKnown, {"_-- АВТОР.^"}),
+                With(kReplies, {"-- Автор."})},
+        BadLine{"OnlyControlCharacters", "\x1b[A\x07\x1b[B", {kEmpty}, kKnown, kReplies},
         // The input line holds one line: a carriage return inside a line is a space, and the
         // phrase is learned whole, never as one record split in two.
         BadLine{"CarriageReturnInsideALine",

@@ -133,9 +133,10 @@ class SelfTalkWindowTest : public QObject {
     fixture.WriteExchange("привет\r\n");
     QCOMPARE(form.Timer6->interval(), 3000);
     form.Timer6Timer();
+    // One line, without the file's final break: never a lone "." on a line of its own.
     QCOMPARE(ViewLines(form),
-             QStringList({"Сервис:   // Режим диалога Cpu\\Cpu.", "Привет", ".", "Понятно."}));
-    QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет", ".", "CPU:     Понятно."}));
+             QStringList({"Сервис:   // Режим диалога Cpu\\Cpu.", "Привет.", "Понятно."}));
+    QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет.", "CPU:     Понятно."}));
     QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
     QCOMPARE(form.ExchangeText(), Cp("Понятно.\r\n"));
     QCOMPARE(form.state().PrevReply, Cp("Понятно."));
@@ -212,7 +213,7 @@ class SelfTalkWindowTest : public QObject {
     form.Cpu31Click();
     fixture.WriteExchange("при^вет;_\r\n");
     form.Timer6Timer();
-    QCOMPARE(ViewLines(form).mid(1, 2), QStringList({"Привет", "."}));
+    QCOMPARE(ViewLines(form).mid(1, 1), QStringList({"Привет."}));
     // Not taken for a reserved character typed by the user.
     QVERIFY(form.RichEdit1->isEnabled());
     QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
@@ -255,9 +256,11 @@ class SelfTalkWindowTest : public QObject {
     const QString target =
         QString::fromStdString((fixture.window().folder() / "missing/out.txt").string());
     QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + target});
-    // Shown and transcribed, then nothing more: the previous reply and the input stay.
-    QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
-    QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Понятно."));
+    // Shown and transcribed, then nothing more: the previous reply and the input stay. (The
+    // second tick's phrase repeats the first one's and is answered as a repetition.)
+    QCOMPARE(ViewLines(form).mid(1),
+             QStringList({"Привет.", "Понятно.", "Привет.", "Ты это уже говорил."}));
+    QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Ты это уже говорил."));
     QCOMPARE(form.state().PrevReply, std::string());
     QCOMPARE(form.Edit1->text(), QStringLiteral("набрано"));
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
@@ -282,7 +285,7 @@ class SelfTalkWindowTest : public QObject {
     form.Timer6Timer();
     TypeText(form.Edit1, QStringLiteral("набрано"));
     form.SpeedButton1Click();
-    QCOMPARE(TranscriptLines(form).mid(3, 2), QStringList({"USER:     Понятно.", "."}));
+    QCOMPARE(TranscriptLines(form).mid(2, 1), QStringList({"USER:     Понятно."}));
     QCOMPARE(form.Edit1->text(), QString());
   }
 

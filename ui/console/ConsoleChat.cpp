@@ -12,10 +12,12 @@
 #include <ostream>
 #include <utility>
 
+#include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
+#include "phrasebase/RecordError.h"
 #include "text/Cp1251.h"
 
 namespace besedka {
@@ -91,6 +93,8 @@ void ConsoleChat::Send(std::string phrase) {
     RunTurn(state_, *this, TurnContext{.folder = folder_, .store = store_, .random = random_});
   } catch (const FileError& error) {
     err_ << error.what() << std::endl;
+  } catch (const RecordError& error) {
+    err_ << error.what() << std::endl;
   }
   echo_pending_ = false;
   // The closing sequence ends with the exit command; the terminal has nothing to animate.
@@ -152,6 +156,11 @@ void ConsoleChat::PrintHelp() {
 void ConsoleChat::RefuseReservedInput() {
   input_line_.clear();
   err_ << "Фраза не отправлена: символы «^», «_» и «;» в ней недопустимы." << std::endl;
+}
+
+void ConsoleChat::RefuseEmptyInput() {
+  input_line_.clear();
+  err_ << "Фраза не отправлена: в ней нет ничего, кроме управляющих символов." << std::endl;
 }
 
 void ConsoleChat::AppendToView(const std::string& text, const LineLook&) {
@@ -225,14 +234,9 @@ int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick) {
 }
 
 std::string PhraseFromLine(std::string_view utf8_line) {
-  std::string phrase;
-  phrase.reserve(utf8_line.size());
-  for (std::size_t i = 0; i < utf8_line.size(); ++i) {
-    const char c = utf8_line[i];
-    if (c == '\r' && i + 1 < utf8_line.size() && utf8_line[i + 1] == '\n') continue;
-    phrase += (c == '\r' || c == '\n') ? ' ' : c;
-  }
-  phrase = Utf8ToCp1251(phrase);
+  // Cleaned before the cut, so that the keys' escape sequences take no room and none is cut in
+  // two; the turn's intake then finds nothing more to do.
+  std::string phrase = CleanPhraseText(Utf8ToCp1251(utf8_line));
   if (phrase.size() > ConsoleChat::kInputLimit) phrase.resize(ConsoleChat::kInputLimit);
   return phrase;
 }

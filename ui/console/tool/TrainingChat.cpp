@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/Record.h"
