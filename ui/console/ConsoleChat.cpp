@@ -19,6 +19,7 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/RecordError.h"
 #include "text/Cp1251.h"
+#include "ui/console/tool/BaseLock.h"
 
 namespace besedka {
 namespace {
@@ -242,6 +243,13 @@ std::string PhraseFromLine(std::string_view utf8_line) {
 }
 
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
+  const WorkFolder folder(std::filesystem::current_path());
+  // Held to the end: the tool must not rewrite what this chat is learning.
+  BaseLock lock;
+  if (!lock.TryTakeShared(folder)) {
+    std::cerr << BaseLock::RewrittenMessage(folder) << std::endl;
+    return 1;
+  }
   SystemClock clock;
   ConsoleChat chat(WorkFolder(std::filesystem::current_path()), random, clock, std::cout,
                    std::cerr);

@@ -225,9 +225,10 @@ class Tool {
   // Takes the lock for a command that writes; prints why not and returns empty when another
   // run holds it.
   std::optional<BaseLock> Lock() {
-    pid_t holder = 0;
-    std::optional<BaseLock> lock = BaseLock::TryTake(folder_, &holder);
-    if (!lock) err_ << "besedka: " << BaseLock::HeldMessage(folder_, holder) << "\n";
+    BaseLock::Holder holder = BaseLock::Holder::kTool;
+    pid_t pid = 0;
+    std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder_, &holder, &pid);
+    if (!lock) err_ << "besedka: " << BaseLock::HeldMessage(folder_, holder, pid) << "\n";
     return lock;
   }
 

@@ -144,10 +144,11 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
   bool started = false;         // the lines are being sent, or have been
   try {
-    pid_t holder = 0;
-    std::optional<BaseLock> lock = BaseLock::TryTake(folder, &holder);
+    BaseLock::Holder holder = BaseLock::Holder::kTool;
+    pid_t pid = 0;
+    std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
     if (!lock) {
-      err << "besedka: " << BaseLock::HeldMessage(folder, holder) << "\n";
+      err << "besedka: " << BaseLock::HeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
     const std::optional<std::string> text = ReadWhole(options.file);
