@@ -124,10 +124,8 @@ TEST_F(BaseToolTest, TsvExportRefusesAStoreWithIrregularLines) {
   EXPECT_EQ(
       "besedka: Base/Words.Dat line 3: no \"^\" after the first character\n"
       "besedka: Base/Words.Dat line 4: text after the last \";\" is not an answer\n"
-      "besedka: Base/Words.Dat line 5: a tab inside the key or an answer, which tsv cannot "
-      "hold\n"
-      "besedka: nothing was exported; export --format text, or remove these lines with "
-      "besedka base check --fix\n",
+      "besedka: 2 irregular lines in all; nothing was exported; export --format text, or remove "
+      "these lines with besedka base check --fix\n",
       result.err);
 }
 
@@ -178,11 +176,12 @@ TEST_P(ImportRefusal, NamesTheLineAndWritesNothing) {
   const RefusedImport& c = GetParam();
   const std::string before = Bytes("Words.Dat");
   temp_.WriteBytes("in.txt", c.file);
-  const Result result = Run({"import", "--format", c.format, (temp_ / "in.txt").string()});
+  const Result result =
+      Run({"import", "--format", c.format, "--encoding", "utf-8", (temp_ / "in.txt").string()});
   EXPECT_EQ(1, result.status);
   EXPECT_EQ("", result.out);
   EXPECT_EQ("besedka: " + (temp_ / "in.txt").string() + " line 2: " + c.reason +
-                "\nbesedka: nothing was written\n",
+                "\nbesedka: 1 bad line in all; nothing was written\n",
             result.err);
   EXPECT_EQ(before, Bytes("Words.Dat"));
   EXPECT_FALSE(Exists("Words.Dat.bak"));

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,13 +21,17 @@
 #include "text/UpperCyrillic.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/FileBatch.h"
+#include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/StoreTool.h"
+#include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 namespace {
 
 constexpr int kFailed = 1;
+// How many bad lines a command names before it only counts the rest.
+constexpr std::size_t kShownProblems = 20;
 constexpr int kUsageError = 2;
 
 constexpr const char* kBaseUsage = "Usage: besedka base stats|export|import|forget|check ...\n";
@@ -86,6 +92,7 @@ struct Arguments {
   bool help = false;
   std::vector<std::string_view> flags;
   std::optional<std::string_view> format;
+  InputEncoding encoding = InputEncoding::kDetect;
   std::vector<std::string_view> words;
 
   bool Has(std::string_view flag) const {
@@ -164,6 +171,13 @@ class Tool {
         }
         continue;
       }
+      if (command == "import" && arg == "--encoding") {
+        const std::string_view value = i + 1 < args.size() ? args[++i] : std::string_view();
+        const std::optional<InputEncoding> encoding = ParseEncoding(value);
+        if (!encoding) return fail("--encoding needs utf-8 or cp1251");
+        parsed.encoding = *encoding;
+        continue;
+      }
       bool known = false;
       for (const auto flag : flags) known = known || flag == arg;
       if (!known) return fail("unknown option '" + std::string(arg) + "'");
@@ -183,6 +197,18 @@ class Tool {
 
   static ExportFormat FormatOf(const Arguments& arguments) {
     return arguments.format == "tsv" ? ExportFormat::kTsv : ExportFormat::kText;
+  }
+
+  // Prints the first kShownProblems of `problems` with `print`, then how many more there are:
+  // a store of thousands of bad lines must not bury the one line that says what to do.
+  template <typename Print>
+  static void PrintCapped(std::ostream& stream, std::string_view prefix,
+                          const std::vector<LineProblem>& problems, Print print) {
+    const std::size_t shown = std::min(problems.size(), kShownProblems);
+    for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
+    if (problems.size() > shown) {
+      stream << prefix << "… and " << problems.size() - shown << " more\n";
+    }
   }
 
   // The raw bytes of a file, for its backup; throws FileError::CannotOpen.
@@ -331,11 +357,12 @@ class Tool {
     std::vector<LineProblem> problems;
     const std::string text = ExportStore(store.entries, FormatOf(*arguments), problems);
     if (!problems.empty()) {
-      for (const LineProblem& problem : problems) {
+      PrintCapped(err_, "besedka: ", problems, [&](const LineProblem& problem) {
         err_ << "besedka: " << Name(store.path) << " line " << problem.line << ": "
              << problem.reason << "\n";
-      }
-      err_ << "besedka: nothing was exported; export --format text, or remove these lines "
+      });
+      err_ << "besedka: " << Counted(problems.size(), "irregular line", "irregular lines")
+           << " in all; nothing was exported; export --format text, or remove these lines "
               "with besedka base check --fix\n";
       return kFailed;
     }
@@ -348,15 +375,22 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    const std::string text = ReadBytes(source);
+    std::string bytes = ReadBytes(source);
+    if (LooksBinary(bytes)) {
+      err_ << "besedka: " << BinaryFileMessage(source.string()) << "\n";
+      return kFailed;
+    }
+    const InputText text = DecodeInput(std::move(bytes), arguments->encoding);
+    const ExportFormat format = arguments->format ? FormatOf(*arguments) : DetectFormat(text.utf8);
     std::vector<LineProblem> problems;
-    std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
+    std::vector<std::string> entries = ImportStore(text.utf8, format, problems);
     if (!problems.empty()) {
-      for (const LineProblem& problem : problems) {
+      PrintCapped(err_, "besedka: ", problems, [&](const LineProblem& problem) {
         err_ << "besedka: " << source.string() << " line " << problem.line << ": " << problem.reason
              << "\n";
-      }
-      err_ << "besedka: nothing was written\n";
+      });
+      err_ << "besedka: " << Counted(problems.size(), "bad line", "bad lines")
+           << " in all; nothing was written\n";
       return kFailed;
     }
     const auto lock = Lock();
@@ -377,7 +411,9 @@ class Tool {
     batch.Commit();
     out_ << "Imported "
          << Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")
-         << " from " << source.string() << " into " << Name(store.path);
+         << " from " << source.string();
+    if (text.read_as_cp1251) out_ << " (" << kReadAsCp1251 << ")";
+    out_ << " into " << Name(store.path);
     if (existed) out_ << "; the store as it was is kept as " << Name(store.path) << ".bak";
     out_ << ".\n";
     return 0;
@@ -486,20 +522,44 @@ class Tool {
     Loaded store = Load(files::kWords);
     const std::string name = Name(store.path);
     const std::vector<LineProblem> problems = IrregularLines(store.entries);
-    for (const LineProblem& problem : problems) {
+    // A regular line may still hold control characters; an irregular one goes whole anyway.
+    std::vector<LineProblem> controls;
+    for (LineProblem& problem : ControlCharacterLines(store.entries)) {
+      if (IrregularReason(store.entries[problem.line - 1]).empty()) {
+        controls.push_back(std::move(problem));
+      }
+    }
+    auto print = [&](const LineProblem& problem) {
       out_ << name << " line " << problem.line << ": " << problem.reason << ": "
            << Quoted(store.entries[problem.line - 1]) << "\n";
-    }
-    if (problems.empty()) {
+    };
+    PrintCapped(out_, "", problems, print);
+    PrintCapped(out_, "", controls, print);
+    if (problems.empty() && controls.empty()) {
       out_ << name << ": no irregular lines among "
            << Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")
            << ".\n";
       return 0;
     }
-    const std::string counted = Counted(problems.size(), "irregular line", "irregular lines");
+    std::vector<std::string> found;
+    if (!problems.empty()) {
+      found.push_back(Counted(problems.size(), "irregular line", "irregular lines"));
+    }
+    if (!controls.empty()) {
+      found.push_back(Counted(controls.size(), "line", "lines") + " with control characters");
+    }
     if (!fix) {
-      out_ << counted << " in " << name << "; besedka base check --fix removes them.\n";
+      out_ << Listed(found) << " in " << name << "; besedka base check --fix "
+           << (controls.empty()   ? "removes them"
+               : problems.empty() ? "makes the control characters spaces"
+                                  : "removes the irregular lines and makes the control "
+                                    "characters spaces")
+           << ".\n";
       return kFailed;
+    }
+    for (const LineProblem& problem : controls) {
+      std::string& line = store.entries[problem.line - 1];
+      line = SpacedControlCharacters(std::move(line));
     }
     std::vector<std::string> kept;
     std::size_t next = 0;
@@ -514,8 +574,18 @@ class Tool {
     FileBatch batch;
     Replace(batch, store);
     batch.Commit();
-    out_ << "Removed " << counted << " from " << name << "; the store as it was is kept as " << name
-         << ".bak.\n";
+    std::vector<std::string> done;
+    if (!problems.empty()) {
+      done.push_back("removed " + Counted(problems.size(), "irregular line", "irregular lines"));
+    }
+    if (!controls.empty()) {
+      done.push_back("made the control characters of " + Counted(controls.size(), "line", "lines") +
+                     " spaces");
+    }
+    std::string said = Listed(done);
+    said.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(said.front())));
+    out_ << said << (controls.empty() ? " from " : " in ") << name
+         << "; the store as it was is kept as " << name << ".bak.\n";
     return 0;
   }
 

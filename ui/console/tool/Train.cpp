@@ -14,12 +14,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/PhraseIntake.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
+#include "phrasebase/RecordError.h"
 #include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/tool/BaseLock.h"
+#include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingChat.h"
 
@@ -28,27 +31,50 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage = "Usage: besedka train [--save-every N] FILE\n";
+// A dialogue longer than this makes the store grow with the square of its length: each learned
+// record goes one "_" deeper.
+constexpr std::size_t kLongDialogue = 1000;
+
+constexpr const char* kUsage =
+    "Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n";
 
 constexpr const char* kHelp =
-    "Usage: besedka train [--save-every N] FILE\n"
+    "Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n"
     "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
-    "file. Each line of FILE (UTF-8) is sent as a phrase, as if typed into the terminal chat\n"
-    "one after another, and an empty line starts a new dialogue. Every other line is a\n"
-    "phrase, one that begins with \"/\" too; a line with \"^\", \"_\" or \";\" is refused as the\n"
-    "chat refuses it; a farewell ends nothing, and nothing is written to the log. The run\n"
-    "leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed into\n"
-    "`besedka --console` would leave them, but fast: the files are kept in memory and\n"
+    "file. Each line of FILE is sent as a phrase, as if typed into the terminal chat one after\n"
+    "another, without the white space at its start and end (indentation and wrapping are\n"
+    "layout, not what was said), and an empty line starts a new dialogue. Every other line is\n"
+    "a phrase, one that begins with \"/\" too; tabs inside a line become spaces and other\n"
+    "control characters are dropped, as the chat does; a line with \"^\", \"_\" or \";\" is\n"
+    "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
+    "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
+    "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
     "written when the run ends.\n"
+    "FILE is read as UTF-8; a file that is not valid UTF-8 is read as code page 1251, and the\n"
+    "summary says so. A file holding NUL bytes is not text: it is refused, nothing written.\n"
     "\n"
-    "  --save-every N  also write the files after every N turns\n"
-    "  --help          show this help and exit\n"
+    "  --save-every N      also write the files after every N turns\n"
+    "  --dialogue-lines N  start a new dialogue after every N lines as well\n"
+    "  --encoding E        read FILE as utf-8 or as cp1251, whatever it looks like\n"
+    "  --help              show this help and exit\n"
+    "\n"
+    "Each phrase of a dialogue is learned one level deeper than the one before, so a dialogue\n"
+    "of thousands of lines makes a store of gigabytes; train warns before it starts when a\n"
+    "dialogue of FILE is longer than 1000 lines. The summary gives the longest dialogue.\n"
     "\n"
     "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
-    "command of `besedka base` that writes) on the same folder stops at once. The windows and\n"
-    "the terminal chat never take the lock, so two conversing copies can share a folder; do\n"
-    "not talk to the program in a folder while it trains there, or the later save wins.\n"
+    "command of `besedka base` that writes) on the same folder stops at once. Every chat (the\n"
+    "windows and the terminal chat) holds the same lock shared, so two conversing copies can\n"
+    "share a folder, but train does not start while a chat is open on the folder, and a chat\n"
+    "does not start while train runs there: nothing a chat learned is saved over.\n"
     "On a terminal a progress bar shows the share of lines done and the turns per second.\n";
+
+// The messages of a run, in one place.
+constexpr const char* kRefusedLines = " refused for \"^\", \"_\" or \";\" (the first is line ";
+constexpr const char* kEmptyLines = " held nothing but control characters and sent nothing.\n";
+constexpr const char* kLongDialogueWarning =
+    " lines; each phrase of a dialogue is learned one level deeper, so the store grows with "
+    "the square of its length. --dialogue-lines N starts a new dialogue after every N lines.\n";
 
 // Where a run stands, drawn on the terminal at most ten times a second.
 class ProgressBar {
@@ -77,6 +103,7 @@ struct Tally {
   std::size_t dialogues = 0;
   std::size_t refused = 0;
   std::size_t first_refused_line = 0;
+  std::size_t empty = 0;  // lines of control characters only
   std::array<std::size_t, 8> outcomes{};
 
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
@@ -94,16 +121,62 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
   return std::move(bytes).str();
 }
 
-void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
-                  const TrainingChat& chat, const std::string& store_name, double seconds) {
-  out << "Trained on " << options.file.string() << ": " << Counted(tally.lines, "line", "lines")
-      << ", " << Counted(tally.turns, "turn", "turns") << ", "
-      << Counted(tally.dialogues, "dialogue", "dialogues") << ".\n";
-  if (tally.refused > 0) {
-    out << Counted(tally.refused, "line was", "lines were")
-        << " refused for \"^\", \"_\" or \";\" (the first is line " << tally.first_refused_line
-        << ").\n";
+// A line of the file as it is said: without the white space of the layout around it.
+std::string_view Trimmed(std::string_view line) {
+  constexpr std::string_view kSpace = " \t\r\v\f";
+  const std::size_t first = line.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(kSpace) - first + 1);
+}
+
+// Where each dialogue of the run starts and how many lines it has: an empty line ends one, and
+// so does reaching `limit` lines, when set.
+struct Dialogue {
+  std::size_t first_line = 0;
+  std::size_t lines = 0;
+};
+class DialogueCounter {
+ public:
+  explicit DialogueCounter(int limit) : limit_(static_cast<std::size_t>(limit)) {}
+
+  // Counts line `number` (empty or not); true when a new dialogue starts before it is sent.
+  bool Line(std::size_t number, bool empty) {
+    if (empty) {
+      current_ = {};
+      return false;
+    }
+    const bool full = limit_ > 0 && current_.lines == limit_;
+    if (full) current_ = {};
+    if (current_.lines == 0) current_.first_line = number;
+    ++current_.lines;
+    if (current_.lines > longest_.lines) longest_ = current_;
+    return full;
   }
+  const Dialogue& longest() const { return longest_; }
+
+ private:
+  std::size_t limit_;
+  Dialogue current_;
+  Dialogue longest_;
+};
+
+void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
+                  const TrainingChat& chat, const std::string& store_name, double seconds,
+                  bool read_as_cp1251, const Dialogue& longest) {
+  out << "Trained on " << options.file.string();
+  if (read_as_cp1251) out << " (" << kReadAsCp1251 << ")";
+  out << ": " << Counted(tally.lines, "line", "lines") << ", "
+      << Counted(tally.turns, "turn", "turns") << ", "
+      << Counted(tally.dialogues, "dialogue", "dialogues") << ".\n";
+  if (longest.lines > 0) {
+    out << "The longest dialogue: " << Counted(longest.lines, "line", "lines") << ", from line "
+        << longest.first_line << ".\n";
+  }
+  if (tally.refused > 0) {
+    out << Counted(tally.refused, "line was", "lines were") << kRefusedLines
+        << tally.first_refused_line << ").\n";
+  }
+  if (tally.empty > 0) out << Counted(tally.empty, "line", "lines") << kEmptyLines;
   const std::size_t from_store =
       tally.Of(TurnOutcome::kKeySearch) + tally.Of(TurnOutcome::kContinuation);
   out << "Replies: " << from_store << " from the phrase store ("
@@ -151,9 +224,23 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       err << "besedka: " << BaseLock::HeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
-    const std::optional<std::string> text = ReadWhole(options.file);
-    if (!text) throw FileError::CannotOpen(options.file);
-    const std::vector<std::string_view> lines = SplitLines(*text);
+    std::optional<std::string> bytes = ReadWhole(options.file);
+    if (!bytes) throw FileError::CannotOpen(options.file);
+    if (LooksBinary(*bytes)) {
+      err << "besedka: " << BinaryFileMessage(file_name) << "\n";
+      return 1;
+    }
+    const InputText text = DecodeInput(std::move(*bytes), options.encoding);
+    std::vector<std::string_view> lines = SplitLines(text.utf8);
+    for (std::string_view& line : lines) line = Trimmed(line);
+
+    // Warned before anything is sent: the user may rather stop and split the file.
+    DialogueCounter planned(options.dialogue_lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) planned.Line(i + 1, lines[i].empty());
+    if (planned.longest().lines > kLongDialogue) {
+      err << "besedka: warning: " << file_name << " line " << planned.longest().first_line
+          << " starts a dialogue of " << planned.longest().lines << kLongDialogueWarning;
+    }
 
     TrainingChat chat(folder, random);
     Tally tally;
@@ -163,16 +250,24 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     auto last_shown = start;
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     bool in_dialogue = false;
+    DialogueCounter dialogues(options.dialogue_lines);
 
     started = true;
     for (const std::string_view line : lines) {
       ++line_number;
-      if (line.empty()) {
+      if (dialogues.Line(line_number, line.empty()) || line.empty()) {
         in_dialogue = false;
         chat.NewDialogue();
+        if (line.empty()) continue;
+      }
+      PhraseIntake intake = TakePhrase(TypedPhrase(line));
+      if (intake.outcome == PhraseIntake::Outcome::kEmpty) {
+        ++tally.empty;
         continue;
       }
-      const TurnOutcome outcome = chat.Send(TypedPhrase(line));
+      const TurnOutcome outcome = intake.outcome == PhraseIntake::Outcome::kReserved
+                                      ? TurnOutcome::kRefused
+                                      : chat.Send(intake.phrase);
       ++tally.outcomes[static_cast<std::size_t>(outcome)];
       if (outcome == TurnOutcome::kRefused) {
         if (tally.refused++ == 0) tally.first_refused_line = line_number;
@@ -202,9 +297,10 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       bar.Finish();
     }
     PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
-                 elapsed);
+                 elapsed, text.read_as_cp1251, dialogues.longest());
     return 0;
-  } catch (const FileError& error) {
+  } catch (const std::runtime_error& error) {
+    // A FileError, or the store's refusal of a record (which the intake leaves nothing to cause).
     if (options.progress && started) err << "\n";
     err << "besedka: ";
     if (line_number > 0) err << file_name << " line " << line_number << ": ";
@@ -229,6 +325,30 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return 0;
+    }
+    if (arg == "--encoding") {
+      const std::string_view value = i + 1 < args.size() ? args[++i] : std::string_view();
+      const std::optional<InputEncoding> encoding = ParseEncoding(value);
+      if (!encoding) {
+        std::cerr << "besedka train: --encoding needs utf-8 or cp1251\n" << kUsage;
+        return kUsageError;
+      }
+      options.encoding = *encoding;
+      continue;
+    }
+    if (arg == "--dialogue-lines") {
+      int lines = 0;
+      const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view();
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), lines);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+          lines < 1) {
+        std::cerr << "besedka train: --dialogue-lines needs a whole number of lines from 1\n"
+                  << kUsage;
+        return kUsageError;
+      }
+      options.dialogue_lines = lines;
+      ++i;
+      continue;
     }
     if (arg == "--save-every") {
       int every = 0;

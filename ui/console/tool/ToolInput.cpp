@@ -1,0 +1,28 @@
+#include "ui/console/tool/ToolInput.h"
+
+#include <utility>
+
+#include "text/Cp1251.h"
+
+namespace besedka {
+
+std::optional<InputEncoding> ParseEncoding(std::string_view value) {
+  if (value == "utf-8" || value == "utf8" || value == "UTF-8") return InputEncoding::kUtf8;
+  if (value == "cp1251" || value == "CP1251") return InputEncoding::kCp1251;
+  return std::nullopt;
+}
+
+bool LooksBinary(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
+
+InputText DecodeInput(std::string bytes, InputEncoding encoding) {
+  const bool cp1251 = encoding == InputEncoding::kCp1251 ||
+                      (encoding == InputEncoding::kDetect && !IsWellFormedUtf8(bytes));
+  if (!cp1251) return InputText{std::move(bytes), false};
+  return InputText{Cp1251ToUtf8(bytes), true};
+}
+
+std::string BinaryFileMessage(const std::string& file) {
+  return file + " holds NUL bytes: it is a binary file, not text; nothing was written.";
+}
+
+}  // namespace besedka
