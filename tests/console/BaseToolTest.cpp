@@ -361,38 +361,40 @@ TEST_P(BaseToolUsage, IsRefusedWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BaseToolUsage,
-    ::testing::Values(UsageCase{"NoCommand",
-                                {},
-                                "besedka base: a command is missing\n"
-                                "Usage: besedka base stats|export|import|forget|check ...\n"},
-                      UsageCase{"UnknownCommand",
-                                {"shrink"},
-                                "besedka base: unknown command 'shrink'\n"
-                                "Usage: besedka base stats|export|import|forget|check ...\n"},
-                      UsageCase{"UnknownOption",
-                                {"stats", "--xml"},
-                                "besedka base stats: unknown option '--xml'\n"
-                                "Usage: besedka base stats [--json]\n"},
-                      UsageCase{"UnknownFormat",
-                                {"export", "--format", "csv"},
-                                "besedka base export: unknown format 'csv' (text or tsv)\n"
-                                "Usage: besedka base export [--format text|tsv]\n"},
-                      UsageCase{"ImportWithoutFile",
-                                {"import"},
-                                "besedka base import: FILE is missing\n"
-                                "Usage: besedka base import [--format text|tsv] FILE\n"},
-                      UsageCase{"ForgetWithoutText",
-                                {"forget", "--dry-run"},
-                                "besedka base forget: TEXT is missing\n"
-                                "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
-                      UsageCase{"ForgetTwoTexts",
-                                {"forget", "а", "б"},
-                                "besedka base forget: unexpected argument 'б'\n"
-                                "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
-                      UsageCase{"CheckWithAWord",
-                                {"check", "now"},
-                                "besedka base check: unexpected argument 'now'\n"
-                                "Usage: besedka base check [--fix]\n"}),
+    ::testing::Values(
+        UsageCase{"NoCommand",
+                  {},
+                  "besedka base: a command is missing\n"
+                  "Usage: besedka base stats|export|import|forget|check ...\n"},
+        UsageCase{"UnknownCommand",
+                  {"shrink"},
+                  "besedka base: unknown command 'shrink'\n"
+                  "Usage: besedka base stats|export|import|forget|check ...\n"},
+        UsageCase{"UnknownOption",
+                  {"stats", "--xml"},
+                  "besedka base stats: unknown option '--xml'\n"
+                  "Usage: besedka base stats [--json]\n"},
+        UsageCase{"UnknownFormat",
+                  {"export", "--format", "csv"},
+                  "besedka base export: unknown format 'csv' (text or tsv)\n"
+                  "Usage: besedka base export [--format text|tsv]\n"},
+        UsageCase{
+            "ImportWithoutFile",
+            {"import"},
+            "besedka base import: FILE is missing\n"
+            "Usage: besedka base import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"},
+        UsageCase{"ForgetWithoutText",
+                  {"forget", "--dry-run"},
+                  "besedka base forget: TEXT is missing\n"
+                  "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
+        UsageCase{"ForgetTwoTexts",
+                  {"forget", "а", "б"},
+                  "besedka base forget: unexpected argument 'б'\n"
+                  "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
+        UsageCase{"CheckWithAWord",
+                  {"check", "now"},
+                  "besedka base check: unexpected argument 'now'\n"
+                  "Usage: besedka base check [--fix]\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(BaseToolTest, EveryCommandHasItsHelp) {

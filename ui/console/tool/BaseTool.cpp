@@ -43,14 +43,18 @@ constexpr const char* kBaseHelp =
     "\n"
     "  stats [--json]                        what the store holds; the Base files' sizes\n"
     "  export [--format text|tsv]            the store as UTF-8 text on standard output\n"
-    "  import [--format text|tsv] FILE       replace the store by an export\n"
+    "  import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"
+    "                                        replace the store by an export\n"
     "  forget [--dry-run] [--fallback] TEXT  remove an answer and a key that were learned\n"
     "  check [--fix]                         list the lines that break the store's grammar\n"
+    "                                        or hold control characters\n"
     "\n"
     "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
     "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
     "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
-    "`besedka train` does: while another run holds it, the command stops.\n";
+    "`besedka train` does: while another run holds it, or a chat (the windows or the\n"
+    "terminal chat) is open on the folder, the command stops and writes nothing. A command\n"
+    "that finds bad lines names the first 20 and counts the rest.\n";
 
 constexpr const char* kStatsHelp =
     "Usage: besedka base stats [--json]\n"
@@ -62,16 +66,21 @@ constexpr const char* kExportHelp =
     "Usage: besedka base export [--format text|tsv]\n"
     "Writes the phrase store to standard output in UTF-8, one line per record, the header\n"
     "line first. text (the default) gives the record lines exactly; tsv gives each record as\n"
-    "its depth, its key and then its answers, separated by tabs. tsv cannot hold an irregular\n"
+    "its depth, its key and then its answers, separated by tabs, a tab, a line break and a\n"
+    "backslash inside a field written as \\t, \\n, \\r and \\\\. tsv cannot hold an irregular\n"
     "line: such a store is not exported as tsv (see besedka base check).\n";
 
 constexpr const char* kImportHelp =
-    "Usage: besedka base import [--format text|tsv] FILE\n"
-    "Replaces the phrase store by the UTF-8 export in FILE and writes it in the store's own\n"
-    "form; an import of an export gives back the same store. A line that would break the\n"
-    "store's grammar (a reserved character \"^\", \"_\" or \";\" inside a key or an answer, an\n"
-    "empty answer, a character outside code page 1251) is named with its line number, and\n"
-    "then nothing is written. The store as it was is kept as Base/Words.Dat.bak.\n";
+    "Usage: besedka base import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"
+    "Replaces the phrase store by the export in FILE and writes it in the store's own form;\n"
+    "an import of an export gives back the same store. Which export FILE is, text or tsv, is\n"
+    "told by its content (a tsv line begins with the depth and a tab); --format says it\n"
+    "instead. FILE is read as UTF-8, or as code page 1251 when it is not valid UTF-8 (the\n"
+    "summary says so; --encoding says which instead); a file holding NUL bytes is refused.\n"
+    "A line that would break the store's grammar (a reserved character \"^\", \"_\" or \";\"\n"
+    "inside a key or an answer, an empty answer, a character outside code page 1251) is\n"
+    "named with its line number, and then nothing is written. The store as it was is kept\n"
+    "as Base/Words.Dat.bak.\n";
 
 constexpr const char* kForgetHelp =
     "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"
@@ -83,9 +92,11 @@ constexpr const char* kForgetHelp =
 
 constexpr const char* kCheckHelp =
     "Usage: besedka base check [--fix]\n"
-    "Lists the lines of the phrase store that break its grammar, with their line numbers and\n"
-    "why; the exit status is 1 when there are any. --fix removes them; the store as it was\n"
-    "is kept as Base/Words.Dat.bak.\n";
+    "Lists the lines of the phrase store that break its grammar, and the lines that hold\n"
+    "control characters (a tab, say, from a file trained before they were taken out), with\n"
+    "their line numbers and why; the exit status is 1 when there are any. --fix removes the\n"
+    "irregular lines and makes each control character a space; the store as it was is kept\n"
+    "as Base/Words.Dat.bak.\n";
 
 // The arguments of one command: its flags and at most one value each, and its words.
 struct Arguments {
