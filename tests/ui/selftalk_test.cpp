@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "phrasebase/StorageForm.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 #include "ui/IntervalSpinBox.h"
@@ -205,6 +206,27 @@ class SelfTalkWindowTest : public QObject {
     form.Timer6Timer();
     QCOMPARE(fixture.window().folder().ReadBytes("ответы.txt"), Cp("Понятно.\r\n"));
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
+  }
+
+  // Hostile text in the exchange file and in the input line: the turn's intake takes out every
+  // control character, so nothing reaches the store's refusal and no box opens.
+  void controlCharactersNeverReachTheStore() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("при\x1b[Dвет\tну\x07\r\n\r\nда\x01\r\n");
+    form.Timer6Timer();
+    QCOMPARE(ViewLines(form).mid(1, 1), QStringList({"Привет ну да."}));
+    form.CpuUser1Click();
+    form.Edit1->setText(QString::fromUtf8("ура\tура\x1b[A\x1b[1;5D"));
+    form.SpeedButton1Click();
+    QVERIFY(ViewLines(form).contains(QStringLiteral("Ура ура.")));
+    QVERIFY(ErrorBoxTexts().isEmpty());
+    const auto entries =
+        besedka::ReadStorageForm(fixture.window().folder().ReadBytes("Base/Words.Dat"));
+    for (const std::string& entry : entries) {
+      for (const char c : entry) QVERIFY(static_cast<unsigned char>(c) >= 0x20);
+    }
   }
 
   void exchangeTextLosesTheCharactersThatStructureTheStore() {
