@@ -11,12 +11,14 @@
 
 #include "FuzzSupport.h"
 #include "engine/ChatState.h"
+#include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
+#include "phrasebase/RecordError.h"
 #include "phrasebase/StorageForm.h"
 #include "text/ContainsFragment.h"
 #include "text/UpperCyrillic.h"
@@ -169,9 +171,10 @@ bool SameState(const ChatState& a, const ChatState& b) {
          a.DepthPrefix == b.DepthPrefix;
 }
 
-// Text that a turn can hand to the phrase base: it never holds a reserved character.
+// Text that a turn can hand to the phrase base: what its intake makes, without a control byte or
+// a reserved character.
 std::string Phrase(FuzzedDataProvider& data) {
-  std::string text = data.ConsumeRandomLengthString(64);
+  std::string text = CleanPhraseText(data.ConsumeRandomLengthString(64));
   std::erase_if(text, [](char c) { return c == '^' || c == '_' || c == ';'; });
   return text.empty() ? std::string(".") : text;
 }
@@ -220,7 +223,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
 
-    Learn(state, store, LearnInput{shown, shown, view_lines});
+    try {
+      Learn(state, store, LearnInput{shown, shown, view_lines});
+    } catch (const RecordError& error) {
+      // A record of the store as it came may hold a control byte; the phrase never does.
+      Require(HoldsControlByte(error.record()) && !HoldsControlByte(shown),
+              "only a record that already held a control byte is refused");
+      return 0;
+    }
     ModelLearn(expected, model, shown, view_lines);
     Require(SameState(state, expected), "learning leaves the state as the model");
     Require(ReadStorageForm(ReadFile(path)) == model, "the store on disk is the model's list");
