@@ -17,7 +17,6 @@
 #include "engine/PhraseIntake.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
-#include "phrasebase/RecordError.h"
 #include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
