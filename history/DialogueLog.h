@@ -17,8 +17,8 @@ namespace besedka {
 std::vector<std::string> LogRecordLines(const Transcript& transcript, const Clock& clock,
                                         int learned_count);
 
-// Steps 1-4 of the exit: read the log, count the store, append the record, save. Throws
-// FileError; a failed read leaves the log as it was. Closing the window is the caller's.
+// What the exit writes: reads the log, counts the store, appends the record and saves the log.
+// Throws FileError; a failed read leaves the log as it was. Closing the window is the caller's.
 void AppendLogRecord(const WorkFolder& folder, PhraseStore& store, const Transcript& transcript,
                      const Clock& clock);
 

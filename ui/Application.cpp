@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/Platform.h"
+#include "ui/QtTranslations.h"
 #include "ui/SoundCues.h"
 #include "ui/Unit1.h"
 #include "ui/console/tool/BaseLock.h"
@@ -17,6 +18,7 @@ namespace besedka {
 int RunWindows(int argc, char** argv) {
   PreferX11Platform();
   QApplication application(argc, argv);
+  InstallRussianQtTexts(application);
 
   // The main window first: its six sound cues open, then creating it loads the phrase store. A
   // cue that cannot be opened stops the start-up. Closing the window ends the program.

@@ -6,9 +6,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 
+#include "engine/IdleTick.h"
+#include "ui/Colors.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
 
@@ -18,11 +21,6 @@ namespace {
 // The smallest client area a window keeps on every platform; a platform with a larger minimum
 // (a window manager's) holds the window at its own, which Width() and Height() then read back.
 constexpr int kSmallestClientSide = 1;
-
-Rgb RgbOf(const QColor& color) {
-  return Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-             static_cast<std::uint8_t>(color.blue())};
-}
 
 // The window is fixed-size: its fixed size is what changes. The layout would put its own size
 // back at its next pass, so from the first change on the size is the animation's alone.
@@ -47,6 +45,9 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Timer7Timer() {
+  // A shown window shakes once it is on the screen, framed by the window manager if there is
+  // one: the start-up shake, placed before, would leave the frame elsewhere than every later one.
+  if (isVisible() && !(windowHandle() && windowHandle()->isExposed())) return;
   ShakeWindow(*this, *cues_, *random_);
   Timer7->stop();
 }
@@ -77,6 +78,7 @@ void TForm1::SetLeft(int left) { move(left, pos().y()); }
 void TForm1::SetTop(int top) { move(pos().x(), top); }
 void TForm1::SetWidth(int width) { SetOuterSize(*this, width, Height()); }
 void TForm1::SetHeight(int height) { SetOuterSize(*this, Width(), height); }
+void TForm1::HoldShakeMove(int move) { shake_pacer_.Hold(move); }
 
 void TForm1::SetInputReadOnly(bool read_only) {
   // A line edit picks its own cursor with its read-only state; the cursors are the turn's.
@@ -96,7 +98,7 @@ void TForm1::StopClosingTimer() { Timer4->stop(); }
 // --- The idle remark -------------------------------------------------------------------------
 
 void TForm1::AppendRemarkLine(const std::string& remark) {
-  RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(ColorDialog1)));
+  RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(pickers_.ColorDialog1)));
 }
 
 }  // namespace besedka

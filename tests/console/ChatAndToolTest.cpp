@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "ConsoleProcess.h"
 #include "support/BaseFolder.h"
+#include "support/ConsoleProcess.h"
 #include "support/RunBesedka.h"
 #include "support/TempFolder.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleProcess.h"
 #include "engine/Turn.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
+#include "support/ConsoleProcess.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"

@@ -13,7 +13,7 @@
 #include "engine/ChatState.h"
 #include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/RecordError.h"

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "history/WindowEffects.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
 #include "text/Random.h"
 
 namespace besedka {
@@ -31,6 +33,7 @@ class FakeWindow : public WindowHost, public CuePlayer {
   // Like a real window, never smaller than the platform's smallest size.
   void SetWidth(int v) override { width = std::max(v, min_width); }
   void SetHeight(int v) override { height = std::max(v, min_height); }
+  void HoldShakeMove(int move) override { log.push_back("hold " + std::to_string(move)); }
   void SetInputReadOnly(bool read_only) override {
     log.push_back(read_only ? "input read-only" : "input editable");
   }
@@ -95,6 +98,8 @@ TEST(ShakeWindow, RedrawsLowValuesAndMovesTopThenLeftInOrder) {
     values.insert(values.end(), {0, 93, x - 1, 93, y - 1});
     expected.push_back("top " + std::to_string(y));
     expected.push_back("left " + std::to_string(x));
+    // Each jump is held on the screen before the next one.
+    expected.push_back("hold " + std::to_string(i));
   }
   expected.insert(expected.end(), {"top 98", "left 103", "input editable", "menus enabled"});
   ListRandom random(window.log, values);
@@ -160,6 +165,8 @@ struct ClosingCase {
   int close_cues;
 };
 
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.ticks << " ticks"; }
+
 class ClosingGeometry : public ::testing::TestWithParam<ClosingCase> {};
 
 TEST_P(ClosingGeometry, CreepsUpAndLeftAndShrinksEveryTick) {
@@ -204,12 +211,7 @@ TEST(ClosingAnimation, AFailedExitStopsTheAnimationAndIsReportedOnce) {
   for (int i = 0; i < 79; ++i) closing.Tick(window, window);
   window.log.clear();
 
-  try {
-    closing.Tick(window, window);
-    FAIL() << "the failed exit was not reported";
-  } catch (const FileError& error) {
-    EXPECT_STREQ("Cannot open file Base/Log.Lorvan", error.what());
-  }
+  EXPECT_FILE_ERROR(closing.Tick(window, window), kCannotOpen, "Base/Log.Lorvan");
   EXPECT_EQ((std::vector<std::string>{"exit", "timer off"}), window.log);
   EXPECT_TRUE(closing.stopped());
 

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "StoreFixture.h"
+#include "io/FileError.h"
 #include "phrasebase/Fallback.h"
-#include "phrasebase/FileError.h"
 #include "phrasebase/Lookup.h"
 #include "text/UpperCyrillic.h"
+
+#include "support/ExpectFileError.h"
 
 namespace besedka::testing {
 namespace {
@@ -42,7 +44,7 @@ TEST_P(Learning, WritesTheKeyAndAttachesTheAnswer) {
   state_.DepthPrefix = c.prefix;
   const std::string before = folder_.ReadBytes("Base/Words.Dat");
 
-  Learn(state_, store_, {Cp(c.shown), Cp(c.shown), c.view_lines});
+  LearnFrom(Cp(c.shown), Cp(c.shown), c.view_lines);
 
   EXPECT_EQ(StoreRecords(), c.expected);
   if (c.expected == c.records) {
@@ -196,25 +198,20 @@ TEST_F(LearningStore, EmptyStoreFileTakesItsFirstRecordAtIndexZero) {
   folder_.WriteBytes("Base/Words.Dat", "");
 
   state_.InputUpper = Cp("ХОРОШО");
-  Learn(state_, store_, {Cp("Хорошо."), Cp("Хорошо."), 1});
+  LearnFrom(Cp("Хорошо."), Cp("Хорошо."), 1);
   EXPECT_EQ(Read("Base/Words.Dat"), Lines{"ХОРОШО.^"});
 
   // Index 0 is where no search looks: it is neither a duplicate nor given the answer.
   state_.InputUpper = Cp("ХОРОШО.");
   state_.PrevReplyUpper = Cp("ХОРОШО.");
-  Learn(state_, store_, {Cp("Хорошо."), Cp("Хорошо."), 3});
+  LearnFrom(Cp("Хорошо."), Cp("Хорошо."), 3);
   EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"ХОРОШО.^", "_ХОРОШО.^Хорошо.;"}));
 }
 
 TEST_F(LearningStore, MissingStoreThrowsAndKeepsTheDepth) {
   state_.InputUpper = Cp("ДА");
   state_.DepthPrefix = "_";
-  try {
-    Learn(state_, store_, {Cp("Да."), Cp("Да."), 3});
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_STREQ(error.what(), ("Cannot open file " + store_.path().string()).c_str());
-  }
+  EXPECT_FILE_ERROR(LearnFrom(Cp("Да."), Cp("Да."), 3), kCannotOpen, store_.path());
   EXPECT_EQ(state_.DepthPrefix, "_");
 }
 
@@ -240,9 +237,9 @@ TEST_F(LearningStore, WorkedExample) {
     state_.PrevReplyUpper = UpperCyrillic(state_.PrevReplyUpper);
     const std::string shown = Cp(turn.shown);
     view_lines += 1;  // the echo
-    if (!LookUpPhrase(state_, store_, random_)) {
-      if (FallBack(state_, work_, random_, shown) == FallbackOutcome::kHandOverToLearning) {
-        Learn(state_, store_, {shown, shown, view_lines});
+    if (!LookUp()) {
+      if (FallBackOn(shown) == FallbackOutcome::kHandOverToLearning) {
+        LearnFrom(shown, shown, view_lines);
       }
     }
     EXPECT_EQ(Utf(state_.Reply), turn.reply) << turn.typed;

@@ -1,32 +1,26 @@
 #include "ui/console/ConsoleChat.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <ostream>
 #include <utility>
 
 #include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
-#include "phrasebase/RecordError.h"
 #include "text/Cp1251.h"
+#include "ui/console/EditLineReader.h"
+#include "ui/console/PipeLineReader.h"
 #include "ui/console/tool/BaseLock.h"
 
 namespace besedka {
 namespace {
-
-// Far more than the input line's 255 characters can take in UTF-8: what lies beyond is cut off
-// anyway, so an endless line without a break cannot fill the memory.
-constexpr size_t kLongestLineBytes = 4096;
 
 // Control characters, which a terminal would obey as commands: a reply file may hold any byte.
 bool IsControl(char c) {
@@ -63,7 +57,7 @@ void ConsoleChat::LoadStore() {
     const int learned = std::max(0, store_.Current().Count() - 1);
     err_ << "Загрузка окончена\n"
          << "Загружено фраз выученных программой: " << learned << std::endl;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }
@@ -92,9 +86,7 @@ void ConsoleChat::Send(std::string phrase) {
   echo_pending_ = true;
   try {
     RunTurn(state_, *this, TurnContext{.folder = folder_, .store = store_, .random = random_});
-  } catch (const FileError& error) {
-    err_ << error.what() << std::endl;
-  } catch (const RecordError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
   echo_pending_ = false;
@@ -109,7 +101,7 @@ void ConsoleChat::IdleTimerTick() {
   if (finished_) return;
   try {
     if (IdleTick(state_, *this, folder_, random_)) idle_failures_.Succeeded();
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     // Every later tick tries again; one report per streak is enough.
     if (idle_failures_.Failed()) err_ << error.what() << std::endl;
   }
@@ -119,7 +111,7 @@ void ConsoleChat::Exit() {
   try {
     AppendLogRecord(folder_, store_, transcript_, clock_);
     finished_ = true;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }
@@ -185,51 +177,23 @@ void ConsoleChat::Show(int first) {
 }
 
 int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick) {
-  using Clock = std::chrono::steady_clock;
-  LoadStore();
-  std::string pending;
-  auto next_tick = Clock::now() + tick;
-  while (!finished_) {
-    const auto now = Clock::now();
-    if (now >= next_tick) {
-      IdleTimerTick();
-      // A late tick is not made up for: after a long stall the count goes on from now.
-      next_tick += tick;
-      if (next_tick <= now) next_tick = now + tick;
-      continue;
-    }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
-    pollfd watched{.fd = input_fd, .events = POLLIN, .revents = 0};
-    const int ready = poll(
-        &watched, 1, static_cast<int>(std::min<long long>(wait, std::numeric_limits<int>::max())));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      err_ << "besedka: cannot wait for input: " << std::strerror(errno) << std::endl;
-      return 1;
-    }
-    if (ready == 0) continue;
+  PipeLineReader reader(input_fd);
+  return Run(reader, tick);
+}
 
-    char buffer[4096];
-    const ssize_t got = read(input_fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      err_ << "besedka: cannot read input: " << std::strerror(errno) << std::endl;
-      return 1;
+int ConsoleChat::Run(LineReader& reader, std::chrono::milliseconds tick) {
+  LoadStore();
+  IdleSchedule idle(tick, [this] { IdleTimerTick(); });
+  try {
+    while (!finished_) {
+      const auto line = reader.ReadLine(idle);
+      // The end of input closes the chat as the window's close control does: no log record.
+      if (!line) break;
+      HandleLine(*line);
     }
-    if (got == 0) {
-      // A last line without its line break still counts; then the end of input closes the chat
-      // as the window's close control does, without a log record.
-      HandleLine(pending);
-      break;
-    }
-    pending.append(buffer, static_cast<size_t>(got));
-    size_t line_end;
-    while (!finished_ && (line_end = pending.find('\n')) != std::string::npos) {
-      const std::string line = pending.substr(0, line_end);
-      pending.erase(0, line_end + 1);
-      HandleLine(line);
-    }
-    if (pending.size() > kLongestLineBytes) pending.resize(kLongestLineBytes);
+  } catch (const InputError& error) {
+    err_ << "besedka: " << error.what() << std::endl;
+    return 1;
   }
   return 0;
 }
@@ -251,9 +215,16 @@ int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
     return 1;
   }
   SystemClock clock;
-  ConsoleChat chat(WorkFolder(std::filesystem::current_path()), random, clock, std::cout,
-                   std::cerr);
+  if (EditLineReader::Available()) {
+    EditLineReader reader("besedka");
+    if (reader.ready()) {
+      ConsoleChat chat(folder, random, clock, reader.out(), reader.err());
+      reader.err() << "Беседка: /help — список команд." << std::endl;
+      return chat.Run(reader, tick);
+    }
+  }
   if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
+  ConsoleChat chat(folder, random, clock, std::cout, std::cerr);
   return chat.Run(STDIN_FILENO, tick);
 }
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <charconv>
 #include <string>
-#include <utility>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
@@ -33,27 +33,12 @@ pid_t PidIn(int fd) {
 
 }  // namespace
 
-BaseLock::BaseLock(BaseLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-BaseLock& BaseLock::operator=(BaseLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-BaseLock::~BaseLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Holder* holder,
                                                    pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError::CannotCreate(path);
+  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  if (!lock.valid()) throw FileError::CannotCreate(path);
+  const int fd = lock.get();
   if (Lock(fd, LOCK_EX) != 0) {
     const bool held = errno == EWOULDBLOCK;
     if (held) {
@@ -62,7 +47,6 @@ std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Hol
       if (holder != nullptr) *holder = chats ? Holder::kChat : Holder::kTool;
       if (pid != nullptr) *pid = chats ? 0 : PidIn(fd);
     }
-    ::close(fd);
     // A file system without locks cannot keep a chat or a second run out: refuse rather than
     // risk it.
     if (!held) throw FileError::CannotCreate(path);
@@ -73,28 +57,29 @@ std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Hol
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) < 0) {
     // The pid is a courtesy; the lock itself is taken.
   }
-  return BaseLock(fd, std::move(path));
+  return BaseLock(std::move(lock), std::move(path));
 }
 
 bool BaseLock::TryTakeShared(const WorkFolder& folder) {
   std::filesystem::path path = folder.Resolve(kName);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;
-  if (Lock(fd, LOCK_SH) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    ::close(fd);
-    return !held;
-  }
-  *this = BaseLock(fd, std::move(path));
+  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  if (!lock.valid()) lock = Descriptor::Open(path, O_RDONLY);
+  if (!lock.valid()) return true;
+  if (Lock(lock.get(), LOCK_SH) != 0) return errno != EWOULDBLOCK;
+  *this = BaseLock(std::move(lock), std::move(path));
   return true;
 }
 
 std::string BaseLock::HeldMessage(const WorkFolder& folder, Holder holder, pid_t pid) {
-  if (holder == Holder::kChat) return "a chat is open on this folder; close it first";
-  std::string message = DisplayName(folder, folder.Resolve(kName)) + " is held by another run";
-  if (pid > 0) message += " (pid " + std::to_string(pid) + ")";
-  return message + " that writes this Base folder; nothing was done.";
+  if (holder == Holder::kChat) return Tr("a chat is open on this folder; close it first");
+  const std::string name = DisplayName(folder, folder.Resolve(kName));
+  if (pid > 0) {
+    return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
+                   "done."),
+                {name, std::to_string(pid)});
+  }
+  return Fill(Tr("%s is held by another run that writes this Base folder; nothing was done."),
+              {name});
 }
 
 std::string BaseLock::RewrittenMessage(const WorkFolder& folder) {

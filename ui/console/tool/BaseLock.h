@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "io/Descriptor.h"
 #include "phrasebase/WorkFolder.h"
 
 namespace besedka {
@@ -23,10 +24,6 @@ class BaseLock {
 
   // Who holds the lock when it could not be taken: chats (shared), or a run of the tool.
   enum class Holder { kChat, kTool };
-
-  BaseLock(BaseLock&& other) noexcept;
-  BaseLock& operator=(BaseLock&& other) noexcept;
-  ~BaseLock();
 
   // The tool's lock, taken without waiting. Empty when someone holds it: `holder` then says who,
   // and `pid` gets the pid a tool's run wrote into the file, if it is readable. Throws
@@ -48,9 +45,10 @@ class BaseLock {
   static std::string RewrittenMessage(const WorkFolder& folder);
 
  private:
-  BaseLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  BaseLock(Descriptor fd, std::filesystem::path path)
+      : fd_(std::move(fd)), path_(std::move(path)) {}
 
-  int fd_ = -1;
+  Descriptor fd_;
   std::filesystem::path path_;
 };
 

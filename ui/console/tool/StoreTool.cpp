@@ -7,6 +7,7 @@
 
 #include "phrasebase/Record.h"
 #include "text/Cp1251.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -68,14 +69,14 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
 // The record line of a tsv line, or the reason it cannot be one.
 std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
   if (cp1251.empty()) {
-    reason = "empty line";
+    reason = Tr("empty line");
     return {};
   }
   std::vector<std::string> unescaped;
   for (const std::string_view field : SplitTabs(cp1251)) unescaped.push_back(Unescaped(field));
   for (const std::string& field : unescaped) {
     if (field.find_first_of("\r\n") != std::string::npos) {
-      reason = "a line break inside a field, which the store cannot hold";
+      reason = Tr("a line break inside a field, which the store cannot hold");
       return {};
     }
   }
@@ -86,27 +87,27 @@ std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
       std::from_chars(depth_text.data(), depth_text.data() + depth_text.size(), depth);
   if (depth_text.empty() || error != std::errc() || end != depth_text.data() + depth_text.size() ||
       depth < 0 || depth > kDeepest) {
-    reason = "the depth is not a whole number from 0 to " + std::to_string(kDeepest);
+    reason = Fill(Tr("the depth is not a whole number from 0 to %s"), {std::to_string(kDeepest)});
     return {};
   }
   if (fields.size() < 2 || fields[1].empty()) {
-    reason = "no key";
+    reason = Tr("no key");
     return {};
   }
   // Each field by itself: joined, a "^" or ";" would only move the borders between them.
   const std::string_view key = fields[1];
   if (const std::size_t at = key.find_first_of("^_;"); at != std::string_view::npos) {
-    reason = "\"" + std::string(1, key[at]) + "\" inside the key";
+    reason = Fill(Tr("\"%s\" inside the key"), {std::string(1, key[at])});
     return {};
   }
   const std::vector<std::string_view> answers(fields.begin() + 2, fields.end());
   for (const std::string_view answer : answers) {
     if (answer.empty()) {
-      reason = "an empty answer";
+      reason = Tr("an empty answer");
       return {};
     }
     if (const std::size_t at = answer.find_first_of("^_;"); at != std::string_view::npos) {
-      reason = "\"" + std::string(1, answer[at]) + "\" inside an answer";
+      reason = Fill(Tr("\"%s\" inside an answer"), {std::string(1, answer[at])});
       return {};
     }
   }
@@ -154,7 +155,7 @@ std::vector<LineProblem> ControlCharacterLines(const std::vector<std::string>& e
   std::vector<LineProblem> problems;
   for (std::size_t i = 1; i < entries.size(); ++i) {
     if (HoldsControlCharacter(entries[i])) {
-      problems.push_back({i + 1, "a control character inside the line"});
+      problems.push_back({i + 1, Tr("a control character inside the line")});
     }
   }
   return problems;
@@ -223,7 +224,7 @@ std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
     const std::size_t number = i + 1;
     std::string reason = Cp1251Problem(lines[i]);
     if (reason.empty() && lines[i].find('\r') != std::string_view::npos) {
-      reason = "a carriage return inside the line";
+      reason = Tr("a carriage return inside the line");
     }
     if (!reason.empty()) {
       problems.push_back({number, std::move(reason)});

@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "text/Cp1251.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
+
+const char* const kReadAsCp1251 = N_("read as code page 1251");
 
 std::optional<InputEncoding> ParseEncoding(std::string_view value) {
   if (value == "utf-8" || value == "utf8" || value == "UTF-8") return InputEncoding::kUtf8;
@@ -22,7 +25,8 @@ InputText DecodeInput(std::string bytes, InputEncoding encoding) {
 }
 
 std::string BinaryFileMessage(const std::string& file) {
-  return file + " holds NUL bytes: it is a binary file, not text; nothing was written.";
+  return Fill(Tr("%s holds NUL bytes: it is a binary file, not text; nothing was written."),
+              {file});
 }
 
 }  // namespace besedka

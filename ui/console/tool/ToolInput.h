@@ -26,8 +26,8 @@ bool LooksBinary(std::string_view bytes);
 // converted from code page 1251.
 InputText DecodeInput(std::string bytes, InputEncoding encoding);
 
-// The note the summaries add for a file read as code page 1251.
-inline constexpr const char* kReadAsCp1251 = "read as code page 1251";
+// The note the summaries add for a file read as code page 1251 (for Tr).
+extern const char* const kReadAsCp1251;
 
 // The one line that refuses a binary file.
 std::string BinaryFileMessage(const std::string& file);

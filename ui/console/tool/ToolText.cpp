@@ -1,6 +1,8 @@
 #include "ui/console/tool/ToolText.h"
 
 #include "text/Cp1251.h"
+#include "ui/console/Translation.h"
+#include "text/Lines.h"
 
 namespace besedka {
 
@@ -16,8 +18,8 @@ std::filesystem::path FromCaller(const std::filesystem::path& caller, std::strin
   return caller / path;
 }
 
-std::string Counted(std::size_t count, std::string_view noun, std::string_view nouns) {
-  return std::to_string(count) + " " + std::string(count == 1 ? noun : nouns);
+std::string Counted(std::size_t count, const char* noun, const char* nouns) {
+  return TrCount(count, noun, nouns);
 }
 
 std::string Quoted(std::string_view cp1251, std::size_t limit) {
@@ -28,22 +30,13 @@ std::string Quoted(std::string_view cp1251, std::size_t limit) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
+  return LinesOf(text, LineBreaks::kLineFeed);
 }
 
 std::string Cp1251Problem(std::string_view utf8) {
-  if (!IsWellFormedUtf8(utf8)) return "not valid UTF-8";
+  if (!IsWellFormedUtf8(utf8)) return Tr("not valid UTF-8");
   if (Cp1251ToUtf8(Utf8ToCp1251(utf8)) != utf8) {
-    return "a character that code page 1251 cannot hold";
+    return Tr("a character that code page 1251 cannot hold");
   }
   return {};
 }

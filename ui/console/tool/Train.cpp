@@ -6,24 +6,24 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <system_error>
 
-#include "engine/PhraseIntake.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
-#include "ui/console/tool/TrainingChat.h"
+#include "ui/console/tool/TrainingSession.h"
 
 namespace besedka {
 namespace {
@@ -34,46 +34,39 @@ constexpr int kUsageError = 2;
 // record goes one "_" deeper.
 constexpr std::size_t kLongDialogue = 1000;
 
-constexpr const char* kUsage =
-    "Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n";
+constexpr const char* kUsage = N_(
+    "Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n");
 
 constexpr const char* kHelp =
-    "Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n"
-    "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
-    "file. Each line of FILE is sent as a phrase, as if typed into the terminal chat one after\n"
-    "another, without the white space at its start and end (indentation and wrapping are\n"
-    "layout, not what was said), and an empty line starts a new dialogue. Every other line is\n"
-    "a phrase, one that begins with \"/\" too; tabs inside a line become spaces and other\n"
-    "control characters are dropped, as the chat does; a line with \"^\", \"_\" or \";\" is\n"
-    "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
-    "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
-    "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
-    "written when the run ends.\n"
-    "FILE is read as UTF-8; a file that is not valid UTF-8 is read as code page 1251, and the\n"
-    "summary says so. A file holding NUL bytes is not text: it is refused, nothing written.\n"
-    "\n"
-    "  --save-every N      also write the files after every N turns\n"
-    "  --dialogue-lines N  start a new dialogue after every N lines as well\n"
-    "  --encoding E        read FILE as utf-8 or as cp1251, whatever it looks like\n"
-    "  --help              show this help and exit\n"
-    "\n"
-    "Each phrase of a dialogue is learned one level deeper than the one before, so a dialogue\n"
-    "of thousands of lines makes a store of gigabytes; train warns before it starts when a\n"
-    "dialogue of FILE is longer than 1000 lines. The summary gives the longest dialogue.\n"
-    "\n"
-    "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
-    "command of `besedka base` that writes) on the same folder stops at once. Every chat (the\n"
-    "windows and the terminal chat) holds the same lock shared, so two conversing copies can\n"
-    "share a folder, but train does not start while a chat is open on the folder, and a chat\n"
-    "does not start while train runs there: nothing a chat learned is saved over.\n"
-    "On a terminal a progress bar shows the share of lines done and the turns per second.\n";
-
-// The messages of a run, in one place.
-constexpr const char* kRefusedLines = " refused for \"^\", \"_\" or \";\" (the first is line ";
-constexpr const char* kEmptyLines = " held nothing but control characters and sent nothing.\n";
-constexpr const char* kLongDialogueWarning =
-    " lines; each phrase of a dialogue is learned one level deeper, so the store grows with "
-    "the square of its length. --dialogue-lines N starts a new dialogue after every N lines.\n";
+    N_("Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n"
+       "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
+       "file. Each line of FILE is sent as a phrase, as if typed into the terminal chat one after\n"
+       "another, without the white space at its start and end (indentation and wrapping are\n"
+       "layout, not what was said), and an empty line starts a new dialogue. Every other line is\n"
+       "a phrase, one that begins with \"/\" too; tabs inside a line become spaces and other\n"
+       "control characters are dropped, as the chat does; a line with \"^\", \"_\" or \";\" is\n"
+       "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
+       "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
+       "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
+       "written when the run ends.\n"
+       "FILE is read as UTF-8; a file that is not valid UTF-8 is read as code page 1251, and the\n"
+       "summary says so. A file holding NUL bytes is not text: it is refused, nothing written.\n"
+       "\n"
+       "  --save-every N      also write the files after every N turns\n"
+       "  --dialogue-lines N  start a new dialogue after every N lines as well\n"
+       "  --encoding E        read FILE as utf-8 or as cp1251, whatever it looks like\n"
+       "  --help              show this help and exit\n"
+       "\n"
+       "Each phrase of a dialogue is learned one level deeper than the one before, so a dialogue\n"
+       "of thousands of lines makes a store of gigabytes; train warns before it starts when a\n"
+       "dialogue of FILE is longer than 1000 lines. The summary gives the longest dialogue.\n"
+       "\n"
+       "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
+       "command of `besedka base` that writes) on the same folder stops at once. Every chat (the\n"
+       "windows and the terminal chat) holds the same lock shared, so two conversing copies can\n"
+       "share a folder, but train does not start while a chat is open on the folder, and a chat\n"
+       "does not start while train runs there: nothing a chat learned is saved over.\n"
+       "On a terminal a progress bar shows the share of lines done and the turns per second.\n");
 
 // Where a run stands, drawn on the terminal at most ten times a second.
 class ProgressBar {
@@ -87,7 +80,7 @@ class ProgressBar {
     const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(turns) / seconds) : 0;
     err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << percent << "%  "
-         << rate << " turns/s " << std::flush;
+         << Fill(Tr("%s turns/s "), {std::to_string(rate)}) << std::flush;
   }
   void Finish() { err_ << "\n" << std::flush; }
 
@@ -103,22 +96,10 @@ struct Tally {
   std::size_t refused = 0;
   std::size_t first_refused_line = 0;
   std::size_t empty = 0;  // lines of control characters only
-  std::array<std::size_t, 8> outcomes{};
+  std::array<std::size_t, kTurnOutcomes> outcomes{};
 
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
 };
-
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-  std::error_code ec;
-  // A folder opens as a stream but reads as nothing, which would pass for an empty file.
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
-}
 
 // A line of the file as it is said: without the white space of the layout around it.
 std::string_view Trimmed(std::string_view line) {
@@ -160,37 +141,43 @@ class DialogueCounter {
 };
 
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
-                  const TrainingChat& chat, const std::string& store_name, double seconds,
+                  const TrainingSession& chat, const std::string& store_name, double seconds,
                   bool read_as_cp1251, const Dialogue& longest) {
-  out << "Trained on " << options.file.string();
-  if (read_as_cp1251) out << " (" << kReadAsCp1251 << ")";
-  out << ": " << Counted(tally.lines, "line", "lines") << ", "
-      << Counted(tally.turns, "turn", "turns") << ", "
-      << Counted(tally.dialogues, "dialogue", "dialogues") << ".\n";
+  const auto number = [](std::size_t n) { return std::to_string(n); };
+  std::string file = options.file.string();
+  if (read_as_cp1251) file += std::string(" (") + Tr(kReadAsCp1251) + ")";
+  out << Fill(Tr("Trained on %s: %s, %s, %s.\n"),
+              {file, Counted(tally.lines, "line", "lines"), Counted(tally.turns, "turn", "turns"),
+               Counted(tally.dialogues, "dialogue", "dialogues")});
   if (longest.lines > 0) {
-    out << "The longest dialogue: " << Counted(longest.lines, "line", "lines") << ", from line "
-        << longest.first_line << ".\n";
+    out << Fill(Tr("The longest dialogue: %s, from line %s.\n"),
+                {Counted(longest.lines, "line", "lines"), number(longest.first_line)});
   }
   if (tally.refused > 0) {
-    out << Counted(tally.refused, "line was", "lines were") << kRefusedLines
-        << tally.first_refused_line << ").\n";
+    out << Fill(
+        Tr("%s refused for \"^\", \"_\" or \";\" (the first is line %s).\n"),
+        {Counted(tally.refused, "line was", "lines were"), number(tally.first_refused_line)});
   }
-  if (tally.empty > 0) out << Counted(tally.empty, "line", "lines") << kEmptyLines;
+  if (tally.empty > 0) {
+    out << Fill(Tr("%s held nothing but control characters and sent nothing.\n"),
+                {Counted(tally.empty, "line", "lines")});
+  }
   const std::size_t from_store =
       tally.Of(TurnOutcome::kKeySearch) + tally.Of(TurnOutcome::kContinuation);
-  out << "Replies: " << from_store << " from the phrase store ("
-      << tally.Of(TurnOutcome::kKeySearch) << " by key, " << tally.Of(TurnOutcome::kContinuation)
-      << " down a chain), " << tally.Of(TurnOutcome::kFallback) << " stock, "
-      << tally.Of(TurnOutcome::kRepetition) << " to a repetition, "
-      << tally.Of(TurnOutcome::kRudeWord) << " to rudeness, " << tally.Of(TurnOutcome::kLongInput)
-      << " to a long phrase, " << tally.Of(TurnOutcome::kHumanTopic) << " on a human topic.\n";
-  out << store_name << " now holds "
-      << Counted(chat.LearnedCount(), "learned phrase", "learned phrases") << ".\n";
+  out << Fill(
+      Tr("Replies: %s from the phrase store (%s by key, %s down a chain), %s stock, %s to "
+         "a repetition, %s to rudeness, %s to a long phrase, %s on a human topic.\n"),
+      {number(from_store), number(tally.Of(TurnOutcome::kKeySearch)),
+       number(tally.Of(TurnOutcome::kContinuation)), number(tally.Of(TurnOutcome::kFallback)),
+       number(tally.Of(TurnOutcome::kRepetition)), number(tally.Of(TurnOutcome::kRudeWord)),
+       number(tally.Of(TurnOutcome::kLongInput)), number(tally.Of(TurnOutcome::kHumanTopic))});
+  out << Fill(Tr("%s now holds %s.\n"),
+              {store_name, Counted(chat.LearnedCount(), "learned phrase", "learned phrases")});
   const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(tally.turns) / seconds) : 0;
   char time[32];
   std::snprintf(time, sizeof time, "%.2f", seconds);
-  out << Counted(tally.turns, "turn", "turns") << " in " << time << " s: " << rate
-      << " turns per second.\n";
+  out << Fill(Tr("%s in %s s: %s turns per second.\n"),
+              {Counted(tally.turns, "turn", "turns"), time, std::to_string(rate)});
 }
 
 std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
@@ -198,7 +185,8 @@ std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
   if (script == nullptr) return std::make_unique<ClockRandom>();
   auto values = ParseDrawScript(script);
   if (!values) {
-    err << "besedka: BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers\n";
+    err << "besedka: "
+        << Tr("BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers") << "\n";
     return nullptr;
   }
   return std::make_unique<DrawScript>(std::move(*values));
@@ -223,13 +211,14 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       err << "besedka: " << BaseLock::HeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
-    std::optional<std::string> bytes = ReadWhole(options.file);
-    if (!bytes) throw FileError::CannotOpen(options.file);
-    if (LooksBinary(*bytes)) {
+    // The lines may come from a pipe the user names (a process substitution, /dev/stdin).
+    std::string bytes =
+        ReadFileBytes(options.file, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
+    if (LooksBinary(bytes)) {
       err << "besedka: " << BinaryFileMessage(file_name) << "\n";
       return 1;
     }
-    const InputText text = DecodeInput(std::move(*bytes), options.encoding);
+    const InputText text = DecodeInput(std::move(bytes), options.encoding);
     std::vector<std::string_view> lines = SplitLines(text.utf8);
     for (std::string_view& line : lines) line = Trimmed(line);
 
@@ -237,11 +226,16 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     DialogueCounter planned(options.dialogue_lines);
     for (std::size_t i = 0; i < lines.size(); ++i) planned.Line(i + 1, lines[i].empty());
     if (planned.longest().lines > kLongDialogue) {
-      err << "besedka: warning: " << file_name << " line " << planned.longest().first_line
-          << " starts a dialogue of " << planned.longest().lines << kLongDialogueWarning;
+      err << "besedka: "
+          << Fill(Tr("warning: %s line %s starts a dialogue of %s lines; each phrase of a "
+                     "dialogue is learned one level deeper, so the store grows with the square "
+                     "of its length. --dialogue-lines N starts a new dialogue after every N "
+                     "lines.\n"),
+                  {file_name, std::to_string(planned.longest().first_line),
+                   std::to_string(planned.longest().lines)});
     }
 
-    TrainingChat chat(folder, random);
+    TrainingSession chat(folder, random);
     Tally tally;
     tally.lines = lines.size();
     ProgressBar bar(err, lines.size());
@@ -259,14 +253,12 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
         chat.NewDialogue();
         if (line.empty()) continue;
       }
-      PhraseIntake intake = TakePhrase(TypedPhrase(line));
-      if (intake.outcome == PhraseIntake::Outcome::kEmpty) {
+      const TurnOutcome outcome = chat.Send(TypedPhrase(line));
+      // The turn's intake left nothing of the line.
+      if (outcome == TurnOutcome::kNoPhrase) {
         ++tally.empty;
         continue;
       }
-      const TurnOutcome outcome = intake.outcome == PhraseIntake::Outcome::kReserved
-                                      ? TurnOutcome::kRefused
-                                      : chat.Send(intake.phrase);
       ++tally.outcomes[static_cast<std::size_t>(outcome)];
       if (outcome == TurnOutcome::kRefused) {
         if (tally.refused++ == 0) tally.first_refused_line = line_number;
@@ -298,17 +290,20 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
                  elapsed, text.read_as_cp1251, dialogues.longest());
     return 0;
-  } catch (const std::runtime_error& error) {
+  } catch (const std::exception& error) {
     // A FileError, or the store's refusal of a record (which the intake leaves nothing to cause).
     if (options.progress && started) err << "\n";
     err << "besedka: ";
-    if (line_number > 0) err << file_name << " line " << line_number << ": ";
+    if (line_number > 0) err << Fill(Tr("%s line %s: "), {file_name, std::to_string(line_number)});
     err << error.what() << "\n";
     if (started) {
       if (saved_after > 0) {
-        err << "besedka: the Base files hold what was learned up to line " << saved_after << ".\n";
+        err << "besedka: "
+            << Fill(Tr("the Base files hold what was learned up to line %s."),
+                    {std::to_string(saved_after)})
+            << "\n";
       } else {
-        err << "besedka: nothing was written.\n";
+        err << "besedka: " << Tr("nothing was written.") << "\n";
       }
     }
     return 1;
@@ -322,14 +317,15 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kHelp;
+      std::cout << Tr(kHelp);
       return 0;
     }
     if (arg == "--encoding") {
       const std::string_view value = i + 1 < args.size() ? args[++i] : std::string_view();
       const std::optional<InputEncoding> encoding = ParseEncoding(value);
       if (!encoding) {
-        std::cerr << "besedka train: --encoding needs utf-8 or cp1251\n" << kUsage;
+        std::cerr << "besedka train: " << Tr("--encoding needs utf-8 or cp1251") << "\n"
+                  << Tr(kUsage);
         return kUsageError;
       }
       options.encoding = *encoding;
@@ -341,8 +337,9 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), lines);
       if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
           lines < 1) {
-        std::cerr << "besedka train: --dialogue-lines needs a whole number of lines from 1\n"
-                  << kUsage;
+        std::cerr << "besedka train: "
+                  << Tr("--dialogue-lines needs a whole number of lines from 1") << "\n"
+                  << Tr(kUsage);
         return kUsageError;
       }
       options.dialogue_lines = lines;
@@ -355,7 +352,9 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), every);
       if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
           every < 1) {
-        std::cerr << "besedka train: --save-every needs a whole number of turns from 1\n" << kUsage;
+        std::cerr << "besedka train: " << Tr("--save-every needs a whole number of turns from 1")
+                  << "\n"
+                  << Tr(kUsage);
         return kUsageError;
       }
       options.save_every = every;
@@ -363,18 +362,20 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
       continue;
     }
     if (arg.starts_with("-")) {
-      std::cerr << "besedka train: unknown option '" << arg << "'\n" << kUsage;
+      std::cerr << "besedka train: " << Fill(Tr("unknown option '%s'"), {arg}) << "\n"
+                << Tr(kUsage);
       return kUsageError;
     }
     if (have_file) {
-      std::cerr << "besedka train: one FILE only, not also '" << arg << "'\n" << kUsage;
+      std::cerr << "besedka train: " << Fill(Tr("one FILE only, not also '%s'"), {arg}) << "\n"
+                << Tr(kUsage);
       return kUsageError;
     }
     options.file = FromCaller(caller, arg);
     have_file = true;
   }
   if (!have_file) {
-    std::cerr << "besedka train: FILE is missing\n" << kUsage;
+    std::cerr << "besedka train: " << Tr("FILE is missing") << "\n" << Tr(kUsage);
     return kUsageError;
   }
   const std::unique_ptr<Random> random = RandomFromEnvironment(std::cerr);

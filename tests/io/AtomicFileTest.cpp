@@ -1,0 +1,120 @@
+#include "io/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
+#include "support/TempFolder.h"
+
+namespace besedka {
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 0777;
+}
+
+int EntriesIn(const fs::path& folder) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(WriteFileAtomically, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
+  testing::TempFolder temp;
+  temp.WriteBytes("f.txt", std::string(10000, 'o'));
+  const std::string bytes("new\0\xFF\r\n", 7);
+
+  WriteFileAtomically(temp / "f.txt", bytes);
+
+  EXPECT_EQ(bytes, temp.ReadBytes("f.txt"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+}
+
+TEST(WriteFileAtomically, ANewFileGetsTheModeAndAnOldOneKeepsItsOwn) {
+  testing::TempFolder temp;
+  WriteFileAtomically(temp / "new.txt", "x", 0600);
+  EXPECT_EQ(0600u, ModeOf(temp / "new.txt"));
+
+  temp.WriteBytes("old.txt", "x");
+  fs::permissions(temp / "old.txt", fs::perms(0640));
+  WriteFileAtomically(temp / "old.txt", "y", 0600);
+  EXPECT_EQ(0640u, ModeOf(temp / "old.txt"));
+}
+
+TEST(WriteFileAtomically, WritesThroughALink) {
+  testing::TempFolder temp;
+  temp.WriteBytes("real.txt", "old");
+  fs::create_symlink(temp / "real.txt", temp / "link.txt");
+
+  WriteFileAtomically(temp / "link.txt", "new");
+
+  EXPECT_TRUE(fs::is_symlink(temp / "link.txt"));
+  EXPECT_EQ("new", temp.ReadBytes("real.txt"));
+}
+
+TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNamesThePath) {
+  testing::TempFolder temp;
+  // A folder in the file's place is refused before anything is written.
+  fs::create_directories(temp / "busy" / "inside");
+  EXPECT_FILE_ERROR(WriteFileAtomically(temp / "busy", "lost"), kCannotCreate, temp / "busy");
+  EXPECT_TRUE(fs::is_directory(temp / "busy" / "inside"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+
+  // A parent that is a file: nothing can be created below it.
+  temp.WriteBytes("plain", "keep");
+  EXPECT_FILE_ERROR(WriteFileAtomically(temp / "plain" / "x.txt", "lost"), kCannotCreate,
+                    temp / "plain" / "x.txt");
+  EXPECT_EQ("keep", temp.ReadBytes("plain"));
+}
+
+TEST(AtomicFileWriter, ASealedWriterChangesNothingUntilInstalledAndLeavesNothingWhenDropped) {
+  testing::TempFolder temp;
+  temp.WriteBytes("f.txt", "old");
+  {
+    AtomicFileWriter writer(temp / "f.txt");
+    writer.Write("dropped");
+    writer.Seal();
+    EXPECT_EQ("old", temp.ReadBytes("f.txt"));
+  }
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+
+  AtomicFileWriter writer(temp / "f.txt");
+  writer.Write("new");
+  const FileStamp stamp = writer.Seal();
+  EXPECT_EQ("old", temp.ReadBytes("f.txt"));
+  writer.Install();
+  EXPECT_EQ("new", temp.ReadBytes("f.txt"));
+  EXPECT_EQ(stamp.inode, StampOf(temp / "f.txt")->inode);
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+}
+
+TEST(AtomicFileWriter, InstallIfAbsentNeverReplacesWhatIsThere) {
+  testing::TempFolder temp;
+  AtomicFileWriter first(temp / "f.txt");
+  first.Write("first");
+  first.Seal();
+  // Another writer puts a file under the name meanwhile.
+  temp.WriteBytes("f.txt", "theirs");
+  EXPECT_FALSE(first.InstallIfAbsent());
+  EXPECT_EQ("theirs", temp.ReadBytes("f.txt"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+
+  AtomicFileWriter second(temp / "g.txt", 0600);
+  second.Write("mine");
+  second.Seal();
+  EXPECT_TRUE(second.InstallIfAbsent());
+  EXPECT_EQ("mine", temp.ReadBytes("g.txt"));
+  EXPECT_EQ(0600u, ModeOf(temp / "g.txt"));
+  EXPECT_EQ(2, EntriesIn(temp.path()));
+}
+
+}  // namespace
+}  // namespace besedka
