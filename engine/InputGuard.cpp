@@ -1,6 +1,6 @@
 #include "engine/InputGuard.h"
 
-#include "engine/Turn.h"
+#include "engine/PhraseIntake.h"
 
 namespace besedka {
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/PhraseIntake.h"
 #include "history/Transcript.h"
 #include "phrasebase/DiskPhraseBase.h"
 #include "phrasebase/Fallback.h"
@@ -17,7 +18,6 @@
 namespace besedka {
 namespace {
 
-constexpr std::string_view kReservedCharacters = "^_;";
 // A shown phrase this long or longer may get a reply from "Base\BigString.Dat".
 constexpr size_t kLongPhrase = 110;
 
@@ -116,10 +116,6 @@ std::string ShownForm(std::string_view phrase) {
   return shown;
 }
 
-bool HoldsReservedCharacter(std::string_view text) {
-  return text.find_first_of(kReservedCharacters) != std::string_view::npos;
-}
-
 TurnOutcome RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
   DiskPhraseBase base(context.folder, context.store, context.saves);
   const SaveWhenDone save_when_done(context.store);
@@ -128,14 +124,19 @@ TurnOutcome RunTurn(ChatState& state, TurnHost& host, const TurnContext& context
 
 TurnOutcome RunTurn(ChatState& state, TurnHost& host, PhraseBase& base, Random& random) {
   const Mode mode = host.CurrentMode();
-  const std::string phrase = mode == Mode::kCpuUser ? host.InputLine() : host.ExchangeText();
-  // Only an empty exchange text can get here empty; there is nothing to answer.
-  if (phrase.empty()) return TurnOutcome::kNoPhrase;
-  // These characters structure the phrase store; such a phrase must never reach it.
-  if (HoldsReservedCharacter(phrase)) {
-    host.RefuseReservedInput();
-    return TurnOutcome::kRefused;
+  PhraseIntake intake = TakePhrase(mode == Mode::kCpuUser ? host.InputLine() : host.ExchangeText());
+  switch (intake.outcome) {
+    case PhraseIntake::Outcome::kPhrase:
+      break;
+    case PhraseIntake::Outcome::kReserved:
+      host.RefuseReservedInput();
+      return TurnOutcome::kRefused;
+    case PhraseIntake::Outcome::kEmpty:
+      // An empty exchange text is no one's phrase; an input line of control bytes only is.
+      if (mode == Mode::kCpuUser) host.RefuseEmptyInput();
+      return TurnOutcome::kNoPhrase;
   }
+  const std::string phrase = std::move(intake.phrase);
 
   random.Reseed();
   // Read before the turn adds to the view; with fewer than two lines there is no previous phrase.
@@ -166,7 +167,8 @@ TurnOutcome RunTurn(ChatState& state, TurnHost& host, PhraseBase& base, Random& 
   state.PrevReplyUpper = state.Reply;
   host.ClearInput();
   state.PauseTicks = 0;
-  if (IsFarewell(state.InputUpper)) host.StartFarewellClose();
+  // Self-talk is ended by the mode switch or the menu, never by the other copy's words.
+  if (mode == Mode::kCpuUser && IsFarewell(state.InputUpper)) host.StartFarewellClose();
   return outcome;
 }
 

@@ -19,8 +19,8 @@ namespace besedka {
 
 // How a turn found its reply.
 enum class TurnOutcome {
-  kNoPhrase,      // an empty exchange text: nothing to answer
-  kRefused,       // a reserved character: the input guard refused the phrase
+  kNoPhrase,      // nothing left once control characters are gone: nothing to answer
+  kRefused,       // a reserved character: the phrase was refused
   kRepetition,    // "Base\Povtor.Dat"
   kRudeWord,      // "Base\X.Dat"
   kLongInput,     // "Base\BigString.Dat"
@@ -32,9 +32,11 @@ enum class TurnOutcome {
 // How many outcomes there are, for a tally indexed by them.
 inline constexpr int kTurnOutcomes = static_cast<int>(TurnOutcome::kFallback) + 1;
 
-// Runs one turn over `base` and says how it found its reply. A file that cannot be read or
-// written ends the turn at that point with a FileError, which propagates to the caller; what the
-// turn did before stays done.
+// Runs one turn over `base` on the phrase TakePhrase makes of the mode's text, and says how it
+// found its reply. A phrase refused there is handed back to the host (RefuseReservedInput:
+// kRefused; RefuseEmptyInput, for an input line only: kNoPhrase) and no turn runs. A file that
+// cannot be read or written ends the turn at that point with a FileError, which propagates to the
+// caller; what the turn did before stays done.
 TurnOutcome RunTurn(ChatState& state, TurnHost& host, PhraseBase& base, Random& random);
 
 // The phrase base on disk, as the windows and the terminal chat keep it.
@@ -52,8 +54,5 @@ TurnOutcome RunTurn(ChatState& state, TurnHost& host, const TurnContext& context
 // The phrase as the dialogue view shows it: first letter capitalised when it is a Russian
 // lower-case letter, and end punctuation fixed ("," becomes ".", "!?." stay, else "." appended).
 std::string ShownForm(std::string_view phrase);
-
-// Whether a text holds one of the characters that structure the phrase store: "^", "_", ";".
-bool HoldsReservedCharacter(std::string_view text);
 
 }  // namespace besedka

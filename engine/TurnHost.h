@@ -20,7 +20,8 @@ class TurnHost {
   virtual Mode CurrentMode() const = 0;
   // The whole text of the input line.
   virtual std::string InputLine() const = 0;
-  // The exchange text as last received, line breaks included (the Cpu\Cpu mode's phrase).
+  // The exchange text as last received, line breaks included (the Cpu\Cpu mode's phrase, once
+  // the turn's intake has made one line of it).
   virtual std::string ExchangeText() const = 0;
 
   // The dialogue view: its line count, line i from 0 (empty when out of range), and appending a
@@ -46,6 +47,8 @@ class TurnHost {
   virtual void StartFarewellClose() = 0;
   // The phrase holds a reserved character ("^", "_", ";"): refuse it as the input guard does.
   virtual void RefuseReservedInput() = 0;
+  // Nothing of the typed phrase is left once its control characters are gone: nothing is sent.
+  virtual void RefuseEmptyInput() = 0;
 };
 
 }  // namespace besedka

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/RecordError.h"
 
 namespace besedka {
 
@@ -32,6 +33,8 @@ HeldStore::ChainStep HeldStore::FollowChain(int context_line, int depth, std::st
 }
 
 void HeldStore::Append(std::string_view text) {
+  // Refused as the disk form refuses it: these lines are saved as the file's.
+  if (HoldsControlByte(text)) throw RecordError::ControlCharacter(text);
   // The file list's own split, so that the lines are those a saved and read list would hold.
   PhraseList pieces;
   pieces.Append(text);

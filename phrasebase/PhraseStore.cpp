@@ -7,6 +7,7 @@
 #include "io/AtomicFile.h"
 #include "io/FileError.h"
 #include "io/WholeFile.h"
+#include "phrasebase/RecordError.h"
 #include "phrasebase/StorageForm.h"
 
 namespace besedka {
@@ -216,6 +217,8 @@ PhraseStore::ChainStep PhraseStore::FollowChain(int context_line, int depth,
 void PhraseStore::Append(std::string_view text) {
   Settle();
   RequireHeld();
+  // Refused here, on the caller's thread, whether the record is added now or deferred.
+  if (HoldsControlByte(text)) throw RecordError::ControlCharacter(text);
   // After a deferred removal, in order with it.
   if (!deferred_.empty()) {
     deferred_.push_back(Edit{.remove = -1, .append = std::string(text)});

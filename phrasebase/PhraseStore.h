@@ -73,9 +73,10 @@ class PhraseStore final : public StoreAccess {
   ChainStep FollowChain(int context_line, int depth, std::string_view text) override;
 
   // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
-  // SaveChanges() writes them. Throws std::logic_error when nothing is held. With a writer, a
-  // removal and the changes after it are made on its thread as their save starts; any use of
-  // the store before that makes them first, so none can tell.
+  // SaveChanges() writes them. Throws std::logic_error when nothing is held, and RecordError,
+  // changing nothing, for a record that holds a byte below 0x20.
+  // With a writer, a removal and the changes after it are made on its thread as their save
+  // starts; any use of the store before that makes them first, so none can tell.
   void Append(std::string_view text) override;
   void Remove(int index) override;
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.

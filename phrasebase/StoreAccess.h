@@ -29,9 +29,9 @@ class StoreAccess {
   virtual int FirstWithKey(std::string_view key) = 0;
   virtual ChainStep FollowChain(int context_line, int depth, std::string_view text) = 0;
 
-  // Adds a text at the end (a line break inside it starts a further line), takes a line out,
-  // and makes the changes last: the disk form writes the file (FileError::CannotCreate), the held
-  // form keeps them for its owner to save.
+  // Adds a text at the end, takes a line out, and makes the changes last: the disk form writes
+  // the file (FileError::CannotCreate), the held form keeps them for its owner to save. Append
+  // throws RecordError, changing nothing, for a text holding a byte below 0x20.
   virtual void Append(std::string_view text) = 0;
   virtual void Remove(int index) = 0;
   virtual void SaveChanges() = 0;

@@ -1,15 +1,19 @@
 #include "ui/Application.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <filesystem>
+#include <iostream>
+#include <string>
 
 #include "ui/Platform.h"
 #include "ui/QtTranslations.h"
 #include "ui/SoundCues.h"
 #include "ui/Unit1.h"
 #include "ui/console/TerminationSignal.h"
+#include "ui/console/tool/BaseLock.h"
 
 namespace besedka {
 
@@ -21,6 +25,14 @@ int RunWindows(int argc, char** argv) {
   // The main window first: its six sound cues open, then creating it loads the phrase store. A
   // cue that cannot be opened stops the start-up. Closing the window ends the program.
   const std::filesystem::path work_root = std::filesystem::current_path();
+  // Held to the end: the tool must not rewrite what this chat is learning.
+  BaseLock lock;
+  if (!lock.TryTakeShared(WorkFolder(work_root))) {
+    const std::string message = BaseLock::RewrittenMessage(WorkFolder(work_root));
+    std::cerr << "besedka: " << message << std::endl;
+    QMessageBox::critical(nullptr, QStringLiteral("Беседка"), QString::fromStdString(message));
+    return 1;
+  }
   TForm1::Services services;
   services.cues = OpenSoundCuesForStartUp(WorkFolder(work_root));
   if (!services.cues) return 1;

@@ -573,4 +573,7 @@ void TForm1::RefuseReservedInput() {
   Edit1->clear();
 }
 
+// The line held only control characters (pasted): there is nothing to say, so nothing is sent.
+void TForm1::RefuseEmptyInput() { Edit1->clear(); }
+
 }  // namespace besedka

@@ -118,6 +118,7 @@ class TForm1 : public QMainWindow,
   void PublishReply(const std::string& reply) override;
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
+  void RefuseEmptyInput() override;
 
   // EditorOwner, which holds what the About window asks (AboutOwner) too.
   void StopPoller() override;

@@ -180,6 +180,7 @@ double TurnWithSavesInPlace(const fs::path& root, const GeneratedStore& store) {
     void PublishReply(const std::string&) override {}
     void StartFarewellClose() override {}
     void RefuseReservedInput() override {}
+    void RefuseEmptyInput() override {}
     int lines = 3;
   } host;
   auto turn = [&] {

@@ -1,8 +1,8 @@
 // Bad input piped into the real program's terminal chat, one case per row with its outcome: the
 // longest phrase and a longer one, spaces only, characters code page 1251 cannot hold, invalid
-// UTF-8, reserved characters, a NUL byte, a carriage return inside a line, and control
-// characters in a reply. None may crash the program; the user is told where he must act; and
-// nothing learned may break the phrase store's grammar.
+// UTF-8, reserved characters, a NUL byte, escape sequences, a tab, a carriage return inside a
+// line, and control characters in a reply. None may crash the program; the user is told where he
+// must act; and nothing learned may break the phrase store's grammar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +27,8 @@ using Lines = std::vector<std::string>;
 
 const char* const kRefused =
     "error: Фраза не отправлена: символы «^», «_» и «;» в ней недопустимы.";
+const char* const kEmpty =
+    "error: Фраза не отправлена: в ней нет ничего, кроме управляющих символов.";
 
 struct BadLine {
   const char* name;
@@ -151,12 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
                 .output = {kRefused},
                 .records = kKnown,
                 .stored = kReplies},
-        // A NUL is a character like any other: stored, and read back, as it came.
+        // Control bytes are no text: a NUL, the arrow keys' escape sequences (one with a ";"),
+        // a tab made a space; a line of nothing else sends nothing.
         BadLine{.name = "NulByte",
-                .line = "при\0вет"s,
+                .line = "ра\0з"s,
                 .output = {"reply: Понятно."},
-                .records = With(kKnown, {"_ПРИ\0ВЕТ.^"s}),
-                .stored = With(kReplies, {"При\0вет."s})},
+                .records = With(kKnown, {"_РАЗ.^"}),
+                .stored = With(kReplies, {"Раз."})},
+        BadLine{.name = "ArrowKeys",
+                .line = "Как\x1b[D\x1b[D\x1b[A\x1b[1;5C",
+                .output = {"reply: Понятно."},
+                .records = With(kKnown, {"_КАК.^"}),
+                .stored = With(kReplies, {"Как."})},
+        BadLine{.name = "Tab",
+                .line = "--\tАвтор",
+                .output = {"reply: Понятно."},
+                .records = With(kKnown, {"_-- АВТОР.^"}),
+                .stored = With(kReplies, {"-- Автор."})},
+        BadLine{.name = "OnlyControlCharacters",
+                .line = "\x1b[A\x07\x1b[B",
+                .output = {kEmpty},
+                .records = kKnown,
+                .stored = kReplies},
         // The input line holds one line: a carriage return inside a line is a space, and the
         // phrase is learned whole, never as one record split in two.
         BadLine{.name = "CarriageReturnInsideALine",

@@ -124,10 +124,8 @@ TEST_F(BaseToolTest, TsvExportRefusesAStoreWithIrregularLines) {
   EXPECT_EQ(
       "besedka: Base/Words.Dat line 3: no \"^\" after the first character\n"
       "besedka: Base/Words.Dat line 4: text after the last \";\" is not an answer\n"
-      "besedka: Base/Words.Dat line 5: a tab inside the key or an answer, which tsv cannot "
-      "hold\n"
-      "besedka: nothing was exported; export --format text, or remove these lines with "
-      "besedka base check --fix\n",
+      "besedka: 2 irregular lines in all; nothing was exported; export --format text, or remove "
+      "these lines with besedka base check --fix\n",
       result.err);
 }
 
@@ -178,11 +176,12 @@ TEST_P(ImportRefusal, NamesTheLineAndWritesNothing) {
   const RefusedImport& c = GetParam();
   const std::string before = Bytes("Words.Dat");
   temp_.WriteBytes("in.txt", c.file);
-  const Result result = Run({"import", "--format", c.format, (temp_ / "in.txt").string()});
+  const Result result =
+      Run({"import", "--format", c.format, "--encoding", "utf-8", (temp_ / "in.txt").string()});
   EXPECT_EQ(1, result.status);
   EXPECT_EQ("", result.out);
   EXPECT_EQ("besedka: " + (temp_ / "in.txt").string() + " line 2: " + c.reason +
-                "\nbesedka: nothing was written\n",
+                "\nbesedka: 1 bad line in all; nothing was written\n",
             result.err);
   EXPECT_EQ(before, Bytes("Words.Dat"));
   EXPECT_FALSE(Exists("Words.Dat.bak"));
@@ -362,38 +361,40 @@ TEST_P(BaseToolUsage, IsRefusedWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BaseToolUsage,
-    ::testing::Values(UsageCase{"NoCommand",
-                                {},
-                                "besedka base: a command is missing\n"
-                                "Usage: besedka base stats|export|import|forget|check|log ...\n"},
-                      UsageCase{"UnknownCommand",
-                                {"shrink"},
-                                "besedka base: unknown command 'shrink'\n"
-                                "Usage: besedka base stats|export|import|forget|check|log ...\n"},
-                      UsageCase{"UnknownOption",
-                                {"stats", "--xml"},
-                                "besedka base stats: unknown option '--xml'\n"
-                                "Usage: besedka base stats [--json]\n"},
-                      UsageCase{"UnknownFormat",
-                                {"export", "--format", "csv"},
-                                "besedka base export: unknown format 'csv' (text or tsv)\n"
-                                "Usage: besedka base export [--format text|tsv]\n"},
-                      UsageCase{"ImportWithoutFile",
-                                {"import"},
-                                "besedka base import: FILE is missing\n"
-                                "Usage: besedka base import [--format text|tsv] FILE\n"},
-                      UsageCase{"ForgetWithoutText",
-                                {"forget", "--dry-run"},
-                                "besedka base forget: TEXT is missing\n"
-                                "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
-                      UsageCase{"ForgetTwoTexts",
-                                {"forget", "а", "б"},
-                                "besedka base forget: unexpected argument 'б'\n"
-                                "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
-                      UsageCase{"CheckWithAWord",
-                                {"check", "now"},
-                                "besedka base check: unexpected argument 'now'\n"
-                                "Usage: besedka base check [--fix]\n"}),
+    ::testing::Values(
+        UsageCase{"NoCommand",
+                  {},
+                  "besedka base: a command is missing\n"
+                  "Usage: besedka base stats|export|import|forget|check|log ...\n"},
+        UsageCase{"UnknownCommand",
+                  {"shrink"},
+                  "besedka base: unknown command 'shrink'\n"
+                  "Usage: besedka base stats|export|import|forget|check|log ...\n"},
+        UsageCase{"UnknownOption",
+                  {"stats", "--xml"},
+                  "besedka base stats: unknown option '--xml'\n"
+                  "Usage: besedka base stats [--json]\n"},
+        UsageCase{"UnknownFormat",
+                  {"export", "--format", "csv"},
+                  "besedka base export: unknown format 'csv' (text or tsv)\n"
+                  "Usage: besedka base export [--format text|tsv]\n"},
+        UsageCase{
+            "ImportWithoutFile",
+            {"import"},
+            "besedka base import: FILE is missing\n"
+            "Usage: besedka base import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"},
+        UsageCase{"ForgetWithoutText",
+                  {"forget", "--dry-run"},
+                  "besedka base forget: TEXT is missing\n"
+                  "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
+        UsageCase{"ForgetTwoTexts",
+                  {"forget", "а", "б"},
+                  "besedka base forget: unexpected argument 'б'\n"
+                  "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
+        UsageCase{"CheckWithAWord",
+                  {"check", "now"},
+                  "besedka base check: unexpected argument 'now'\n"
+                  "Usage: besedka base check [--fix]\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(BaseToolTest, EveryCommandHasItsHelp) {

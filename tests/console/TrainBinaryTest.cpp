@@ -1,5 +1,6 @@
 // The real program, both ways: a few hundred lines typed into `besedka --console` and the same
-// lines given to `besedka train`, with the same fixed draws, leave the same files.
+// lines given to `besedka train` (which takes each without the white space around it), with the
+// same fixed draws, leave the same files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +35,12 @@ TEST(TrainBinaryTest, TrainingLeavesTheFilesThatTypingTheLinesLeaves) {
   std::string trained;  // the lines as they are
   for (const std::string& line : testing::Corpus(kSeed, kLines)) {
     trained += line + "\n";
-    typed += (line.empty() ? "/new" : line.starts_with('/') ? "/" + line : line) + "\n";
+    // Training takes a line without the white space around it, the layout of a file.
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::string said = first == std::string::npos
+                                 ? ""
+                                 : line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    typed += (said.empty() ? "/new" : said.starts_with('/') ? "/" + said : said) + "\n";
   }
 
   TempFolder chat;

@@ -76,6 +76,7 @@ TEST_F(TrainTest, LearnsAsTheChatWouldAndSumsUpTheRun) {
   const std::string expected =
       "Trained on " + (temp_ / "lines.txt").string() +
       ": 5 lines, 3 turns, 2 dialogues.\n"
+      "The longest dialogue: 3 lines, from line 1.\n"
       "1 line was refused for \"^\", \"_\" or \";\" (the first is line 3).\n"
       "Replies: 0 from the phrase store (0 by key, 0 down a chain), 3 stock, 0 to a "
       "repetition, 0 to rudeness, 0 to a long phrase, 0 on a human topic.\n"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "support/ConsoleProcess.h"
 #include "engine/Turn.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
+#include "support/ConsoleProcess.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"
@@ -88,13 +88,13 @@ TEST(TwoCopies, LearningAtTheSameTimeLeavesEveryFileWholeAndNoRecordTorn) {
     EXPECT_EQ(WriteStorageForm(ReadStorageForm(bytes)), bytes) << name << " is not whole";
   }
   EXPECT_TRUE(ReadBytes(root / "Base" / "Words.Dat").starts_with("{\\rtf"));
-  // Nothing but the files themselves is left in the folder.
+  // Nothing but the files themselves and the chats' lock file is left in the folder.
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(root / "Base")) {
     names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ((std::set<std::string>{"BigString.Dat", "Log.Lorvan", "Pause.Dat", "Povtor.Dat",
-                                   "W1.Dat", "W2.Dat", "Words.Dat", "X.Dat"}),
+  EXPECT_EQ((std::set<std::string>{".besedka.lock", "BigString.Dat", "Log.Lorvan", "Pause.Dat",
+                                   "Povtor.Dat", "W1.Dat", "W2.Dat", "Words.Dat", "X.Dat"}),
             names);
 
   PhraseList store;

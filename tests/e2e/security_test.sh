@@ -21,6 +21,8 @@ work="$scratch/work"
 home="$scratch/home"
 mkdir -p "$work" "$home"
 cp -R "$source_dir/data/." "$work/"
+# The lock file every chat holds (and makes when it is missing) is no file made from phrase text.
+: >"$work/Base/.besedka.lock"
 
 # A line that begins with "/" is a command; "//" sends it as a phrase that begins with "/".
 phrases=(

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Two real copies of the program in one X server talk to each other: both share one working
-# folder (one Base) and one data home (one exchange file, "D:\Txt.Dat"), each gets a short
-# interval through its Editor window and is switched into "C&pu\Cpu" through its menu. After at
-# least 20 exchanges both leave through "&Выход"; then the log holds both copies' records, the
-# phrase store and the log read back as well-formed RTF whose lines keep the store's grammar, and
-# the exchange file holds the reply the last copy gave last.
+# Real copies of the program in one X server talk through the exchange file: first one copy
+# alone, answering its own replies, then two copies. The copies of a conversation share one
+# working folder (one Base) and one data home (one exchange file, "D:\Txt.Dat"), each gets a
+# short interval through its Editor window and is switched into "C&pu\Cpu" through its menu.
+# After enough exchanges they leave through "&Выход"; then the log holds each copy's record, every
+# received phrase is one line (never a lone "." of its own), every key learned is a received
+# phrase in capitals with its end punctuation, `besedka base check` finds nothing, and the
+# exchange file holds the reply the last copy gave last.
 #   selftalk_two_copies_test.sh BESEDKA_BINARY SOURCE_DIR
 set -euo pipefail
 binary=$(realpath "$1")
@@ -25,17 +27,6 @@ fail() {
 }
 
 start_xvfb
-work="$scratch/work"
-make_work_folder "$work"
-# Both copies map "D:\Txt.Dat" into this data home. The first phrase is laid there as another
-# copy would have left it: a reply and CR LF, in code page 1251.
-export XDG_DATA_HOME="$scratch/data"
-exchange="$XDG_DATA_HOME/besedka/drives/d/Txt.Dat"
-install -d -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/besedka" "$XDG_DATA_HOME/besedka/drives" \
-  "$(dirname "$exchange")"
-printf 'Привет, как дела?\r\n' | iconv -f UTF-8 -t CP1251 >"$exchange"
-words_before=$(wc -c <"$work/Base/Words.Dat")
-
 declare -A window
 
 start_copy() {
@@ -111,36 +102,53 @@ exit_copy() {
   ((exit_status == 0)) || fail "copy $name ended with status $exit_status"
 }
 
-start_copy a
-start_copy b
-sleep 1 # the loading step and the start-up shake
-set_interval a 250
-set_interval b 250
-switch_to_cpu_cpu a
-switch_to_cpu_cpu b
+# converse COPY...: the copies named talk in a fresh working folder and data home until the
+# exchange file has changed at least `changes_wanted` times, then leave; the files are checked.
+converse() {
+  local copies=("$@") name
+  work="$scratch/work-${#copies[@]}"
+  make_work_folder "$work"
+  # The copies map "D:\Txt.Dat" into this data home. The first phrase is laid there as another
+  # copy would have left it: a reply and CR LF, in code page 1251.
+  export XDG_DATA_HOME="$scratch/data-${#copies[@]}"
+  exchange="$XDG_DATA_HOME/besedka/drives/d/Txt.Dat"
+  install -d -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/besedka" "$XDG_DATA_HOME/besedka/drives" \
+    "$(dirname "$exchange")"
+  printf 'Привет, как дела?\r\n' | iconv -f UTF-8 -t CP1251 >"$exchange"
+  cp "$work/Base/Words.Dat" "$scratch/words-before.dat"
 
-# Each copy's first exchange comes 3 s after the switch, then one every 250 ms. Wait until the
-# exchange file has changed often enough (or give up after a minute; the log decides).
-changes=0
-last=""
-for _ in $(seq 1200); do
-  now=$(stat -c '%Y.%y' "$exchange" 2>/dev/null || true)
-  if [[ -n "$now" && "$now" != "$last" ]]; then
-    last=$now
-    changes=$((changes + 1))
-  fi
-  ((changes > 40)) && break
-  sleep 0.05
-done
-xwd -root -display "$DISPLAY" | /usr/bin/convert xwd:- png:"$artefacts/selftalk_two_copies.png" ||
-  echo "note: no screenshot" >&2
+  for name in "${copies[@]}"; do start_copy "$name"; done
+  sleep 1 # the loading step and the start-up shake
+  for name in "${copies[@]}"; do set_interval "$name" 250; done
+  for name in "${copies[@]}"; do switch_to_cpu_cpu "$name"; done
 
-exit_copy a
-exit_copy b
+  # Each copy's first exchange comes 3 s after the switch, then one every 250 ms. Wait until the
+  # exchange file has changed often enough (or give up after a minute; the log decides).
+  local changes=0 last="" now
+  for _ in $(seq 1200); do
+    now=$(stat -c '%Y.%y' "$exchange" 2>/dev/null || true)
+    if [[ -n "$now" && "$now" != "$last" ]]; then
+      last=$now
+      changes=$((changes + 1))
+    fi
+    ((changes > changes_wanted)) && break
+    sleep 0.05
+  done
+  xwd -root -display "$DISPLAY" |
+    /usr/bin/convert xwd:- png:"$artefacts/selftalk_${#copies[@]}_copies.png" ||
+    echo "note: no screenshot" >&2
 
-grep -q 'Cannot' "$scratch/a.log" "$scratch/b.log" && fail "a copy reported a file error"
+  for name in "${copies[@]}"; do exit_copy "$name"; done
+  for name in "${copies[@]}"; do
+    grep -q 'Cannot' "$scratch/$name.log" && fail "copy $name reported a file error"
+  done
+  check_files "${#copies[@]}" "$exchanges_wanted"
+}
 
-python3 - "$work/Base/Log.Lorvan" "$work/Base/Words.Dat" "$exchange" "$words_before" <<'PY' ||
+check_files() {
+  local copies=$1 wanted=$2
+python3 - "$work/Base/Log.Lorvan" "$work/Base/Words.Dat" "$exchange" "$scratch/words-before.dat" \
+  "$copies" "$wanted" <<'PY' ||
 import os, re, sys
 
 CONTROL_WORD = re.compile(rb"\\([a-z]+)(-?\d+)? ?")
@@ -194,10 +202,22 @@ def rtf_lines(path):
         lines.append(text.decode("cp1251"))
     return lines
 
-log_path, words_path, exchange_path, words_before = sys.argv[1:5]
+log_path, words_path, exchange_path, before_path, copies, wanted = sys.argv[1:7]
+copies, wanted = int(copies), int(wanted)
 
-# The log: two records, each in its fixed frame, the transcript in turns of a USER line (with
-# the further lines of a phrase that held line breaks) and one CPU line.
+def upper_cyrillic(text):
+    return "".join(chr(ord(c) - 32) if "а" <= c <= "я" else "Ё" if c == "ё" else c for c in text)
+
+def shown_form(phrase):
+    """The received phrase as a turn shows it: a Russian capital, the end punctuation fixed."""
+    if "а" <= phrase[0] <= "я" or phrase[0] == "ё":
+        phrase = upper_cyrillic(phrase[0]) + phrase[1:]
+    if phrase.endswith(","):
+        return phrase[:-1] + "."
+    return phrase if phrase[-1] in "!?." else phrase + "."
+
+# The log: one record per copy, each in its fixed frame, the transcript in turns of one USER line
+# and one CPU line: a received phrase is one line, never followed by a lone ".".
 log = rtf_lines(log_path)
 records, record = [], []
 for line in log:
@@ -206,8 +226,9 @@ for line in log:
         records.append(record)
         record = []
 assert not record, "text after the last record: %r" % record[:3]
-assert len(records) == 2, "expected 2 log records, found %d" % len(records)
-replies = []
+assert len(records) == copies, "expected %d log records, found %d" % (copies, len(records))
+assert "." not in log, "a log line is a lone \".\""
+replies, phrases = [], []
 for r in records:
     assert r[0] == "" and r[1] == "-" * 80, r[:2]
     assert r[2] == " " * 22 + "_" * 30 and r[4] == " " * 22 + "~" * 30, r[2:5]
@@ -216,36 +237,48 @@ for r in records:
     transcript = r[6:-1]
     kinds = "".join("U" if l.startswith("USER:     ") else
                     "C" if l.startswith("CPU:     ") else "+" for l in transcript)
-    assert re.fullmatch(r"(U\+*C)+", kinds), "transcript out of turn: " + kinds
+    assert re.fullmatch(r"(UC)+", kinds), "transcript out of turn: " + kinds
     replies.append([l[len("CPU:     "):] for l in transcript if l.startswith("CPU:     ")])
+    phrases += [l[len("USER:     "):] for l in transcript if l.startswith("USER:     ")]
     assert replies[-1], "a copy took no part"
 exchanges = sum(len(r) for r in replies)
 print("exchanges in the log:", [len(r) for r in replies])
-assert exchanges >= 20, "only %d exchanges" % exchanges
+assert exchanges >= wanted, "only %d exchanges" % exchanges
 
-# The phrase store reads back and has grown (its grammar is checked below).
-words = rtf_lines(words_path)
+# Every phrase shown is what a copy received: the first phrase or a reply, as a turn shows it.
+received = {shown_form(t) for t in ["Привет, как дела?"] + sum(replies, []) if t}
+for phrase in phrases:
+    assert phrase in received, "shown phrase %r was never received" % phrase
+
+# The phrase store reads back and has grown; every key it learned is a shown phrase in capitals.
+def keys(lines):
+    return {l.lstrip("_").split("^")[0] for l in lines[1:]}
+def store_lines(path):
+    """The default data's store is plain text; a saved one is RTF."""
+    raw = open(path, "rb").read()
+    return rtf_lines(path) if raw.startswith(b"{\\rtf") else raw.decode("cp1251").splitlines()
+words, before = rtf_lines(words_path), store_lines(before_path)
 assert len(words) >= 2, "the phrase store lost its records"
-assert os.path.getsize(words_path) > int(words_before), "nothing was learned"
+learned = keys(words) - keys(before)
+assert learned, "nothing was learned"
+for key in learned:
+    assert key in {upper_cyrillic(p) for p in phrases}, "learned key %r was never said" % key
+print("learned keys:", len(learned))
 
 # The exchange file: the last reply of the copy that left last, and CR LF.
 last = open(exchange_path, "rb").read()
 assert last == (replies[-1][-1] + "\r\n").encode("cp1251"), \
     "exchange file %r, last reply %r" % (last, replies[-1][-1])
 PY
-  { fail "the files after the conversation are not as expected"; }
+    { fail "the files after $copies copies talked are not as expected"; }
 
-# The store's grammar, as the phrase store tool checks it. A phrase that held a line break was
-# stored as two lines, as every copy stores one: its halves may end without "^" or with text
-# after the last ";". Anything else (a reserved character inside a key or an answer, above all)
-# means outside text broke the grammar.
-check_status=0
-"$binary" --workdir "$work" base check >"$scratch/check.txt" 2>&1 || check_status=$?
-((check_status <= 1)) || fail "besedka base check ended with status $check_status"
-if grep 'line [0-9]*: ' "$scratch/check.txt" |
-  grep -v -e ': no "^" after the first character: ' \
-    -e ': text after the last ";" is not an answer: '; then
-  fail "the phrase store breaks its grammar"
-fi
-tail -1 "$scratch/check.txt"
-echo "PASS: two copies held a conversation; screenshot in $artefacts/selftalk_two_copies.png"
+  # Nothing the copies learned breaks the store's grammar.
+  "$binary" --workdir "$work" base check >"$scratch/check.txt" 2>&1 ||
+    fail "besedka base check after $copies copies talked: $(cat "$scratch/check.txt")"
+  tail -1 "$scratch/check.txt"
+}
+
+# One copy answers its own replies; then two copies answer each other.
+changes_wanted=15 exchanges_wanted=10 converse a
+changes_wanted=40 exchanges_wanted=20 converse a b
+echo "PASS: one copy and two copies held a conversation; screenshots in $artefacts"

@@ -95,13 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShownForm, OfNothingIsAPeriod) { EXPECT_EQ(".", ShownForm("")); }
 
-TEST(HoldsReservedCharacter, FindsCaretUnderscoreAndSemicolonOnly) {
-  EXPECT_TRUE(HoldsReservedCharacter("a^b"));
-  EXPECT_TRUE(HoldsReservedCharacter("_"));
-  EXPECT_TRUE(HoldsReservedCharacter("ok;"));
-  EXPECT_FALSE(HoldsReservedCharacter(Cp("Привет, как дела?! (-:")));
-}
-
 // --- Repetition -------------------------------------------------------------------------
 
 struct RepetitionCase {
@@ -409,7 +402,7 @@ TEST_F(TurnTest, EffectsComeInTheirOrderAndTheReplyBecomesThePreviousOne) {
   Run();
   EXPECT_EQ((Lines{"cursors HourGlass", "cue UserLine", "view Пока.", "transcript USER:     Пока.",
                    "cue Reply", "view Понятно.", "transcript CPU:     Понятно.", "cursors No",
-                   "publish Понятно.", "clear input", "farewell"}),
+                   "publish Понятно.", "clear input"}),
             host_.events);
   EXPECT_EQ(1, random_.reseeds);
   EXPECT_EQ((std::vector<LineLook>{FakeTurnHost::kUserLook, FakeTurnHost::kReplyLook}),
@@ -541,16 +534,34 @@ TEST_F(TurnTest, EmptyExchangeTextDoesNothingAtAll) {
 
 // --- The self-talk mode's phrase ------------------------------------------------------------
 
-TEST_F(TurnTest, ExchangeTextWithItsLineBreakShowsThePeriodOnALineOfItsOwn) {
+// A phrase with a line break would be learned as a record split in two, its second half a key
+// nobody said: the exchange text is one line, its final break dropped.
+TEST_F(TurnTest, ExchangeTextIsOneLineWithoutItsFinalBreak) {
   host_.mode = Mode::kCpuCpu;
   host_.SetExchange("привет\r\n");
   Run();
-  EXPECT_EQ((Lines{"Привет", ".", "Понятно."}), host_.ViewText());
-  EXPECT_EQ((Lines{"USER:     Привет", ".", "CPU:     Понятно."}), host_.TranscriptText());
-  EXPECT_EQ(Cp("ПРИВЕТ\r\n"), state_.InputUpper);
+  EXPECT_EQ((Lines{"Привет.", "Понятно."}), host_.ViewText());
+  EXPECT_EQ((Lines{"USER:     Привет.", "CPU:     Понятно."}), host_.TranscriptText());
+  EXPECT_EQ(Cp("ПРИВЕТ"), state_.InputUpper);
   EXPECT_EQ(std::vector<std::string>{Cp("Понятно.")}, host_.published);
 }
 
+TEST_F(TurnTest, ExchangeTextsBreaksInsideBecomeOneSpaceEach) {
+  host_.mode = Mode::kCpuCpu;
+  host_.SetExchange("как дела\r\n\r\nа у тебя\r\n");
+  Run();
+  EXPECT_EQ((Lines{"Как дела а у тебя.", "Понятно."}), host_.ViewText());
+  EXPECT_EQ(Cp("КАК ДЕЛА А У ТЕБЯ"), state_.InputUpper);
+}
+
+TEST_F(TurnTest, TypedControlCharactersAloneSendNothing) {
+  host_.SetInput("\x1b[A\x1b[B\x08\x7f");
+  Run();
+  EXPECT_EQ(Lines{"refuse empty"}, host_.events);
+  EXPECT_EQ(0, random_.reseeds);
+}
+
+// Self-talk is ended by the mode switch or the menu, not by what the other copy says.
 TEST_F(TurnTest, ExchangeTextIsNeverAFarewellButMeetsTheBuiltInRudeWords) {
   host_.mode = Mode::kCpuCpu;
   host_.SetExchange("пока\r\n");

@@ -68,6 +68,7 @@ class FuzzHost : public TurnHost {
   void PublishReply(const std::string& reply) override { published.push_back(reply); }
   void StartFarewellClose() override {}
   void RefuseReservedInput() override { ++refusals; }
+  void RefuseEmptyInput() override { ++refusals; }
 };
 
 // How many times `c` occurs in `text`.

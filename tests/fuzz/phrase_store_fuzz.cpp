@@ -12,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/ChatState.h"
+#include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
 #include "phrasebase/HeldStore.h"
 #include "phrasebase/Learning.h"
@@ -19,6 +20,7 @@
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
+#include "phrasebase/RecordError.h"
 #include "phrasebase/StorageForm.h"
 #include "text/ContainsFragment.h"
 #include "text/UpperCyrillic.h"
@@ -186,9 +188,10 @@ bool SameState(const ChatState& a, const ChatState& b) {
          a.DepthPrefix == b.DepthPrefix;
 }
 
-// Text that a turn can hand to the phrase base: it never holds a reserved character.
+// Text that a turn can hand to the phrase base: what its intake makes, without a control byte or
+// a reserved character.
 std::string Phrase(FuzzedDataProvider& data) {
-  std::string text = data.ConsumeRandomLengthString(64);
+  std::string text = CleanPhraseText(data.ConsumeRandomLengthString(64));
   std::erase_if(text, [](char c) { return c == '^' || c == '_' || c == ';'; });
   return text.empty() ? std::string(".") : text;
 }
@@ -246,7 +249,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
 
-    LearnFrom(store, state, shown, view_lines);
+    try {
+      LearnFrom(store, state, shown, view_lines);
+    } catch (const RecordError& error) {
+      // A record of the store as it came may hold a control byte; the phrase never does.
+      Require(HoldsControlByte(error.record()) && !HoldsControlByte(shown),
+              "only a record that already held a control byte is refused");
+      bool held_refused = false;
+      try {
+        LearnFrom(held, held_state, shown, view_lines);
+      } catch (const RecordError&) {
+        held_refused = true;
+      }
+      Require(held_refused, "the held store refuses what the file refuses");
+      return 0;
+    }
     ModelLearn(expected, model, shown, view_lines);
     Require(SameState(state, expected), "learning leaves the state as the model");
     Require(ReadStorageForm(ReadFile(path)) == model, "the store on disk is the model's list");

@@ -11,10 +11,12 @@
 
 #include "FuzzSupport.h"
 #include "engine/ChatState.h"
+#include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
 #include "io/FileError.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
+#include "phrasebase/RecordError.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/WorkFolder.h"
 
@@ -81,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PhraseStore store(folder.Resolve("Base\\Words.Dat"));
   try {
     RunTurn(state, host, TurnContext{.folder = folder, .store = store, .random = random});
+  } catch (const RecordError& error) {
+    // Only a record that already held a control byte can be refused: the intake leaves none.
+    bool held = false;
+    for (const auto& entry : ReadStorageForm(before[0])) held = held || HoldsControlByte(entry);
+    Require(held && HoldsControlByte(error.record()), "the store refuses only old control bytes");
   } catch (const FileError& error) {
     const std::string message = error.what();
     const std::string path = error.path().string();
@@ -88,9 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a failure carries the user's message with the file's path");
   }
 
-  const bool reserved = phrase.find_first_of("^_;") != std::string::npos;
+  const PhraseIntake intake = TakePhrase(phrase);
+  const bool reserved = intake.outcome == PhraseIntake::Outcome::kReserved;
+  const bool empty = intake.outcome == PhraseIntake::Outcome::kEmpty;
   Require(!reserved || host.refusals == 1, "a phrase with a reserved character is refused");
-  const std::string shown = phrase.empty() ? std::string() : ShownForm(phrase);
+  const std::string shown = empty ? std::string() : ShownForm(intake.phrase);
+  Require(!HoldsControlByte(shown), "the shown phrase holds no control byte");
   int grown = 0;
   for (std::size_t i = 0; i < kFiles.size(); ++i) {
     const auto file = base / kFiles[i].name;
@@ -100,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string after = ReadFile(file);
     if (after == before[i]) continue;
-    Require(!reserved && !phrase.empty(), "a refused or empty phrase changes no file");
+    Require(!reserved && !empty, "a refused or empty phrase changes no file");
     Require(kFiles[i].written_by_turn, "a reply file is never written");
     const auto old_entries = ReadStorageForm(before[i]);
     const auto new_entries = ReadStorageForm(after);

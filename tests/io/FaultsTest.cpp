@@ -50,6 +50,8 @@ Snapshot Take(const fs::path& base) {
   Snapshot snapshot;
   for (const auto& entry : fs::recursive_directory_iterator(base)) {
     const std::string name = fs::relative(entry.path(), base).string();
+    // Every chat makes the empty lock file that keeps the tool out; it is no file of the store.
+    if (name == ".besedka.lock") continue;
     struct stat info {};
     ::lstat(entry.path().c_str(), &info);
     snapshot.modes[name] = info.st_mode & 07777;

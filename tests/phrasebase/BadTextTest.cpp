@@ -93,9 +93,9 @@ TEST_F(BadText, APhraseOfEveryByteIsRefusedForItsReservedCharactersAndWritesNoth
   EXPECT_EQ(before, Bytes());
 }
 
-// A line of the input holds no line break; every other byte is a character like any other and
-// comes back from disk exactly as it went in.
-TEST_F(BadText, APhraseOfEveryOtherByteIsLearnedWholeAndReadsBackAsItCame) {
+// Every byte but the reserved ones: the control bytes are dropped (the tab made a space) and
+// every other byte is a character like any other and comes back from disk as it went in.
+TEST_F(BadText, APhraseOfEveryOtherByteIsLearnedWithoutItsControlBytes) {
   const std::string phrase = AllBytesBut("^_;\r\n");
   host_.input_line = phrase;
   random_.Queue({1});  // the gate skips the test for long input; every later draw is 0
@@ -103,7 +103,12 @@ TEST_F(BadText, APhraseOfEveryOtherByteIsLearnedWholeAndReadsBackAsItCame) {
   ASSERT_EQ(0, host_.refusals);
   EXPECT_EQ(Cp("Понятно."), host_.view.Get(3));
 
-  const std::string shown = ShownForm(phrase);
+  std::string printable;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (byte != 0x7F && byte != '^' && byte != '_' && byte != ';')
+      printable += static_cast<char>(byte);
+  }
+  const std::string shown = ShownForm(" " + printable);
   const PhraseList store = Load("Words.Dat");
   ASSERT_EQ(3, store.Count());
   EXPECT_EQ("_" + UpperCyrillic(shown) + "^", store.Get(2));
@@ -149,9 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, LayoutThenSend,
                                            LayoutCase{"ghbdtn", "привет", false}));
 
 // The exchange file is written by another program: the characters that structure the store are
-// dropped when it is read, so the turn on its text learns nothing that could break a record. (A
-// text of several lines is stored as several lines, the last a record of its own: that is how
-// the design stores a phrase with line breaks.)
+// dropped when it is read, so the turn on its text learns nothing that could break a record; its
+// lines make one phrase.
 TEST_F(BadText, ReservedCharactersInTheExchangeFileNeverReachTheStore) {
   const ExchangeEnvironment environment{(temp_ / "data").string(), (temp_ / "home").string()};
   SelfTalk talk(ExchangePaths(folder_, environment));
@@ -164,8 +168,7 @@ TEST_F(BadText, ReservedCharactersInTheExchangeFileNeverReachTheStore) {
   random_.Queue({1});
   Run();
   const PhraseList store = Load("Words.Dat");
-  EXPECT_EQ((Lines{Cp("Фразы"), Cp("КАК ДЕЛА?^Хорошо.;"), Cp("_ПРИВЕТ"), Cp("НУ"), ".^"}),
-            store.entries());
+  EXPECT_EQ((Lines{Cp("Фразы"), Cp("КАК ДЕЛА?^Хорошо.;"), Cp("_ПРИВЕТ НУ.^")}), store.entries());
 }
 
 struct ExchangeSizeCase {

@@ -13,6 +13,7 @@
 #include "StoreWalks.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
+#include "phrasebase/RecordError.h"
 #include "text/Cp1251.h"
 
 namespace besedka {
@@ -85,6 +86,17 @@ std::string RandomLine(std::mt19937& engine) {
   return line;
 }
 
+// A random text as the store takes it: one record per line, since a line break inside a record
+// is refused.
+void AppendLines(HeldStore& store, Places& places, const std::string& text) {
+  PhraseList pieces;
+  pieces.Append(text);
+  for (const std::string& piece : pieces.entries()) {
+    store.Append(piece);
+    places.Append(piece);
+  }
+}
+
 class HeldStoreAgreement : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(HeldStoreAgreement, AnswersAsAWalkOverTheFileThroughAppendsAndRemovals) {
@@ -100,9 +112,7 @@ TEST_P(HeldStoreAgreement, AnswersAsAWalkOverTheFileThroughAppendsAndRemovals) {
     const std::string at = "seed " + std::to_string(GetParam()) + " step " + std::to_string(step);
     const int action = below(10);
     if (action < 3) {
-      const std::string text = RandomLine(engine);
-      store.Append(text);
-      places.Append(text);
+      AppendLines(store, places, RandomLine(engine));
     } else if (action < 5 && places.Live() > 1) {
       // Any line but now and then the header, which renumbers every line.
       const int index = below(40) == 0 ? 0 : 1 + below(places.Live() - 1);
@@ -118,8 +128,7 @@ TEST_P(HeldStoreAgreement, AnswersAsAWalkOverTheFileThroughAppendsAndRemovals) {
         const std::string line = store.Line(place) + "x;";
         store.Remove(place);
         places.Remove(place);
-        store.Append(line);
-        places.Append(line);
+        AppendLines(store, places, line);
       }
     }
     const Lines file = places.File();
@@ -154,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, HeldStoreAgreement, ::testing::Range(1u, 41u));
 TEST(HeldStoreTest, KeepsTheEntriesAsTheFileListWouldHoldThem) {
   PhraseList expected;
   HeldStore store({});
-  for (const char* text : {"header", "A^b;\r\nC^d;", "", "E^"}) {
+  for (const char* text : {"header", "A^b;", "C^d;", "", "E^"}) {
     expected.Append(text);
     store.Append(text);
   }
@@ -170,6 +179,24 @@ TEST(HeldStoreTest, KeepsTheEntriesAsTheFileListWouldHoldThem) {
   EXPECT_TRUE(store.changed());
   store.MarkSaved();
   EXPECT_FALSE(store.changed());
+}
+
+// These lines are saved as the file's: a record with a control byte is refused as the disk form
+// refuses it, and nothing changes.
+TEST(HeldStoreTest, RecordWithAControlByteIsRefusedAndNothingChanges) {
+  HeldStore store({"header", Cp("ПЕРВЫЙ^Да;")});
+  for (const std::string& record : {Cp("НУ\r\n.^"), Cp("КАК\x1b[D.^"), Cp("АВТОР^\t-- Он;"),
+                                    std::string("\0^", 2), std::string("A\x1f^")}) {
+    try {
+      store.Append(record);
+      ADD_FAILURE() << "taken: " << Cp1251ToUtf8(record);
+    } catch (const RecordError& error) {
+      EXPECT_EQ(record, error.record());
+    }
+  }
+  EXPECT_EQ(store.Entries(), (Lines{"header", Cp("ПЕРВЫЙ^Да;")}));
+  EXPECT_EQ(store.Count(), 2);
+  EXPECT_EQ(store.FirstWithKey(Cp("НУ")), -1);
 }
 
 TEST(HeldStoreTest, NeverFindsTheFirstLineOfAStoreThatStartedEmpty) {

@@ -14,6 +14,7 @@
 #include "io/FileError.h"
 #include "io/FileStamp.h"
 #include "io/WallClock.h"
+#include "phrasebase/RecordError.h"
 #include "support/ExpectFileError.h"
 
 namespace besedka::testing {
@@ -189,6 +190,37 @@ TEST_F(PhraseStoreFile, ChangesWithoutAHeldStoreAreRefused) {
   EXPECT_THROW(store_.Append(Cp("НОВЫЙ^")), std::logic_error);
   EXPECT_THROW(store_.SaveChanges(), std::logic_error);
   EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"}));
+}
+
+// A record is one line of text: a line break inside it would store it split in two, a tab or an
+// escape sequence would reach every later reader. The store refuses it whole, saying which.
+TEST_F(PhraseStoreFile, RecordWithAControlByteIsRefusedAndNothingChanges) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
+  store_.Current();
+  for (const std::string& record : {Cp("НУ\r\n.^"), Cp("КАК\x1b[D.^"), Cp("АВТОР^\t-- Он;"),
+                                    std::string("\0^", 2), std::string("A\x1f^")}) {
+    try {
+      store_.Append(record);
+      ADD_FAILURE() << "taken: " << Utf(record);
+    } catch (const RecordError& error) {
+      EXPECT_EQ(record, error.record());
+    }
+  }
+  store_.SaveChanges();
+  EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"}));
+  EXPECT_EQ(store_.Current().Count(), 2);
+}
+
+TEST_F(PhraseStoreFile, RefusalNamesTheRecordWithItsControlBytesSpelledOut) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК"});
+  store_.Current();
+  try {
+    store_.Append(Cp("_НУ И НУ.\r\n.^"));
+    FAIL() << "taken";
+  } catch (const RecordError& error) {
+    EXPECT_STREQ(R"(Cannot store a record holding a control character: "_НУ И НУ.\x0D\x0A.^")",
+                 error.what());
+  }
 }
 
 TEST_F(PhraseStoreFile, StoreReadsBothStorageForms) {

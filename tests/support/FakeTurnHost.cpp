@@ -86,6 +86,11 @@ void FakeTurnHost::RefuseReservedInput() {
   events.push_back("refuse");
 }
 
+void FakeTurnHost::RefuseEmptyInput() {
+  ++refusals;
+  events.push_back("refuse empty");
+}
+
 void FakeTurnHost::AppendRemarkLine(const std::string& remark) {
   view.entries().push_back(remark);
   view_looks.push_back(kRemarkLook);

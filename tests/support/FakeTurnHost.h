@@ -66,6 +66,7 @@ class FakeTurnHost : public TurnHost, public IdleRemarkHost {
   void PublishReply(const std::string& reply) override;
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
+  void RefuseEmptyInput() override;
   void AppendRemarkLine(const std::string& remark) override;
 };
 

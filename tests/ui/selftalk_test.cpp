@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "phrasebase/StorageForm.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 #include "ui/IntervalSpinBox.h"
@@ -143,9 +144,10 @@ class SelfTalkWindowTest : public QObject {
     fixture.WriteExchange("привет\r\n");
     QCOMPARE(Timer6(form)->interval(), 3000);
     form.Timer6Timer();
+    // One line, without the file's final break: never a lone "." on a line of its own.
     QCOMPARE(ViewLines(form),
-             QStringList({"Сервис:   // Режим диалога Cpu\\Cpu.", "Привет", ".", "Понятно."}));
-    QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет", ".", "CPU:     Понятно."}));
+             QStringList({"Сервис:   // Режим диалога Cpu\\Cpu.", "Привет.", "Понятно."}));
+    QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет.", "CPU:     Понятно."}));
     QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
     QCOMPARE(form.ExchangeText(), Cp("Понятно.\r\n"));
     QCOMPARE(form.state().PrevReply, Cp("Понятно."));
@@ -216,13 +218,34 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
   }
 
+  // Hostile text in the exchange file and in the input line: the turn's intake takes out every
+  // control character, so nothing reaches the store's refusal and no box opens.
+  void controlCharactersNeverReachTheStore() {
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    fixture.WriteExchange("при\x1b[Dвет\tну\x07\r\n\r\nда\x01\r\n");
+    form.Timer6Timer();
+    QCOMPARE(ViewLines(form).mid(1, 1), QStringList({"Привет ну да."}));
+    form.CpuUser1Click();
+    Edit1(form)->setText(QString::fromUtf8("ура\tура\x1b[A\x1b[1;5D"));
+    form.SpeedButton1Click();
+    QVERIFY(ViewLines(form).contains(QStringLiteral("Ура ура.")));
+    QVERIFY(ErrorBoxTexts().isEmpty());
+    const auto entries =
+        besedka::ReadStorageForm(fixture.window().folder().ReadBytes("Base/Words.Dat"));
+    for (const std::string& entry : entries) {
+      for (const char c : entry) QVERIFY(static_cast<unsigned char>(c) >= 0x20);
+    }
+  }
+
   void exchangeTextLosesTheCharactersThatStructureTheStore() {
     SelfTalkFixture fixture;
     TForm1& form = fixture.Create();
     form.Cpu31Click();
     fixture.WriteExchange("при^вет;_\r\n");
     form.Timer6Timer();
-    QCOMPARE(ViewLines(form).mid(1, 2), QStringList({"Привет", "."}));
+    QCOMPARE(ViewLines(form).mid(1, 1), QStringList({"Привет."}));
     // Not taken for a reserved character typed by the user.
     QVERIFY(RichEdit1(form)->isEnabled());
     QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
@@ -265,9 +288,11 @@ class SelfTalkWindowTest : public QObject {
     const QString target =
         QString::fromStdString((fixture.window().folder() / "missing/out.txt").string());
     QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + target});
-    // Shown and transcribed, then nothing more: the previous reply and the input stay.
-    QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
-    QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Понятно."));
+    // Shown and transcribed, then nothing more: the previous reply and the input stay. (The
+    // second tick's phrase repeats the first one's and is answered as a repetition.)
+    QCOMPARE(ViewLines(form).mid(1),
+             QStringList({"Привет.", "Понятно.", "Привет.", "Ты это уже говорил."}));
+    QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Ты это уже говорил."));
     QCOMPARE(form.state().PrevReply, std::string());
     QCOMPARE(Edit1(form)->text(), QStringLiteral("набрано"));
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
@@ -292,7 +317,7 @@ class SelfTalkWindowTest : public QObject {
     form.Timer6Timer();
     TypeText(Edit1(form), QStringLiteral("набрано"));
     form.SpeedButton1Click();
-    QCOMPARE(TranscriptLines(form).mid(3, 2), QStringList({"USER:     Понятно.", "."}));
+    QCOMPARE(TranscriptLines(form).mid(2, 1), QStringList({"USER:     Понятно."}));
     QCOMPARE(Edit1(form)->text(), QString());
   }
 

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <utility>
 
+#include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
 #include "io/FileError.h"
@@ -18,6 +19,7 @@
 #include "ui/console/EditLineReader.h"
 #include "ui/console/PipeLineReader.h"
 #include "ui/console/TerminationSignal.h"
+#include "ui/console/tool/BaseLock.h"
 
 namespace besedka {
 namespace {
@@ -172,6 +174,11 @@ void ConsoleChat::RefuseReservedInput() {
   err_ << "Фраза не отправлена: символы «^», «_» и «;» в ней недопустимы." << std::endl;
 }
 
+void ConsoleChat::RefuseEmptyInput() {
+  input_line_.clear();
+  err_ << "Фраза не отправлена: в ней нет ничего, кроме управляющих символов." << std::endl;
+}
+
 void ConsoleChat::AppendToView(const std::string& text, const LineLook&) {
   const int first = view_.Count();
   view_.Append(text);
@@ -242,21 +249,22 @@ int ConsoleChat::ReadLines(LineReader& reader, IdleSchedule& idle) {
 }
 
 std::string PhraseFromLine(std::string_view utf8_line) {
-  std::string phrase;
-  phrase.reserve(utf8_line.size());
-  for (std::size_t i = 0; i < utf8_line.size(); ++i) {
-    const char c = utf8_line[i];
-    if (c == '\r' && i + 1 < utf8_line.size() && utf8_line[i + 1] == '\n') continue;
-    phrase += (c == '\r' || c == '\n') ? ' ' : c;
-  }
-  phrase = Utf8ToCp1251(phrase);
+  // Cleaned before the cut, so that the keys' escape sequences take no room and none is cut in
+  // two; the turn's intake then finds nothing more to do.
+  std::string phrase = CleanPhraseText(Utf8ToCp1251(utf8_line));
   if (phrase.size() > ConsoleChat::kInputLimit) phrase.resize(ConsoleChat::kInputLimit);
   return phrase;
 }
 
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
-  SystemClock clock;
   const WorkFolder folder(std::filesystem::current_path());
+  // Held to the end: the tool must not rewrite what this chat is learning.
+  BaseLock lock;
+  if (!lock.TryTakeShared(folder)) {
+    std::cerr << BaseLock::RewrittenMessage(folder) << std::endl;
+    return 1;
+  }
+  SystemClock clock;
   const int stop = WatchTermination();
   const int status = [&] {
     if (EditLineReader::Available()) {

@@ -75,6 +75,7 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   void PublishReply(const std::string&) override {}
   void StartFarewellClose() override { farewell_ = true; }
   void RefuseReservedInput() override;
+  void RefuseEmptyInput() override;
 
   // IdleRemarkHost
   void AppendRemarkLine(const std::string& remark) override;
@@ -114,8 +115,8 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick);
 
 // The phrase a line of input sends (the line without its final break, UTF-8): in code page
-// 1251, each line break inside it a space, since the input line holds one line and a phrase with
-// a break would be learned split in two; cut to the input line's 255 characters.
+// 1251, made one line of printable text as the turn's intake makes it (the arrow keys' escape
+// sequences gone), then cut to the input line's 255 characters.
 std::string PhraseFromLine(std::string_view utf8_line);
 
 }  // namespace besedka

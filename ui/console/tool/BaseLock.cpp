@@ -13,48 +13,79 @@
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
+namespace {
 
-std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holder) {
+int Lock(int fd, int operation) {
+  int locked;
+  do {
+    locked = ::flock(fd, operation | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  return locked;
+}
+
+pid_t PidIn(int fd) {
+  char text[32] = {};
+  const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+  pid_t pid = 0;
+  if (got > 0 && std::from_chars(text, text + got, pid).ec == std::errc() && pid > 0) return pid;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Holder* holder,
+                                                   pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
   Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
   if (!lock.valid()) throw FileError::CannotCreate(path);
   const int fd = lock.get();
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
+  if (Lock(fd, LOCK_EX) != 0) {
     const bool held = errno == EWOULDBLOCK;
-    if (held && holder != nullptr) {
-      *holder = 0;
-      char text[32] = {};
-      const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
-      pid_t pid = 0;
-      if (got > 0 && std::from_chars(text, text + got, pid).ec == std::errc() && pid > 0) {
-        *holder = pid;
-      }
+    if (held) {
+      // Chats hold it shared and leave a shared lock to be had; a run of the tool does not.
+      const bool chats = Lock(fd, LOCK_SH) == 0;
+      if (holder != nullptr) *holder = chats ? Holder::kChat : Holder::kTool;
+      if (pid != nullptr) *pid = chats ? 0 : PidIn(fd);
     }
-    // A file system without locks cannot keep a second run out: refuse rather than risk it.
+    // A file system without locks cannot keep a chat or a second run out: refuse rather than
+    // risk it.
     if (!held) throw FileError::CannotCreate(path);
     return std::nullopt;
   }
   // Who holds it, for the message another run gives.
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+  const std::string text = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) < 0) {
     // The pid is a courtesy; the lock itself is taken.
   }
   return BaseLock(std::move(lock), std::move(path));
 }
 
-std::string BaseLock::HeldMessage(const WorkFolder& folder, pid_t holder) {
+bool BaseLock::TryTakeShared(const WorkFolder& folder) {
+  std::filesystem::path path = folder.Resolve(kName);
+  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  if (!lock.valid()) lock = Descriptor::Open(path, O_RDONLY);
+  if (!lock.valid()) return true;
+  if (Lock(lock.get(), LOCK_SH) != 0) return errno != EWOULDBLOCK;
+  *this = BaseLock(std::move(lock), std::move(path));
+  return true;
+}
+
+std::string BaseLock::HeldMessage(const WorkFolder& folder, Holder holder, pid_t pid) {
+  if (holder == Holder::kChat) return Tr("a chat is open on this folder; close it first");
   const std::string name = DisplayName(folder, folder.Resolve(kName));
-  if (holder > 0) {
+  if (pid > 0) {
     return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
                    "done."),
-                {name, std::to_string(holder)});
+                {name, std::to_string(pid)});
   }
   return Fill(Tr("%s is held by another run that writes this Base folder; nothing was done."),
               {name});
+}
+
+std::string BaseLock::RewrittenMessage(const WorkFolder& folder) {
+  return "Запас фраз в " + folder.Resolve("Base").string() +
+         " сейчас переписывает besedka train или besedka base. Запустите беседу, когда они "
+         "закончат.";
 }
 
 }  // namespace besedka

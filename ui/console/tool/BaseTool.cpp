@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -22,13 +23,17 @@
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/FileBatch.h"
 #include "ui/console/tool/LogText.h"
+#include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/StoreTool.h"
+#include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 namespace {
 
 constexpr int kFailed = 1;
+// How many bad lines a command names before it only counts the rest.
+constexpr std::size_t kShownProblems = 20;
 constexpr int kUsageError = 2;
 
 constexpr const char* kBaseUsage =
@@ -41,15 +46,19 @@ constexpr const char* kBaseHelp =
        "\n"
        "  stats [--json]                        what the store holds; the Base files' sizes\n"
        "  export [--format text|tsv]            the store as UTF-8 text on standard output\n"
-       "  import [--format text|tsv] FILE       replace the store by an export\n"
+       "  import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"
+       "                                        replace the store by an export\n"
        "  forget [--dry-run] [--fallback] TEXT  remove an answer and a key that were learned\n"
        "  check [--fix]                         list the lines that break the store's grammar\n"
+       "                                        or hold control characters\n"
        "  log [--last N]                        the dialogue log Base/Log.Lorvan as text\n"
        "\n"
        "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
        "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
        "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
-       "`besedka train` does: while another run holds it, the command stops.\n");
+       "`besedka train` does: while another run holds it, or a chat (the windows or the\n"
+       "terminal chat) is open on the folder, the command stops and writes nothing. A command\n"
+       "that finds bad lines names the first 20 and counts the rest.\n");
 
 constexpr const char* kStatsHelp =
     N_("Usage: besedka base stats [--json]\n"
@@ -61,16 +70,21 @@ constexpr const char* kExportHelp =
     N_("Usage: besedka base export [--format text|tsv]\n"
        "Writes the phrase store to standard output in UTF-8, one line per record, the header\n"
        "line first. text (the default) gives the record lines exactly; tsv gives each record as\n"
-       "its depth, its key and then its answers, separated by tabs. tsv cannot hold an irregular\n"
+       "its depth, its key and then its answers, separated by tabs, a tab, a line break and a\n"
+       "backslash inside a field written as \\t, \\n, \\r and \\\\. tsv cannot hold an irregular\n"
        "line: such a store is not exported as tsv (see besedka base check).\n");
 
 constexpr const char* kImportHelp =
-    N_("Usage: besedka base import [--format text|tsv] FILE\n"
-       "Replaces the phrase store by the UTF-8 export in FILE and writes it in the store's own\n"
-       "form; an import of an export gives back the same store. A line that would break the\n"
-       "store's grammar (a reserved character \"^\", \"_\" or \";\" inside a key or an answer, an\n"
-       "empty answer, a character outside code page 1251) is named with its line number, and\n"
-       "then nothing is written. The store as it was is kept as Base/Words.Dat.bak.\n");
+    N_("Usage: besedka base import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"
+       "Replaces the phrase store by the export in FILE and writes it in the store's own form;\n"
+       "an import of an export gives back the same store. Which export FILE is, text or tsv, is\n"
+       "told by its content (a tsv line begins with the depth and a tab); --format says it\n"
+       "instead. FILE is read as UTF-8, or as code page 1251 when it is not valid UTF-8 (the\n"
+       "summary says so; --encoding says which instead); a file holding NUL bytes is refused.\n"
+       "A line that would break the store's grammar (a reserved character \"^\", \"_\" or \";\"\n"
+       "inside a key or an answer, an empty answer, a character outside code page 1251) is\n"
+       "named with its line number, and then nothing is written. The store as it was is kept\n"
+       "as Base/Words.Dat.bak.\n");
 
 constexpr const char* kForgetHelp =
     N_("Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"
@@ -82,15 +96,18 @@ constexpr const char* kForgetHelp =
 
 constexpr const char* kCheckHelp =
     N_("Usage: besedka base check [--fix]\n"
-       "Lists the lines of the phrase store that break its grammar, with their line numbers and\n"
-       "why; the exit status is 1 when there are any. --fix removes them; the store as it was\n"
-       "is kept as Base/Words.Dat.bak.\n");
+       "Lists the lines of the phrase store that break its grammar, and the lines that hold\n"
+       "control characters (a tab, say, from a file trained before they were taken out), with\n"
+       "their line numbers and why; the exit status is 1 when there are any. --fix removes the\n"
+       "irregular lines and makes each control character a space; the store as it was is kept\n"
+       "as Base/Words.Dat.bak.\n");
 
 // The arguments of one command: its flags and at most one value each, and its words.
 struct Arguments {
   bool help = false;
   std::vector<std::string_view> flags;
   std::optional<std::string_view> format;
+  InputEncoding encoding = InputEncoding::kDetect;
   std::vector<std::string_view> words;
 
   bool Has(std::string_view flag) const {
@@ -172,6 +189,13 @@ class Tool {
         }
         continue;
       }
+      if (command == "import" && arg == "--encoding") {
+        const std::string_view value = i + 1 < args.size() ? args[++i] : std::string_view();
+        const std::optional<InputEncoding> encoding = ParseEncoding(value);
+        if (!encoding) return fail(Tr("--encoding needs utf-8 or cp1251"));
+        parsed.encoding = *encoding;
+        continue;
+      }
       bool known = false;
       for (const auto flag : flags) known = known || flag == arg;
       if (!known) return fail(Fill(Tr("unknown option '%s'"), {arg}));
@@ -197,6 +221,18 @@ class Tool {
 
   static ExportFormat FormatOf(const Arguments& arguments) {
     return arguments.format == "tsv" ? ExportFormat::kTsv : ExportFormat::kText;
+  }
+
+  // Prints the first kShownProblems of `problems` with `print`, then how many more there are:
+  // a store of thousands of bad lines must not bury the one line that says what to do.
+  template <typename Print>
+  static void PrintCapped(std::ostream& stream, std::string_view prefix,
+                          const std::vector<LineProblem>& problems, Print print) {
+    const std::size_t shown = std::min(problems.size(), kShownProblems);
+    for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
+    if (problems.size() > shown) {
+      stream << prefix << Fill(Tr("… and %s more\n"), {std::to_string(problems.size() - shown)});
+    }
   }
 
   // The raw bytes of a file, for its backup; throws FileError::CannotOpen.
@@ -233,9 +269,10 @@ class Tool {
   // Takes the lock for a command that writes; prints why not and returns empty when another
   // run holds it.
   std::optional<BaseLock> Lock() {
-    pid_t holder = 0;
-    std::optional<BaseLock> lock = BaseLock::TryTake(folder_, &holder);
-    if (!lock) err_ << "besedka: " << BaseLock::HeldMessage(folder_, holder) << "\n";
+    BaseLock::Holder holder = BaseLock::Holder::kTool;
+    pid_t pid = 0;
+    std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder_, &holder, &pid);
+    if (!lock) err_ << "besedka: " << BaseLock::HeldMessage(folder_, holder, pid) << "\n";
     return lock;
   }
 
@@ -339,12 +376,13 @@ class Tool {
     std::vector<LineProblem> problems;
     const std::string text = ExportStore(store.entries, FormatOf(*arguments), problems);
     if (!problems.empty()) {
-      for (const LineProblem& problem : problems) {
+      PrintCapped(err_, "besedka: ", problems, [&](const LineProblem& problem) {
         err_ << "besedka: " << LineOf(Name(store.path), problem.line) << problem.reason << "\n";
-      }
+      });
       err_ << "besedka: "
-           << Tr("nothing was exported; export --format text, or remove these lines with besedka "
-                 "base check --fix")
+           << Fill(Tr("%s in all; nothing was exported; export --format text, or remove these "
+                      "lines with besedka base check --fix"),
+                   {Counted(problems.size(), "irregular line", "irregular lines")})
            << "\n";
       return kFailed;
     }
@@ -357,15 +395,24 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    const std::string text =
+    std::string bytes =
         ReadFileBytes(source, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
+    if (LooksBinary(bytes)) {
+      err_ << "besedka: " << BinaryFileMessage(source.string()) << "\n";
+      return kFailed;
+    }
+    const InputText text = DecodeInput(std::move(bytes), arguments->encoding);
+    const ExportFormat format = arguments->format ? FormatOf(*arguments) : DetectFormat(text.utf8);
     std::vector<LineProblem> problems;
-    std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
+    std::vector<std::string> entries = ImportStore(text.utf8, format, problems);
     if (!problems.empty()) {
-      for (const LineProblem& problem : problems) {
+      PrintCapped(err_, "besedka: ", problems, [&](const LineProblem& problem) {
         err_ << "besedka: " << LineOf(source.string(), problem.line) << problem.reason << "\n";
-      }
-      err_ << "besedka: " << Tr("nothing was written") << "\n";
+      });
+      err_ << "besedka: "
+           << Fill(Tr("%s in all; nothing was written"),
+                   {Counted(problems.size(), "bad line", "bad lines")})
+           << "\n";
       return kFailed;
     }
     const auto lock = Lock();
@@ -386,12 +433,13 @@ class Tool {
     batch.Commit();
     const std::string records =
         Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records");
+    std::string from = source.string();
+    if (text.read_as_cp1251) from += std::string(" (") + Tr(kReadAsCp1251) + ")";
     if (existed) {
       out_ << Fill(Tr("Imported %s from %s into %s; the store as it was is kept as %s.bak.\n"),
-                   {records, source.string(), Name(store.path), Name(store.path)});
+                   {records, from, Name(store.path), Name(store.path)});
     } else {
-      out_ << Fill(Tr("Imported %s from %s into %s.\n"),
-                   {records, source.string(), Name(store.path)});
+      out_ << Fill(Tr("Imported %s from %s into %s.\n"), {records, from, Name(store.path)});
     }
     return 0;
   }
@@ -504,20 +552,44 @@ class Tool {
     Loaded store = Load(files::kWords);
     const std::string name = Name(store.path);
     const std::vector<LineProblem> problems = IrregularLines(store.entries);
-    for (const LineProblem& problem : problems) {
+    // A regular line may still hold control characters; an irregular one goes whole anyway.
+    std::vector<LineProblem> controls;
+    for (LineProblem& problem : ControlCharacterLines(store.entries)) {
+      if (IrregularReason(store.entries[problem.line - 1]).empty()) {
+        controls.push_back(std::move(problem));
+      }
+    }
+    auto print = [&](const LineProblem& problem) {
       out_ << LineOf(name, problem.line) << problem.reason << ": "
            << Quoted(store.entries[problem.line - 1]) << "\n";
-    }
-    if (problems.empty()) {
+    };
+    PrintCapped(out_, "", problems, print);
+    PrintCapped(out_, "", controls, print);
+    if (problems.empty() && controls.empty()) {
       out_ << Fill(Tr("%s: no irregular lines among %s.\n"),
                    {name, Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record",
                                   "records")});
       return 0;
     }
-    const std::string counted = Counted(problems.size(), "irregular line", "irregular lines");
+    const std::string irregular = Counted(problems.size(), "irregular line", "irregular lines");
+    const std::string controlled = Counted(controls.size(), "line", "lines");
     if (!fix) {
-      out_ << Fill(Tr("%s in %s; besedka base check --fix removes them.\n"), {counted, name});
+      if (controls.empty()) {
+        out_ << Fill(Tr("%s in %s; besedka base check --fix removes them.\n"), {irregular, name});
+      } else if (problems.empty()) {
+        out_ << Fill(Tr("%s with control characters in %s; besedka base check --fix makes the "
+                        "control characters spaces.\n"),
+                     {controlled, name});
+      } else {
+        out_ << Fill(Tr("%s and %s with control characters in %s; besedka base check --fix "
+                        "removes the irregular lines and makes the control characters spaces.\n"),
+                     {irregular, controlled, name});
+      }
       return kFailed;
+    }
+    for (const LineProblem& problem : controls) {
+      std::string& line = store.entries[problem.line - 1];
+      line = SpacedControlCharacters(std::move(line));
     }
     std::vector<std::string> kept;
     std::size_t next = 0;
@@ -532,8 +604,18 @@ class Tool {
     FileBatch batch;
     Replace(batch, store);
     batch.Commit();
-    out_ << Fill(Tr("Removed %s from %s; the store as it was is kept as %s.bak.\n"),
-                 {counted, name, name});
+    if (controls.empty()) {
+      out_ << Fill(Tr("Removed %s from %s; the store as it was is kept as %s.bak.\n"),
+                   {irregular, name, name});
+    } else if (problems.empty()) {
+      out_ << Fill(Tr("Made the control characters of %s spaces in %s; the store as it was is "
+                      "kept as %s.bak.\n"),
+                   {controlled, name, name});
+    } else {
+      out_ << Fill(Tr("Removed %s and made the control characters of %s spaces in %s; the store "
+                      "as it was is kept as %s.bak.\n"),
+                   {irregular, controlled, name, name});
+    }
     return 0;
   }
 

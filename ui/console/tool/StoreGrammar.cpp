@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Turn.h"
+#include "engine/PhraseIntake.h"
 #include "ui/console/Translation.h"
 
 namespace besedka {

@@ -27,13 +27,60 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   }
 }
 
+// A field of a tsv line as the store holds it: "\\t", "\\n", "\\r" and "\\\\" stand for a tab, a
+// line break and a backslash; any other backslash is itself.
+std::string Unescaped(std::string_view field) {
+  std::string text;
+  text.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    const char next = i + 1 < field.size() ? field[i + 1] : '\0';
+    if (c != '\\' || (next != 't' && next != 'n' && next != 'r' && next != '\\')) {
+      text += c;
+      continue;
+    }
+    text += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+    ++i;
+  }
+  return text;
+}
+
+void AppendEscaped(std::string& out, std::string_view utf8) {
+  for (const char c : utf8) {
+    switch (c) {
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
 // The record line of a tsv line, or the reason it cannot be one.
 std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
   if (cp1251.empty()) {
     reason = Tr("empty line");
     return {};
   }
-  const std::vector<std::string_view> fields = SplitTabs(cp1251);
+  std::vector<std::string> unescaped;
+  for (const std::string_view field : SplitTabs(cp1251)) unescaped.push_back(Unescaped(field));
+  for (const std::string& field : unescaped) {
+    if (field.find_first_of("\r\n") != std::string::npos) {
+      reason = Tr("a line break inside a field, which the store cannot hold");
+      return {};
+    }
+  }
+  const std::vector<std::string_view> fields(unescaped.begin(), unescaped.end());
   int depth = 0;
   const std::string_view depth_text = fields[0];
   const auto [end, error] =
@@ -104,6 +151,42 @@ std::vector<LineProblem> IrregularLines(const std::vector<std::string>& entries)
   return problems;
 }
 
+std::vector<LineProblem> ControlCharacterLines(const std::vector<std::string>& entries) {
+  std::vector<LineProblem> problems;
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (HoldsControlCharacter(entries[i])) {
+      problems.push_back({i + 1, Tr("a control character inside the line")});
+    }
+  }
+  return problems;
+}
+
+bool HoldsControlCharacter(std::string_view line) {
+  return std::any_of(line.begin(), line.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+std::string SpacedControlCharacters(std::string line) {
+  for (char& c : line) {
+    if (HoldsControlCharacter(std::string_view(&c, 1))) c = ' ';
+  }
+  return line;
+}
+
+ExportFormat DetectFormat(std::string_view utf8) {
+  const std::vector<std::string_view> lines = SplitLines(utf8);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (line.empty()) continue;
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    const bool tsv = digits != 0 && digits != std::string_view::npos && line[digits] == '\t';
+    return tsv ? ExportFormat::kTsv : ExportFormat::kText;
+  }
+  return ExportFormat::kText;
+}
+
 std::string ExportStore(const std::vector<std::string>& entries, ExportFormat format,
                         std::vector<LineProblem>& problems) {
   std::string out;
@@ -115,9 +198,6 @@ std::string ExportStore(const std::vector<std::string>& entries, ExportFormat fo
       continue;
     }
     std::string reason = IrregularReason(line);
-    if (reason.empty() && line.find('\t') != std::string::npos) {
-      reason = Tr("a tab inside the key or an answer, which tsv cannot hold");
-    }
     if (!reason.empty()) {
       problems.push_back({i + 1, std::move(reason)});
       continue;
@@ -125,10 +205,10 @@ std::string ExportStore(const std::vector<std::string>& entries, ExportFormat fo
     const RecordParts parts = SplitRecord(line);
     out += std::to_string(parts.depth);
     out += '\t';
-    out += Cp1251ToUtf8(parts.key);
+    AppendEscaped(out, Cp1251ToUtf8(parts.key));
     for (const std::string_view answer : parts.answers) {
       out += '\t';
-      out += Cp1251ToUtf8(answer);
+      AppendEscaped(out, Cp1251ToUtf8(answer));
     }
     out += '\n';
   }

@@ -31,15 +31,28 @@ struct LineProblem {
 // The store's irregular lines from index 1 on, in order.
 std::vector<LineProblem> IrregularLines(const std::vector<std::string>& entries);
 
+// The records from index 1 on that hold a control character (a byte below 0x20, or 0x7F), which
+// no phrase holds: text from elsewhere put it there.
+std::vector<LineProblem> ControlCharacterLines(const std::vector<std::string>& entries);
+bool HoldsControlCharacter(std::string_view line);
+// The line with each control character a space.
+std::string SpacedControlCharacters(std::string line);
+
 enum class ExportFormat { kText, kTsv };
 
+// Which export a text is, by its first record line: tsv gives a depth and a tab, the text export
+// never does.
+ExportFormat DetectFormat(std::string_view utf8);
+
 // The store as UTF-8, one line per entry, the header first. In tsv a record is its depth, its
-// key and then its answers, separated by tabs; a line that tsv cannot hold (an irregular one,
-// or a tab inside a key or an answer) goes to `problems` and then the result is empty.
+// key and then its answers, separated by tabs, each field with a tab, a line break and a
+// backslash escaped as "\t", "\n", "\r" and "\\"; an irregular line, which tsv cannot hold,
+// goes to `problems` and then the result is empty.
 std::string ExportStore(const std::vector<std::string>& entries, ExportFormat format,
                         std::vector<LineProblem>& problems);
 // The entries of an export: the first line is the header, every other a record in the strict
-// grammar. A line that would break it goes to `problems`, and then the result is empty.
+// grammar (tsv fields unescaped). A line that would break it goes to `problems`, and then the
+// result is empty.
 std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
                                      std::vector<LineProblem>& problems);
 

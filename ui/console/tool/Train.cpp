@@ -21,6 +21,7 @@
 #include "ui/console/DrawScript.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/BaseLock.h"
+#include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
 
@@ -29,27 +30,43 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage = N_("Usage: besedka train [--save-every N] FILE\n");
+// A dialogue longer than this makes the store grow with the square of its length: each learned
+// record goes one "_" deeper.
+constexpr std::size_t kLongDialogue = 1000;
 
-constexpr const char* kHelp = N_(
-    "Usage: besedka train [--save-every N] FILE\n"
-    "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
-    "file. Each line of FILE (UTF-8) is sent as a phrase, as if typed into the terminal chat\n"
-    "one after another, and an empty line starts a new dialogue. Every other line is a\n"
-    "phrase, one that begins with \"/\" too; a line with \"^\", \"_\" or \";\" is refused as the\n"
-    "chat refuses it; a farewell ends nothing, and nothing is written to the log. The run\n"
-    "leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed into\n"
-    "`besedka --console` would leave them, but fast: the files are kept in memory and\n"
-    "written when the run ends.\n"
-    "\n"
-    "  --save-every N  also write the files after every N turns\n"
-    "  --help          show this help and exit\n"
-    "\n"
-    "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
-    "command of `besedka base` that writes) on the same folder stops at once. The windows and\n"
-    "the terminal chat never take the lock, so two conversing copies can share a folder; do\n"
-    "not talk to the program in a folder while it trains there, or the later save wins.\n"
-    "On a terminal a progress bar shows the share of lines done and the turns per second.\n");
+constexpr const char* kUsage = N_(
+    "Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n");
+
+constexpr const char* kHelp =
+    N_("Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n"
+       "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
+       "file. Each line of FILE is sent as a phrase, as if typed into the terminal chat one after\n"
+       "another, without the white space at its start and end (indentation and wrapping are\n"
+       "layout, not what was said), and an empty line starts a new dialogue. Every other line is\n"
+       "a phrase, one that begins with \"/\" too; tabs inside a line become spaces and other\n"
+       "control characters are dropped, as the chat does; a line with \"^\", \"_\" or \";\" is\n"
+       "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
+       "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
+       "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
+       "written when the run ends.\n"
+       "FILE is read as UTF-8; a file that is not valid UTF-8 is read as code page 1251, and the\n"
+       "summary says so. A file holding NUL bytes is not text: it is refused, nothing written.\n"
+       "\n"
+       "  --save-every N      also write the files after every N turns\n"
+       "  --dialogue-lines N  start a new dialogue after every N lines as well\n"
+       "  --encoding E        read FILE as utf-8 or as cp1251, whatever it looks like\n"
+       "  --help              show this help and exit\n"
+       "\n"
+       "Each phrase of a dialogue is learned one level deeper than the one before, so a dialogue\n"
+       "of thousands of lines makes a store of gigabytes; train warns before it starts when a\n"
+       "dialogue of FILE is longer than 1000 lines. The summary gives the longest dialogue.\n"
+       "\n"
+       "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
+       "command of `besedka base` that writes) on the same folder stops at once. Every chat (the\n"
+       "windows and the terminal chat) holds the same lock shared, so two conversing copies can\n"
+       "share a folder, but train does not start while a chat is open on the folder, and a chat\n"
+       "does not start while train runs there: nothing a chat learned is saved over.\n"
+       "On a terminal a progress bar shows the share of lines done and the turns per second.\n");
 
 // Where a run stands, drawn on the terminal at most ten times a second.
 class ProgressBar {
@@ -78,22 +95,72 @@ struct Tally {
   std::size_t dialogues = 0;
   std::size_t refused = 0;
   std::size_t first_refused_line = 0;
+  std::size_t empty = 0;  // lines of control characters only
   std::array<std::size_t, kTurnOutcomes> outcomes{};
 
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
 };
 
+// A line of the file as it is said: without the white space of the layout around it.
+std::string_view Trimmed(std::string_view line) {
+  constexpr std::string_view kSpace = " \t\r\v\f";
+  const std::size_t first = line.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(kSpace) - first + 1);
+}
+
+// Where each dialogue of the run starts and how many lines it has: an empty line ends one, and
+// so does reaching `limit` lines, when set.
+struct Dialogue {
+  std::size_t first_line = 0;
+  std::size_t lines = 0;
+};
+class DialogueCounter {
+ public:
+  explicit DialogueCounter(int limit) : limit_(static_cast<std::size_t>(limit)) {}
+
+  // Counts line `number` (empty or not); true when a new dialogue starts before it is sent.
+  bool Line(std::size_t number, bool empty) {
+    if (empty) {
+      current_ = {};
+      return false;
+    }
+    const bool full = limit_ > 0 && current_.lines == limit_;
+    if (full) current_ = {};
+    if (current_.lines == 0) current_.first_line = number;
+    ++current_.lines;
+    if (current_.lines > longest_.lines) longest_ = current_;
+    return full;
+  }
+  const Dialogue& longest() const { return longest_; }
+
+ private:
+  std::size_t limit_;
+  Dialogue current_;
+  Dialogue longest_;
+};
+
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
-                  const TrainingSession& chat, const std::string& store_name, double seconds) {
+                  const TrainingSession& chat, const std::string& store_name, double seconds,
+                  bool read_as_cp1251, const Dialogue& longest) {
   const auto number = [](std::size_t n) { return std::to_string(n); };
-  out << Fill(
-      Tr("Trained on %s: %s, %s, %s.\n"),
-      {options.file.string(), Counted(tally.lines, "line", "lines"),
-       Counted(tally.turns, "turn", "turns"), Counted(tally.dialogues, "dialogue", "dialogues")});
+  std::string file = options.file.string();
+  if (read_as_cp1251) file += std::string(" (") + Tr(kReadAsCp1251) + ")";
+  out << Fill(Tr("Trained on %s: %s, %s, %s.\n"),
+              {file, Counted(tally.lines, "line", "lines"), Counted(tally.turns, "turn", "turns"),
+               Counted(tally.dialogues, "dialogue", "dialogues")});
+  if (longest.lines > 0) {
+    out << Fill(Tr("The longest dialogue: %s, from line %s.\n"),
+                {Counted(longest.lines, "line", "lines"), number(longest.first_line)});
+  }
   if (tally.refused > 0) {
     out << Fill(
         Tr("%s refused for \"^\", \"_\" or \";\" (the first is line %s).\n"),
         {Counted(tally.refused, "line was", "lines were"), number(tally.first_refused_line)});
+  }
+  if (tally.empty > 0) {
+    out << Fill(Tr("%s held nothing but control characters and sent nothing.\n"),
+                {Counted(tally.empty, "line", "lines")});
   }
   const std::size_t from_store =
       tally.Of(TurnOutcome::kKeySearch) + tally.Of(TurnOutcome::kContinuation);
@@ -137,16 +204,36 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
   bool started = false;         // the lines are being sent, or have been
   try {
-    pid_t holder = 0;
-    std::optional<BaseLock> lock = BaseLock::TryTake(folder, &holder);
+    BaseLock::Holder holder = BaseLock::Holder::kTool;
+    pid_t pid = 0;
+    std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
     if (!lock) {
-      err << "besedka: " << BaseLock::HeldMessage(folder, holder) << "\n";
+      err << "besedka: " << BaseLock::HeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
     // The lines may come from a pipe the user names (a process substitution, /dev/stdin).
-    const std::string text =
+    std::string bytes =
         ReadFileBytes(options.file, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
-    const std::vector<std::string_view> lines = SplitLines(text);
+    if (LooksBinary(bytes)) {
+      err << "besedka: " << BinaryFileMessage(file_name) << "\n";
+      return 1;
+    }
+    const InputText text = DecodeInput(std::move(bytes), options.encoding);
+    std::vector<std::string_view> lines = SplitLines(text.utf8);
+    for (std::string_view& line : lines) line = Trimmed(line);
+
+    // Warned before anything is sent: the user may rather stop and split the file.
+    DialogueCounter planned(options.dialogue_lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) planned.Line(i + 1, lines[i].empty());
+    if (planned.longest().lines > kLongDialogue) {
+      err << "besedka: "
+          << Fill(Tr("warning: %s line %s starts a dialogue of %s lines; each phrase of a "
+                     "dialogue is learned one level deeper, so the store grows with the square "
+                     "of its length. --dialogue-lines N starts a new dialogue after every N "
+                     "lines.\n"),
+                  {file_name, std::to_string(planned.longest().first_line),
+                   std::to_string(planned.longest().lines)});
+    }
 
     TrainingSession chat(folder, random);
     Tally tally;
@@ -156,16 +243,22 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     auto last_shown = start;
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     bool in_dialogue = false;
+    DialogueCounter dialogues(options.dialogue_lines);
 
     started = true;
     for (const std::string_view line : lines) {
       ++line_number;
-      if (line.empty()) {
+      if (dialogues.Line(line_number, line.empty()) || line.empty()) {
         in_dialogue = false;
         chat.NewDialogue();
-        continue;
+        if (line.empty()) continue;
       }
       const TurnOutcome outcome = chat.Send(TypedPhrase(line));
+      // The turn's intake left nothing of the line.
+      if (outcome == TurnOutcome::kNoPhrase) {
+        ++tally.empty;
+        continue;
+      }
       ++tally.outcomes[static_cast<std::size_t>(outcome)];
       if (outcome == TurnOutcome::kRefused) {
         if (tally.refused++ == 0) tally.first_refused_line = line_number;
@@ -195,9 +288,10 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       bar.Finish();
     }
     PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
-                 elapsed);
+                 elapsed, text.read_as_cp1251, dialogues.longest());
     return 0;
   } catch (const std::exception& error) {
+    // A FileError, or the store's refusal of a record (which the intake leaves nothing to cause).
     if (options.progress && started) err << "\n";
     err << "besedka: ";
     if (line_number > 0) err << Fill(Tr("%s line %s: "), {file_name, std::to_string(line_number)});
@@ -225,6 +319,32 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
     if (arg == "--help" || arg == "-h") {
       std::cout << Tr(kHelp);
       return 0;
+    }
+    if (arg == "--encoding") {
+      const std::string_view value = i + 1 < args.size() ? args[++i] : std::string_view();
+      const std::optional<InputEncoding> encoding = ParseEncoding(value);
+      if (!encoding) {
+        std::cerr << "besedka train: " << Tr("--encoding needs utf-8 or cp1251") << "\n"
+                  << Tr(kUsage);
+        return kUsageError;
+      }
+      options.encoding = *encoding;
+      continue;
+    }
+    if (arg == "--dialogue-lines") {
+      int lines = 0;
+      const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view();
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), lines);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+          lines < 1) {
+        std::cerr << "besedka train: "
+                  << Tr("--dialogue-lines needs a whole number of lines from 1") << "\n"
+                  << Tr(kUsage);
+        return kUsageError;
+      }
+      options.dialogue_lines = lines;
+      ++i;
+      continue;
     }
     if (arg == "--save-every") {
       int every = 0;

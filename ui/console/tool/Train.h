@@ -1,5 +1,6 @@
-// `besedka train FILE`: teaches the phrase store from a text file, each line sent as a phrase
-// as if typed into the terminal chat, an empty line starting a new dialogue. The Base files are
+// `besedka train FILE`: teaches the phrase store from a text file, each line (without the white
+// space around it) sent as a phrase as if typed into the terminal chat, an empty line starting a
+// new dialogue. The Base files are
 // kept in memory and written at the end (and every N turns if asked), under the tool's lock.
 #pragma once
 
@@ -11,12 +12,15 @@
 
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
+#include "ui/console/tool/ToolInput.h"
 
 namespace besedka {
 
 struct TrainOptions {
   std::filesystem::path file;
-  int save_every = 0;     // also save after every this many turns; 0: only at the end
+  int save_every = 0;      // also save after every this many turns; 0: only at the end
+  int dialogue_lines = 0;  // also start a new dialogue after this many lines; 0: never
+  InputEncoding encoding = InputEncoding::kDetect;
   bool progress = false;  // draw the progress bar on `err`
 };
 

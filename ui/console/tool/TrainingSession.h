@@ -48,6 +48,7 @@ class TrainingSession final : private TurnHost {
   void PublishReply(const std::string&) override {}
   void StartFarewellClose() override {}
   void RefuseReservedInput() override { input_.clear(); }
+  void RefuseEmptyInput() override { input_.clear(); }
 
   HeldPhraseBase base_;
   Random& random_;

@@ -1,0 +1,32 @@
+#include "ui/console/tool/ToolInput.h"
+
+#include <utility>
+
+#include "text/Cp1251.h"
+#include "ui/console/Translation.h"
+
+namespace besedka {
+
+const char* const kReadAsCp1251 = N_("read as code page 1251");
+
+std::optional<InputEncoding> ParseEncoding(std::string_view value) {
+  if (value == "utf-8" || value == "utf8" || value == "UTF-8") return InputEncoding::kUtf8;
+  if (value == "cp1251" || value == "CP1251") return InputEncoding::kCp1251;
+  return std::nullopt;
+}
+
+bool LooksBinary(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
+
+InputText DecodeInput(std::string bytes, InputEncoding encoding) {
+  const bool cp1251 = encoding == InputEncoding::kCp1251 ||
+                      (encoding == InputEncoding::kDetect && !IsWellFormedUtf8(bytes));
+  if (!cp1251) return InputText{std::move(bytes), false};
+  return InputText{Cp1251ToUtf8(bytes), true};
+}
+
+std::string BinaryFileMessage(const std::string& file) {
+  return Fill(Tr("%s holds NUL bytes: it is a binary file, not text; nothing was written."),
+              {file});
+}
+
+}  // namespace besedka
