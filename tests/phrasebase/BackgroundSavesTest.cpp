@@ -23,6 +23,7 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
+#include "phrasebase/RecordError.h"
 #include "phrasebase/WorkFolder.h"
 #include "support/BaseFolder.h"
 #include "support/FakeTurnHost.h"
@@ -215,6 +216,20 @@ TEST_F(BackgroundStore, ARemovalLeftToTheWriterIsSeenByEveryUseBeforeIt) {
   EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), testing::Utf8Entries(store.Current().entries()));
   store.FinishSaving();
   EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), Read("Words.Dat"));
+}
+
+// The refusal comes at the append, on the caller's thread, even behind a removal left to the
+// writer: the refused record is in neither the store nor its save, the removal is.
+TEST_F(BackgroundStore, ARecordWithAControlByteIsRefusedAtTheAppendBehindADeferredRemoval) {
+  Write("Words.Dat", {"Фразы", "А.^", "Б.^"});
+  PhraseStore store(Path(), &saves_);
+  store.Current();
+  store.Remove(1);
+  EXPECT_THROW(store.Append(Utf8ToCp1251("ЛОМАНАЯ\r\nЗАПИСЬ^")), RecordError);
+  store.SaveChanges();
+  EXPECT_EQ((Lines{"Фразы", "Б.^"}), testing::Utf8Entries(store.Current().entries()));
+  store.FinishSaving();
+  EXPECT_EQ((Lines{"Фразы", "Б.^"}), Read("Words.Dat"));
 }
 
 TEST_F(BackgroundStore, IndexesBuiltInTheBackgroundAnswerAsAWalkDoes) {
