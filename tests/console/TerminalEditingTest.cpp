@@ -1,6 +1,7 @@
 // The terminal chat on a real pseudo-terminal, as a user types at it: keys edit the line before
 // it is sent, Up brings back a line sent before, Ctrl+D sends a half-typed line and ends the
-// input on an empty one, and nothing of the keys' escape sequences reaches what is learned.
+// input on an empty one, and nothing of the keys' escape sequences reaches what is learned;
+// SIGTERM ends the chat as the end of input does, with what it learned saved.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -90,6 +91,7 @@ class TerminalProcess {
   }
 
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool Pump() {
@@ -180,6 +182,22 @@ TEST_F(TerminalEditingTest, AnIdleRemarkGoesAboveTheHalfTypedLineWhichIsDrawnAga
   chat.Type("/exit\r");
   EXPECT_EQ(0, chat.Finish()) << chat.output();
   EXPECT_EQ(std::vector<std::string>{"USER:     Привет."}, LoggedUserLines());
+}
+
+TEST_F(TerminalEditingTest, SigtermEndsTheChatWithWhatItLearnedSavedAndTheHalfTypedLineUnsent) {
+  TerminalProcess chat(temp_.path());
+  std::size_t at = chat.WaitFor("\n> ");
+  chat.Type("привет\r");
+  at = chat.WaitFor("\n> ", at);
+  chat.Type("хорошо\r");
+  at = chat.WaitFor("\n> ", at);
+  chat.Type("недопи");
+  chat.WaitFor("недопи", at);
+  ASSERT_EQ(0, kill(chat.pid(), SIGTERM));
+  EXPECT_EQ(128 + SIGTERM, chat.Finish()) << chat.output();
+  // The first phrase answers no previous reply, so only the second is learned.
+  EXPECT_EQ((std::vector<std::string>{"Phrases", "_ХОРОШО.^"}), Read("Words.Dat"));
+  EXPECT_EQ(std::vector<std::string>{"Журнал"}, Read("Log.Lorvan"));
 }
 
 }  // namespace
