@@ -1,24 +1,21 @@
 #include "ui/console/tool/BaseTool.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
+#include "phrasebase/BackedUpFile.h"
 #include "phrasebase/FileError.h"
+#include "phrasebase/Forgetting.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"
 #include "ui/console/tool/BaseLock.h"
-#include "ui/console/tool/FileBatch.h"
 #include "ui/console/tool/StoreTool.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -185,42 +182,12 @@ class Tool {
     return arguments.format == "tsv" ? ExportFormat::kTsv : ExportFormat::kText;
   }
 
-  // The raw bytes of a file, for its backup; throws FileError::CannotOpen.
-  static std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in || in.bad() || std::filesystem::is_directory(path)) throw FileError::CannotOpen(path);
-    return std::move(bytes).str();
-  }
-
-  static std::vector<std::string> Entries(const std::string& bytes) {
-    return ReadStorageForm(bytes);
-  }
-
   // A file as read and, for a backup, as it was on disk.
-  struct Loaded {
-    std::filesystem::path path;
-    std::string bytes;
-    std::vector<std::string> entries;
-  };
-  Loaded Load(std::string_view name) const {
-    Loaded file;
-    file.path = Resolve(name);
-    file.bytes = ReadBytes(file.path);
-    file.entries = Entries(file.bytes);
-    return file;
-  }
+  using Loaded = BackedUpFile;
+  Loaded Load(std::string_view name) const { return BackedUpFile::Load(Resolve(name)); }
 
   // The new content of a file, and its old content kept as NAME.bak beside it.
-  static void Replace(FileBatch& batch, const Loaded& file) {
-    struct stat info {};
-    const mode_t mode = ::stat(file.path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0666;
-    std::filesystem::path backup = file.path;
-    backup += ".bak";
-    batch.Add(backup, file.bytes, mode);
-    batch.Add(file.path, WriteStorageForm(file.entries), mode);
-  }
+  static void Replace(FileBatch& batch, const Loaded& file) { file.QueueReplacement(batch); }
 
   // Takes the lock for a command that writes; prints why not and returns empty when another
   // run holds it.
@@ -347,7 +314,7 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    const std::string text = ReadBytes(source);
+    const std::string text = ReadFileBytes(source);
     std::vector<LineProblem> problems;
     std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
     if (!problems.empty()) {
@@ -366,7 +333,7 @@ class Tool {
     std::error_code ec;
     const bool existed = std::filesystem::exists(store.path, ec);
     if (existed) {
-      store.bytes = ReadBytes(store.path);
+      store.bytes = ReadFileBytes(store.path);
       store.entries = std::move(entries);
       Replace(batch, store);
     } else {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Turn.h"
+#include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/ReplyFiles.h"
@@ -11,7 +12,6 @@
 #include "text/ContainsFragment.h"
 #include "text/UpperCyrillic.h"
 #include "text/WordLists.h"
-#include "ui/console/tool/FileBatch.h"
 
 namespace besedka {
 namespace {
