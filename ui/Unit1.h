@@ -24,6 +24,7 @@
 #include "text/Random.h"
 #include "ui/DialogueView.h"
 #include "ui/Fonts.h"
+#include "ui/PhraseStoreWindow.h"
 #include "ui/Pickers.h"
 #include "ui/TickPacer.h"
 #include "ui/Unit2.h"
@@ -53,6 +54,7 @@ class TForm1 : public QMainWindow,
                public TurnHost,
                public EditorOwner,
                public AboutOwner,
+               public PhraseStoreOwner,
                public WindowHost,
                public IdleRemarkHost {
   Q_OBJECT
@@ -107,7 +109,7 @@ class TForm1 : public QMainWindow,
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
 
-  // EditorOwner and AboutOwner.
+  // EditorOwner, AboutOwner and PhraseStoreOwner.
   void StopPoller() override;
   void StartPoller() override;
   void DisableMainWindow() override;
@@ -138,6 +140,8 @@ class TForm1 : public QMainWindow,
   TForm2* Form2 = nullptr;
   // The About window, created hidden after the Editor window.
   TForm3* Form3 = nullptr;
+  // The phrase store window, created hidden after the About window.
+  PhraseStoreWindow* PhraseStoreWindow1 = nullptr;
 
   // The six pickers' values: each dialog opens with its own and keeps what was confirmed.
   // ColorDialog1 is shared by five commands and colours the idle remarks.
@@ -162,7 +166,8 @@ class TForm1 : public QMainWindow,
   QMenuBar* MainMenu1 = nullptr;
   QMenu* N1 = nullptr;  // "&Система"
   QAction* N2 = nullptr;
-  QAction* N3 = nullptr;  // separator carrying Insert
+  QAction* N41 = nullptr;  // "&База фраз...": the phrase store window
+  QAction* N3 = nullptr;   // separator carrying Insert
   QAction* N4 = nullptr;
   QMenu* N5 = nullptr;  // "&Настройки"
   QAction* N6 = nullptr;
@@ -241,6 +246,7 @@ class TForm1 : public QMainWindow,
   void N38Click();
   void N40Click();
   void N12Click();
+  void N41Click();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -254,6 +260,9 @@ class TForm1 : public QMainWindow,
   QMenu* AddSubmenu(QWidget* parent, const char* name, const QString& caption);
   void BuildSelfTalk();
   void BuildAbout();
+  void BuildPhraseStoreWindow();
+  // "&База фраз...": shows what was learned, to remove what should not have been.
+  void OpenPhraseStoreWindow();
   void BuildPreferences();
   // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
   // a font command on the dialogue view, and a change of the view's selection or insertion point.
