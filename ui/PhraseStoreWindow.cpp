@@ -416,7 +416,12 @@ void PhraseStoreWindow::UpdateButtons() {
 
 // --- Removing ----------------------------------------------------------------------------------
 
-bool PhraseStoreWindow::Confirm(const QString& question) { return confirmation_(this, question); }
+bool PhraseStoreWindow::Confirm(const QString& question) {
+  const bool confirmed = confirmation_(this, question);
+  // The keyboard comes back here from the question box, also where no window manager gives it.
+  activateWindow();
+  return confirmed;
+}
 
 void PhraseStoreWindow::TellLineChanged() {
   ReportError(this, QStringLiteral("Файл изменился, пока был показан: ничего не удалено. "
