@@ -98,8 +98,11 @@ expect_eq "--version" "besedka 1.9.5.2.5" "$(cat "$scratch/version.out")"
 [[ ! -e "$home/.local" ]] || fail "--version made a working folder"
 
 extra="" run help "" --help
+# Read whole first: grep -q leaving early would end a pipe into it with SIGPIPE, a failure under
+# pipefail once the page is longer than a pipe's buffer.
+man_text=$(zcat "$man_page" | sed 's/\\-/-/g')
 for option in $(grep -o -- '--[a-z]*' "$scratch/help.out" | sort -u); do
-  zcat "$man_page" | sed 's/\\-/-/g' | grep -qF -- "$option" || fail "the man page does not name $option"
+  grep -qF -- "$option" <<<"$man_text" || fail "the man page does not name $option"
 done
 grep -q 'BESEDKA_HOME' "$scratch/help.out" || fail "--help does not name BESEDKA_HOME"
 
