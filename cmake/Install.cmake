@@ -37,4 +37,14 @@ add_custom_command(OUTPUT ${besedka_man_page}
 add_custom_target(besedka_man_page ALL DEPENDS ${besedka_man_page})
 install(FILES ${besedka_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# What Debian asks of every package: the copyright as it is, the changelog compressed.
+set(besedka_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${besedka_changelog}
+  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/data/debian/changelog ${besedka_changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
+  VERBATIM)
+add_custom_target(besedka_changelog ALL DEPENDS ${besedka_changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${besedka_changelog}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

@@ -9,12 +9,15 @@ set(CPACK_PACKAGE_CONTACT "Besedka maintainers <maintainers@besedka.invalid>" CA
     "The package's maintainer")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "desktop chat companion that talks in Russian and learns from every conversation")
+# One string: set() joins several with ";", which would start every later line of the control
+# file's description. Lines stay under 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Besedka converses with one user in Russian and learns from every conversation: it answers\n"
-    "from a phrase store that grows with each dialogue, falls back on stock replies, keeps a\n"
-    "dialogue log, speaks up after a silence, plays sound cues and can talk to a second running\n"
-    "copy of itself. Each user's phrases live in their own working folder, and a terminal chat\n"
-    "(besedka --console) works without a display.")
+    "Besedka converses with one user in Russian and learns from every
+conversation: it answers from a phrase store that grows with each dialogue,
+falls back on stock replies, keeps a dialogue log, speaks up after a silence,
+plays sound cues and can talk to a second running copy of itself. Each user's
+phrases live in their own working folder, and a terminal chat
+(besedka --console) works without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

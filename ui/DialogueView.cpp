@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "ui/Colors.h"
 #include "ui/QtText.h"
 
 namespace besedka {
@@ -21,7 +22,7 @@ std::string DialogueView::Line(int i) const {
 
 QTextCharFormat CharFormatFor(const LineLook& look) {
   QTextCharFormat format;
-  format.setForeground(QColor(look.color.red, look.color.green, look.color.blue));
+  format.setForeground(QColorOf(look.color));
   format.setFontFamilies({QString::fromStdString(look.font_name)});
   format.setFontPointSize(look.font_size);
   format.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);

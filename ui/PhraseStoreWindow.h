@@ -19,6 +19,7 @@
 
 #include "phrasebase/WatchedFile.h"
 #include "phrasebase/WorkFolder.h"
+#include "ui/AuxiliaryWindowOwner.h"
 
 class QLabel;
 class QLineEdit;
@@ -33,18 +34,8 @@ namespace besedka {
 class FallbackModel;
 class PhraseStoreModel;
 
-// What the window asks of the main window; the names are those the About window asks for, so
-// that one member of the main window serves both.
-class PhraseStoreOwner {
- public:
-  virtual void StopPoller() = 0;
-  virtual void StartPoller() = 0;
-  virtual void DisableMainWindow() = 0;
-  virtual void EnableMainWindow() = 0;
-
- protected:
-  ~PhraseStoreOwner() = default;
-};
+// What the window asks of the main window: what the About window asks.
+using PhraseStoreOwner = AuxiliaryWindowOwner;
 
 inline constexpr const char* kPhraseStoreCaption = "База фраз";
 

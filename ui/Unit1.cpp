@@ -15,12 +15,17 @@
 #include <QToolButton>
 #include <exception>
 
+#include "engine/InputGuard.h"
+#include "engine/StatePoller.h"
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
 #include "phrasebase/PhraseFiles.h"
+#include "ui/Colors.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
+#include "ui/Form1Geometry.h"
+#include "ui/Panel.h"
 #include "ui/PlainSeparatorStyle.h"
 #include "ui/QtText.h"
 #include "ui/SilentCuePlayer.h"
@@ -28,12 +33,9 @@
 namespace besedka {
 namespace {
 
-const QColor kSilver(192, 192, 192);
-const QColor kBlack(0, 0, 0);
-
 QString ErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-// The poller writes a state only when it changes; each tells whether it did.
+// The poller's result is written only where it changes a state; each tells whether it did.
 bool SetItemEnabled(QAction* item, bool enabled) {
   if (item->isEnabled() == enabled) return false;
   item->setEnabled(enabled);
@@ -47,25 +49,16 @@ bool SetButtonEnabled(QWidget* button, bool enabled) {
   return true;
 }
 
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         const QString& tooltip) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(caption);
   button->setAutoRaise(true);
-  button->setGeometry(geometry);
   button->setToolTip(tooltip);
   button->setCursor(Qt::PointingHandCursor);
   button->setEnabled(false);
   return button;
-}
-
-QFrame* MakePanel(QWidget* parent, const char* name, QRect geometry) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName(name);
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setGeometry(geometry);
-  return panel;
 }
 
 Qt::CursorShape ShapeOf(Cursor cursor) {
@@ -114,13 +107,12 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");
-  client->setFixedSize(587, 342);
+  client->setFixedSize(kForm1ClientSize);
   setCentralWidget(client);
 
-  TabControl1 = MakePanel(client, "TabControl1", {0, 0, 588, 313});
+  TabControl1 = MakePanel(client, "TabControl1", kNormalGeometry.tab_control1);
   RichEdit1 = new DialogueView(TabControl1);
   RichEdit1->setObjectName("RichEdit1");
-  RichEdit1->setGeometry(3, 5, 581, 305);
   RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette view_palette = RichEdit1->palette();
@@ -133,11 +125,10 @@ void TForm1::BuildControls() {
   RichEdit1->viewport()->setCursor(Qt::ForbiddenCursor);
   RichEdit1->installEventFilter(this);
 
-  TabControl2 = MakePanel(client, "TabControl2", {0, 312, 585, 30});
+  TabControl2 = MakePanel(client, "TabControl2", kNormalGeometry.tab_control2);
   TabControl2->setCursor(Qt::ForbiddenCursor);
   Edit1 = new QLineEdit(TabControl2);
   Edit1->setObjectName("Edit1");
-  Edit1->setGeometry(3, 5, 422, 21);
   Edit1->setFont(WindowFont());
   QPalette edit_palette = Edit1->palette();
   edit_palette.setColor(QPalette::Base, kSilver);
@@ -148,7 +139,7 @@ void TForm1::BuildControls() {
   Edit1->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
   Edit1->installEventFilter(this);
 
-  SpeedButton2 = MakeButton(TabControl2, "SpeedButton2", QStringLiteral("<"), {426, 5, 27, 22},
+  SpeedButton2 = MakeButton(TabControl2, "SpeedButton2", QStringLiteral("<"),
                             QStringLiteral("Отмена (Альтернатива клавиша: <Ctrl + Z>)"));
   SpeedButton2->setFont(WindowFont());
   QPalette undo_palette = SpeedButton2->palette();
@@ -156,11 +147,13 @@ void TForm1::BuildControls() {
   undo_palette.setColor(QPalette::Active, QPalette::ButtonText, kBlack);
   undo_palette.setColor(QPalette::Inactive, QPalette::ButtonText, kBlack);
   SpeedButton2->setPalette(undo_palette);
-  SpeedButton3 = MakeButton(TabControl2, "SpeedButton3", QStringLiteral("E/R"), {453, 5, 43, 22},
+  SpeedButton3 = MakeButton(TabControl2, "SpeedButton3", QStringLiteral("E/R"),
                             QStringLiteral("Раскладка (Альтернатива клавиша: <Ctrl + S>)"));
   SpeedButton1 =
-      MakeButton(TabControl2, "SpeedButton1", QStringLiteral("Сказать"), {496, 5, 86, 22},
+      MakeButton(TabControl2, "SpeedButton1", QStringLiteral("Сказать"),
                  QStringLiteral("Кнопка отправки текста (Альтернатива клавиша: <INSERT>)"));
+
+  PlaceControls(kNormalGeometry);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
@@ -189,6 +182,16 @@ void TForm1::BuildControls() {
     guard_pace_.Wake(*Timer5);
   });
   connect(RichEdit1, &DialogueView::LineCountChanged, this, [this] { poller_pace_.Wake(*Timer1); });
+}
+
+void TForm1::PlaceControls(const Form1Geometry& geometry) {
+  TabControl1->setGeometry(geometry.tab_control1);
+  RichEdit1->setGeometry(geometry.rich_edit1);
+  TabControl2->setGeometry(geometry.tab_control2);
+  Edit1->setGeometry(geometry.edit1);
+  SpeedButton2->setGeometry(geometry.speed_button2);
+  SpeedButton3->setGeometry(geometry.speed_button3);
+  SpeedButton1->setGeometry(geometry.speed_button1);
 }
 
 QAction* TForm1::AddItem(QMenu* menu, const char* name, const QString& caption,
@@ -378,55 +381,63 @@ void TForm1::Timer3Timer() {
 // --- The state poller and the input guard ----------------------------------------------------
 
 void TForm1::Timer1Timer() {
-  const bool has_text = !Edit1->text().isEmpty();
-  const bool has_lines = RichEdit1->LineCount() > 0;
-  bool worked = false;
-  worked |= SetButtonEnabled(SpeedButton1, has_text);
-  worked |= SetButtonEnabled(SpeedButton3, has_text);
-  worked |= SetItemEnabled(N3, has_text);
-  worked |= SetButtonEnabled(SpeedButton2, has_lines);
-  worked |= SetItemEnabled(N15, has_lines);
+  QWidget* focus = focusWidget();
+  FocusPlace place = FocusPlace::kElsewhere;
+  if (focus == Edit1) {
+    place = FocusPlace::kInputLine;
+  } else if (qobject_cast<QMenuBar*>(focus)) {
+    place = FocusPlace::kMenuBar;
+  }
+  const PollerOutputs wanted = PollInterface({.input_has_text = !Edit1->text().isEmpty(),
+                                              .view_line_count = RichEdit1->LineCount(),
+                                              .self_talk_checked = Cpu31->isChecked(),
+                                              .focus = place});
+  poller_pace_.TickDone(*Timer1, ApplyPoll(wanted));
+}
+
+bool TForm1::ApplyPoll(const PollerOutputs& wanted) {
+  bool changed = false;
+  changed |= SetButtonEnabled(SpeedButton1, wanted.send_enabled);
+  changed |= SetButtonEnabled(SpeedButton3, wanted.layout_enabled);
+  changed |= SetItemEnabled(N3, wanted.insert_enabled);
+  changed |= SetButtonEnabled(SpeedButton2, wanted.undo_enabled);
+  changed |= SetItemEnabled(N15, wanted.ctrl_z_enabled);
   // Only a change of state starts or stops the exchange timer, so its countdown runs on.
-  if (Cpu31->isChecked() != Timer6->isActive()) {
-    if (Cpu31->isChecked()) {
+  if (wanted.exchange_running != Timer6->isActive()) {
+    if (wanted.exchange_running) {
       Timer6->start();
     } else {
       Timer6->stop();
     }
-    worked = true;
+    changed = true;
   }
-  // The menu bar keeps the focus while the user walks the menu with the keyboard.
-  QWidget* focus = focusWidget();
-  if (focus != Edit1 && !qobject_cast<QMenuBar*>(focus)) {
+  if (wanted.focus_input_line) {
     Edit1->setFocus();
-    worked = true;
+    changed = true;
   }
-  poller_pace_.TickDone(*Timer1, worked);
+  return changed;
 }
 
 void TForm1::Timer5Timer() {
-  const QString text = Edit1->text();
-  if (text.isEmpty()) {
+  const std::string text = ToCp1251(Edit1->text());
+  if (text.empty()) {
     guard_pace_.TickDone(*Timer5, false);
     return;
   }
-  ++Timer5Tag;
-  if (Timer5Tag > text.size() || Timer5Tag < 1) Timer5Tag = 1;
-  const QChar checked = text[Timer5Tag - 1];
-  if (checked == u'^' || checked == u'_' || checked == u';') {
-    RefuseReservedInput();
-  } else if (Timer5Tag == text.size()) {
-    Timer5Tag = 0;
-  }
+  const GuardStep step = SweepInput(text, guard_position_);
+  guard_position_ = step.position;
+  if (step.refuse) RefuseReservedInput();
   // Once a whole sweep over an unchanged text has found nothing, the next sweeps cannot find
   // anything either: the guard may rest until the next edit.
   ++guard_ticks_since_edit_;
-  guard_pace_.TickDone(*Timer5, guard_ticks_since_edit_ <= text.size());
+  guard_pace_.TickDone(*Timer5, guard_ticks_since_edit_ <= static_cast<qsizetype>(text.size()));
 }
 
 // --- Commands ------------------------------------------------------------------------------
 
-void TForm1::SpeedButton1Click() {
+void TForm1::SpeedButton1Click() { Send(); }
+
+void TForm1::Send() {
   try {
     RunTurn(state_, *this, TurnContext{folder_, store_, *random_});
   } catch (const std::exception& error) {
@@ -434,13 +445,17 @@ void TForm1::SpeedButton1Click() {
   }
 }
 
-void TForm1::SpeedButton2Click() {
+void TForm1::SpeedButton2Click() { UndoLastLine(); }
+
+void TForm1::UndoLastLine() {
   RichEdit1->RemoveLast();
   transcript_.RemoveLast();
   Timer7->start();
 }
 
-void TForm1::N2Click() {
+void TForm1::N2Click() { StartNewDialogue(); }
+
+void TForm1::StartNewDialogue() {
   RichEdit1->Clear();
   transcript_.Clear();
   ClearInput();
@@ -460,10 +475,10 @@ void TForm1::N4Click() {
   }
 }
 
-// The shortcut items press their buttons, whether or not the button is enabled.
-void TForm1::N3Click() { SpeedButton1Click(); }
-void TForm1::N15Click() { SpeedButton2Click(); }
-void TForm1::N36Click() { SpeedButton3Click(); }
+// The shortcut items do what their buttons do, whether or not the button is enabled.
+void TForm1::N3Click() { Send(); }
+void TForm1::N15Click() { UndoLastLine(); }
+void TForm1::N36Click() { ConvertInputLayout(); }
 
 void TForm1::Edit1Change() { cues_->Play(Cue::kKeyboard); }
 

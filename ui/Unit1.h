@@ -1,6 +1,8 @@
 // The main window (Form1): the dialogue view, the input line, the three buttons, the status bar,
-// the main menu and the timers. It runs the turns as their TurnHost; each handler keeps the name
-// the design gives it and is one call into the core. Closing the window ends the program.
+// the main menu and the timers. It builds its controls, wires them to the handlers and applies
+// what the core decides: it runs the turns as their TurnHost, and its poller and guard apply the
+// rules of engine/StatePoller.h and engine/InputGuard.h. Each handler keeps the name the design
+// gives it and is one call deep. Closing the window ends the program.
 #pragma once
 
 #include <QColor>
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "engine/ChatState.h"
+#include "engine/StatePoller.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/Cue.h"
@@ -22,8 +25,10 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
+#include "ui/Colors.h"
 #include "ui/DialogueView.h"
 #include "ui/Fonts.h"
+#include "ui/Form1Geometry.h"
 #include "ui/PhraseStoreWindow.h"
 #include "ui/Pickers.h"
 #include "ui/TickPacer.h"
@@ -53,8 +58,6 @@ inline constexpr const char* kCpuUserModeText = "Режим Cpu\\User";
 class TForm1 : public QMainWindow,
                public TurnHost,
                public EditorOwner,
-               public AboutOwner,
-               public PhraseStoreOwner,
                public WindowHost,
                public IdleRemarkHost {
   Q_OBJECT
@@ -109,7 +112,7 @@ class TForm1 : public QMainWindow,
   void StartFarewellClose() override;
   void RefuseReservedInput() override;
 
-  // EditorOwner, AboutOwner and PhraseStoreOwner.
+  // EditorOwner, which holds what the About window asks (AboutOwner) too.
   void StopPoller() override;
   void StartPoller() override;
   void DisableMainWindow() override;
@@ -136,81 +139,53 @@ class TForm1 : public QMainWindow,
   // The closing animation; its tick counter is the window's Tag.
   const ClosingAnimation& closing() const { return closing_; }
 
-  // The Editor window, created hidden with this one.
-  TForm2* Form2 = nullptr;
-  // The About window, created hidden after the Editor window.
-  TForm3* Form3 = nullptr;
-  // The phrase store window, created hidden after the About window.
-  PhraseStoreWindow* PhraseStoreWindow1 = nullptr;
-
   // The six pickers' values: each dialog opens with its own and keeps what was confirmed.
   // ColorDialog1 is shared by five commands and colours the idle remarks.
-  QColor ColorDialog1 = QColor(0, 0, 0);
-  QColor ColorDialog2 = QColor(0, 0, 0);
-  QColor ColorDialog3 = QColor(0, 0, 0);
-  QFont FontDialog1 = WindowFont();
-  QFont FontDialog2 = WindowFont();
-  QFont FontDialog3 = WindowFont();  // offers the size 8 alone
-
-  // The controls, named as the design names them (each QObject carries the same name).
-  QFrame* TabControl1 = nullptr;
-  DialogueView* RichEdit1 = nullptr;
-  QFrame* TabControl2 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QToolButton* SpeedButton2 = nullptr;  // undo, "<"
-  QToolButton* SpeedButton3 = nullptr;  // layout, "E/R"
-  QToolButton* SpeedButton1 = nullptr;  // send, "Сказать"
-  QStatusBar* StatusBar1 = nullptr;
-
-  // The main menu MainMenu1. A QMenu and the action that opens it share the item's name.
-  QMenuBar* MainMenu1 = nullptr;
-  QMenu* N1 = nullptr;  // "&Система"
-  QAction* N2 = nullptr;
-  QAction* N41 = nullptr;  // "&База фраз...": the phrase store window
-  QAction* N3 = nullptr;   // separator carrying Insert
-  QAction* N4 = nullptr;
-  QMenu* N5 = nullptr;  // "&Настройки"
-  QAction* N6 = nullptr;
-  QAction* N21 = nullptr;
-  QAction* N16 = nullptr;
-  QAction* N9 = nullptr;
-  QAction* N15 = nullptr;  // separator carrying Ctrl+Z
-  QMenu* N7 = nullptr;
-  QAction* User1 = nullptr;
-  QAction* Cpu1 = nullptr;
-  QAction* Mystring2 = nullptr;
-  QAction* N36 = nullptr;  // separator carrying Ctrl+S
-  QMenu* N10 = nullptr;
-  QAction* User2 = nullptr;
-  QAction* Cpu2 = nullptr;
-  QAction* Mystring1 = nullptr;
-  QAction* N8 = nullptr;
-  QAction* N13 = nullptr;
-  QAction* N14 = nullptr;
-  QMenu* N37 = nullptr;
-  QAction* CpuUser1 = nullptr;
-  QAction* Cpu31 = nullptr;
-  QAction* N38 = nullptr;
-  QAction* N39 = nullptr;
-  QAction* N40 = nullptr;
-  QMenu* N11 = nullptr;  // "С&правка"
-  QAction* N12 = nullptr;
-
-  // The 1 ms timers of the poller and the guard are paced (TickPacer): every millisecond while
-  // their ticks have work, a coarser period while they would only repeat themselves.
-  QTimer* Timer1 = nullptr;  // state poller
-  QTimer* Timer2 = nullptr;  // idle remarks
-  QTimer* Timer3 = nullptr;  // loading step
-  QTimer* Timer4 = nullptr;  // closing animation
-  QTimer* Timer5 = nullptr;  // input guard
-  QTimer* Timer6 = nullptr;  // exchange tick of the self-talk mode
-  QTimer* Timer7 = nullptr;  // window shake
+  struct PickerValues {
+    QColor ColorDialog1 = kBlack;
+    QColor ColorDialog2 = kBlack;
+    QColor ColorDialog3 = kBlack;
+    QFont FontDialog1 = WindowFont();
+    QFont FontDialog2 = WindowFont();
+    QFont FontDialog3 = WindowFont();  // offers the size 8 alone
+  };
+  PickerValues& pickers() { return pickers_; }
 
   // The input guard's sweep position (Timer5's Tag): the 1-based index of the character checked
   // last, or 0 when the next tick starts again at the first one.
-  int Timer5Tag = 0;
+  int Timer5Tag() const { return guard_position_; }
+  void SetTimer5Tag(int position) { guard_position_ = position; }
 
- public slots:
+  // The handlers, under the design's names. Each menu item's handler calls the method that does
+  // its work (every item, control and timer carries its design name as its objectName):
+  //
+  //   item       caption                               method
+  //   N2         "&Новый диалог"                       StartNewDialogue
+  //   N41        "&База фраз..."                       OpenPhraseStoreWindow
+  //   N3         "-", Insert                           Send, as the send button
+  //   N4         "&Выход"                              ExitWithLog
+  //   N6         "&Цвет основного фона "               PickWindowBackground
+  //   N21        "Ц&вет фона поля вывода реплик"       PickViewBackground
+  //   N16        "Цв&ет фона поля ввода реплик"        PickInputBackground
+  //   N9         "Цве&т шрифтов кнопок на панели"      PickButtonCaptionColors
+  //   N15        "-", Ctrl+Z                           UndoLastLine, as the undo button
+  //   User1      "&User" in "Цвет &реплик"             PickUserLineColor
+  //   Cpu1       "&Cpu" in "Цвет &реплик"              PickReplyLineColor
+  //   Mystring2  "&My string" in "Цвет &реплик"        PickInputTextColor
+  //   N36        "-", Ctrl+S                           ConvertInputLayout, as the layout button
+  //   User2      "&User" in "&Параметры шрифта"        PickUserLineFont
+  //   Cpu2       "&Cpu" in "&Параметры шрифта"         PickReplyLineFont
+  //   Mystring1  "&My string" in "&Параметры шрифта"   PickInputFont
+  //   N13        "Вернуть первоначальные настройки"    RestoreDefaults
+  //   CpuUser1   "&Cpu\User" in "&Режим"               SwitchMode(Mode::kCpuUser)
+  //   Cpu31      "C&pu\Cpu" in "&Режим"                SwitchMode(Mode::kCpuCpu)
+  //   N38        "Ре&дактор"                           OpenEditor
+  //   N40        "&Full Screen", then "Normal"         ToggleFullScreen
+  //   N12        "&О программе..."                     OpenAbout
+  //
+  // N1 "&Система", N5 "&Настройки", N7, N10, N37 and N11 "С&правка" open their submenus; N8, N14
+  // and N39 are separators only. The buttons' handlers: SpeedButton1Click calls Send,
+  // SpeedButton2Click UndoLastLine, SpeedButton3Click ConvertInputLayout.
   void FormCreate();
   void Timer1Timer();
   void Timer2Timer();
@@ -253,6 +228,7 @@ class TForm1 : public QMainWindow,
 
  private:
   void BuildControls();
+  void PlaceControls(const Form1Geometry& geometry);
   void BuildMenu();
   void BuildTimers();
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption, void (TForm1::*slot)());
@@ -261,17 +237,101 @@ class TForm1 : public QMainWindow,
   void BuildSelfTalk();
   void BuildAbout();
   void BuildPhraseStoreWindow();
-  // "&База фраз...": shows what was learned, to remove what should not have been.
-  void OpenPhraseStoreWindow();
   void BuildPreferences();
+
+  // What the commands do.
+  void Send();
+  void UndoLastLine();
+  void ConvertInputLayout();
+  void StartNewDialogue();
+  void PickWindowBackground();
+  void PickViewBackground();
+  void PickInputBackground();
+  void PickButtonCaptionColors();
+  void PickUserLineColor();
+  void PickReplyLineColor();
+  void PickInputTextColor();
+  void PickUserLineFont();
+  void PickReplyLineFont();
+  void PickInputFont();
+  void RestoreDefaults();
+  void SwitchMode(Mode mode);
+  void OpenEditor();
+  void OpenAbout();
+  void OpenPhraseStoreWindow();
+  void ToggleFullScreen();
+
   // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
   // a font command on the dialogue view, and a change of the view's selection or insertion point.
   bool PickColor(QColor& picker);
   void PickViewFont(QFont& picker);
   void ApplyToViewSelection(const QTextCharFormat& format);
-  void SwitchMode(Mode mode);
+  // Writes the poller's result; true when any state changed.
+  bool ApplyPoll(const PollerOutputs& wanted);
   // The standard report for a failed command.
   void Report(const std::exception& error);
+
+  // The Editor window, created hidden with this one, and the About window, created hidden after
+  // it.
+  TForm2* Form2 = nullptr;
+  TForm3* Form3 = nullptr;
+  // The phrase store window, created hidden after the About window.
+  PhraseStoreWindow* PhraseStoreWindow1 = nullptr;
+
+  // The controls, named as the design names them (each QObject carries the same name).
+  QFrame* TabControl1 = nullptr;
+  DialogueView* RichEdit1 = nullptr;
+  QFrame* TabControl2 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;  // undo, "<"
+  QToolButton* SpeedButton3 = nullptr;  // layout, "E/R"
+  QToolButton* SpeedButton1 = nullptr;  // send, "Сказать"
+  QStatusBar* StatusBar1 = nullptr;
+
+  // The main menu MainMenu1 (items in the table above). A QMenu and the action that opens it
+  // share the item's name.
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* N1 = nullptr;
+  QAction* N2 = nullptr;
+  QAction* N41 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* N4 = nullptr;
+  QMenu* N5 = nullptr;
+  QAction* N6 = nullptr;
+  QAction* N21 = nullptr;
+  QAction* N16 = nullptr;
+  QAction* N9 = nullptr;
+  QAction* N15 = nullptr;
+  QMenu* N7 = nullptr;
+  QAction* User1 = nullptr;
+  QAction* Cpu1 = nullptr;
+  QAction* Mystring2 = nullptr;
+  QAction* N36 = nullptr;
+  QMenu* N10 = nullptr;
+  QAction* User2 = nullptr;
+  QAction* Cpu2 = nullptr;
+  QAction* Mystring1 = nullptr;
+  QAction* N8 = nullptr;
+  QAction* N13 = nullptr;
+  QAction* N14 = nullptr;
+  QMenu* N37 = nullptr;
+  QAction* CpuUser1 = nullptr;
+  QAction* Cpu31 = nullptr;
+  QAction* N38 = nullptr;
+  QAction* N39 = nullptr;
+  QAction* N40 = nullptr;
+  QMenu* N11 = nullptr;
+  QAction* N12 = nullptr;
+
+  // The 1 ms timers of the poller and the guard are paced (TickPacer): every millisecond while
+  // their ticks have work, a coarser period while they would only repeat themselves.
+  QTimer* Timer1 = nullptr;  // state poller
+  QTimer* Timer2 = nullptr;  // idle remarks
+  QTimer* Timer3 = nullptr;  // loading step
+  QTimer* Timer4 = nullptr;  // closing animation
+  QTimer* Timer5 = nullptr;  // input guard
+  QTimer* Timer6 = nullptr;  // exchange tick of the self-talk mode
+  QTimer* Timer7 = nullptr;  // window shake
 
   WorkFolder folder_;
   PhraseStore store_;
@@ -297,6 +357,8 @@ class TForm1 : public QMainWindow,
   FailureStreak store_streak_;
   TickPacer poller_pace_;
   TickPacer guard_pace_;
+  PickerValues pickers_;
+  int guard_position_ = 0;
   qsizetype guard_ticks_since_edit_ = 0;
 };
 

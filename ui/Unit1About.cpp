@@ -6,6 +6,8 @@ namespace besedka {
 
 void TForm1::BuildAbout() { Form3 = new TForm3(*this, folder_, this); }
 
-void TForm1::N12Click() { Form3->Open(); }
+void TForm1::N12Click() { OpenAbout(); }
+
+void TForm1::OpenAbout() { Form3->Open(); }
 
 }  // namespace besedka

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "ui/Colors.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
 
@@ -18,11 +19,6 @@ namespace {
 // The smallest client area a window keeps on every platform; a platform with a larger minimum
 // (a window manager's) holds the window at its own, which Width() and Height() then read back.
 constexpr int kSmallestClientSide = 1;
-
-Rgb RgbOf(const QColor& color) {
-  return Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-             static_cast<std::uint8_t>(color.blue())};
-}
 
 // The window is fixed-size: its fixed size is what changes. The layout would put its own size
 // back at its next pass, so from the first change on the size is the animation's alone.
@@ -96,7 +92,7 @@ void TForm1::StopClosingTimer() { Timer4->stop(); }
 // --- The idle remark -------------------------------------------------------------------------
 
 void TForm1::AppendRemarkLine(const std::string& remark) {
-  RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(ColorDialog1)));
+  RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(pickers_.ColorDialog1)));
 }
 
 }  // namespace besedka

@@ -8,7 +8,9 @@
 
 namespace besedka {
 
-void TForm1::SpeedButton3Click() {
+void TForm1::SpeedButton3Click() { ConvertInputLayout(); }
+
+void TForm1::ConvertInputLayout() {
   cues_->Play(Cue::kLayout);
   const QString text = Edit1->text();
   if (text.isEmpty()) return;

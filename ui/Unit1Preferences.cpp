@@ -9,7 +9,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "ui/Colors.h"
 #include "ui/Fonts.h"
+#include "ui/Form1Geometry.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -17,13 +19,9 @@
 namespace besedka {
 namespace {
 
-const QColor kSilver(192, 192, 192);
-const QColor kBlack(0, 0, 0);
-
 LineLook LookOf(const QColor& color, const QFont& font) {
   LineLook look;
-  look.color = Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-                   static_cast<std::uint8_t>(color.blue())};
+  look.color = RgbOf(color);
   look.font_name = font.family().toStdString();
   look.font_size = font.pointSize() > 0 ? font.pointSize() : kWindowFontPoints;
   look.bold = font.bold();
@@ -61,16 +59,6 @@ QTextCharFormat SizeAndStyleOf(const QFont& font) {
   return format;
 }
 
-// The places and sizes the full-screen switch sets, for the screen of 800 x 600 the window was
-// laid out for, and back.
-struct ScreenLayout {
-  int tab1_width, tab1_height, view_width, view_height, tab2_width, tab2_top, send_left,
-      layout_left, undo_left, input_width;
-};
-constexpr ScreenLayout kFullScreen{799, 507, 793, 499, 799, 507, 710, 667, 640, 635};
-constexpr ScreenLayout kNormal{588, 313, 581, 305, 585, 312, 496, 453, 426, 422};
-constexpr QSize kNormalClientSize(587, 342);
-
 }  // namespace
 
 void TForm1::BuildPreferences() {
@@ -89,9 +77,9 @@ void TForm1::SetPickers(std::unique_ptr<ColorPicker> colors, std::unique_ptr<Fon
   font_picker_ = std::move(fonts);
 }
 
-LineLook TForm1::UserLook() const { return LookOf(ColorDialog2, FontDialog1); }
+LineLook TForm1::UserLook() const { return LookOf(pickers_.ColorDialog2, pickers_.FontDialog1); }
 
-LineLook TForm1::ReplyLook() const { return LookOf(ColorDialog3, FontDialog2); }
+LineLook TForm1::ReplyLook() const { return LookOf(pickers_.ColorDialog3, pickers_.FontDialog2); }
 
 bool TForm1::PickColor(QColor& picker) {
   const std::optional<QColor> chosen = color_picker_->Pick(picker, this);
@@ -107,48 +95,62 @@ void TForm1::ApplyToViewSelection(const QTextCharFormat& format) {
 
 // --- Colours ---------------------------------------------------------------------------------
 
-void TForm1::N6Click() {
+void TForm1::N6Click() { PickWindowBackground(); }
+
+void TForm1::PickWindowBackground() {
   ClearRestoreMark();
-  if (PickColor(ColorDialog1)) SetColor(this, QPalette::Window, ColorDialog1);
+  if (PickColor(pickers_.ColorDialog1)) SetColor(this, QPalette::Window, pickers_.ColorDialog1);
 }
 
-void TForm1::N21Click() {
+void TForm1::N21Click() { PickViewBackground(); }
+
+void TForm1::PickViewBackground() {
   ClearRestoreMark();
-  if (PickColor(ColorDialog1)) SetViewBackground(RichEdit1, ColorDialog1);
+  if (PickColor(pickers_.ColorDialog1)) SetViewBackground(RichEdit1, pickers_.ColorDialog1);
 }
 
-void TForm1::N16Click() {
+void TForm1::N16Click() { PickInputBackground(); }
+
+void TForm1::PickInputBackground() {
   ClearRestoreMark();
-  if (PickColor(ColorDialog1)) SetColor(Edit1, QPalette::Base, ColorDialog1);
+  if (PickColor(pickers_.ColorDialog1)) SetColor(Edit1, QPalette::Base, pickers_.ColorDialog1);
 }
 
-void TForm1::N9Click() {
+void TForm1::N9Click() { PickButtonCaptionColors(); }
+
+void TForm1::PickButtonCaptionColors() {
   ClearRestoreMark();
   // One dialog per button; a cancelled one leaves its button and goes on with the next.
   for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
-    if (PickColor(ColorDialog1)) SetCaptionColor(button, ColorDialog1);
+    if (PickColor(pickers_.ColorDialog1)) SetCaptionColor(button, pickers_.ColorDialog1);
   }
 }
 
-void TForm1::User1Click() {
+void TForm1::User1Click() { PickUserLineColor(); }
+
+void TForm1::PickUserLineColor() {
   ClearRestoreMark();
-  if (!PickColor(ColorDialog2)) return;
+  if (!PickColor(pickers_.ColorDialog2)) return;
   QTextCharFormat format;
-  format.setForeground(ColorDialog2);
+  format.setForeground(pickers_.ColorDialog2);
   ApplyToViewSelection(format);
 }
 
-void TForm1::Cpu1Click() {
+void TForm1::Cpu1Click() { PickReplyLineColor(); }
+
+void TForm1::PickReplyLineColor() {
   ClearRestoreMark();
-  if (!PickColor(ColorDialog3)) return;
+  if (!PickColor(pickers_.ColorDialog3)) return;
   QTextCharFormat format;
-  format.setForeground(ColorDialog3);
+  format.setForeground(pickers_.ColorDialog3);
   ApplyToViewSelection(format);
 }
 
-void TForm1::Mystring2Click() {
+void TForm1::Mystring2Click() { PickInputTextColor(); }
+
+void TForm1::PickInputTextColor() {
   ClearRestoreMark();
-  if (PickColor(ColorDialog1)) SetColor(Edit1, QPalette::Text, ColorDialog1);
+  if (PickColor(pickers_.ColorDialog1)) SetColor(Edit1, QPalette::Text, pickers_.ColorDialog1);
 }
 
 // --- Fonts -----------------------------------------------------------------------------------
@@ -165,27 +167,35 @@ void TForm1::PickViewFont(QFont& picker) {
   ApplyToViewSelection(SizeAndStyleOf(picker));
 }
 
-void TForm1::User2Click() { PickViewFont(FontDialog1); }
+void TForm1::User2Click() { PickUserLineFont(); }
 
-void TForm1::Cpu2Click() { PickViewFont(FontDialog2); }
+void TForm1::PickUserLineFont() { PickViewFont(pickers_.FontDialog1); }
 
-void TForm1::Mystring1Click() {
+void TForm1::Cpu2Click() { PickReplyLineFont(); }
+
+void TForm1::PickReplyLineFont() { PickViewFont(pickers_.FontDialog2); }
+
+void TForm1::Mystring1Click() { PickInputFont(); }
+
+void TForm1::PickInputFont() {
   ClearRestoreMark();
   QFont input = Edit1->font();
   if (const std::optional<QFont> chosen =
-          font_picker_->Pick(FontDialog3, FontSizes::kEightOnly, this)) {
-    FontDialog3 = *chosen;
-    input.setFamily(FontDialog3.family());
+          font_picker_->Pick(pickers_.FontDialog3, FontSizes::kEightOnly, this)) {
+    pickers_.FontDialog3 = *chosen;
+    input.setFamily(pickers_.FontDialog3.family());
   }
   // Confirmed or not, the picker's style; the input line keeps its size.
-  input.setBold(FontDialog3.bold());
-  input.setItalic(FontDialog3.italic());
+  input.setBold(pickers_.FontDialog3.bold());
+  input.setItalic(pickers_.FontDialog3.italic());
   Edit1->setFont(input);
 }
 
 // --- Restore ---------------------------------------------------------------------------------
 
-void TForm1::N13Click() {
+void TForm1::N13Click() { RestoreDefaults(); }
+
+void TForm1::RestoreDefaults() {
   N13->setChecked(true);
   SetColor(this, QPalette::Window, kSilver);
   SetViewBackground(RichEdit1, kSilver);
@@ -199,14 +209,14 @@ void TForm1::N13Click() {
   for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
     SetCaptionColor(button, kBlack);
   }
-  ColorDialog1 = kBlack;
-  ColorDialog2 = kBlack;
-  ColorDialog3 = kBlack;
-  FontDialog1 = WindowFont();
-  FontDialog2 = WindowFont();
+  pickers_.ColorDialog1 = kBlack;
+  pickers_.ColorDialog2 = kBlack;
+  pickers_.ColorDialog3 = kBlack;
+  pickers_.FontDialog1 = WindowFont();
+  pickers_.FontDialog2 = WindowFont();
   // Face and size; the style stays.
-  FontDialog3.setFamily(QString::fromUtf8(kWindowFontName));
-  FontDialog3.setPointSize(kWindowFontPoints);
+  pickers_.FontDialog3.setFamily(QString::fromUtf8(kWindowFontName));
+  pickers_.FontDialog3.setPointSize(kWindowFontPoints);
   // The Editor's own reset keeps the restore mark.
   Form2->RestoreDefaults();
   Form3->SetOuterHeight(TForm3::kCollapsedHeight);
@@ -214,9 +224,10 @@ void TForm1::N13Click() {
 
 // --- Full screen -----------------------------------------------------------------------------
 
-void TForm1::N40Click() {
+void TForm1::N40Click() { ToggleFullScreen(); }
+
+void TForm1::ToggleFullScreen() {
   const bool to_full = !N40->isChecked();
-  const ScreenLayout& sizes = to_full ? kFullScreen : kNormal;
   N40->setChecked(to_full);
   N40->setText(to_full ? QStringLiteral("Normal") : QStringLiteral("Full Screen"));
   if (to_full) {
@@ -232,18 +243,11 @@ void TForm1::N40Click() {
     setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
   } else {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    centralWidget()->setFixedSize(kNormalClientSize);
+    centralWidget()->setFixedSize(kForm1ClientSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(normal_position_);
   }
-  TabControl1->resize(sizes.tab1_width, sizes.tab1_height);
-  RichEdit1->resize(sizes.view_width, sizes.view_height);
-  TabControl2->setGeometry(TabControl2->x(), sizes.tab2_top, sizes.tab2_width,
-                           TabControl2->height());
-  SpeedButton1->move(sizes.send_left, SpeedButton1->y());
-  SpeedButton3->move(sizes.layout_left, SpeedButton3->y());
-  SpeedButton2->move(sizes.undo_left, SpeedButton2->y());
-  Edit1->resize(sizes.input_width, Edit1->height());
+  PlaceControls(to_full ? kFullScreenGeometry : kNormalGeometry);
 }
 
 }  // namespace besedka

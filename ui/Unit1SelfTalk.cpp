@@ -63,7 +63,9 @@ void TForm1::PublishReply(const std::string& reply) {
 
 // --- The Editor window -----------------------------------------------------------------------
 
-void TForm1::N38Click() { Form2->Open(); }
+void TForm1::N38Click() { OpenEditor(); }
+
+void TForm1::OpenEditor() { Form2->Open(); }
 
 void TForm1::StopPoller() { Timer1->stop(); }
 

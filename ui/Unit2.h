@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/Random.h"
+#include "ui/AuxiliaryWindowOwner.h"
 
 class QFrame;
 class QGroupBox;
@@ -19,13 +20,10 @@ namespace besedka {
 
 class IntervalSpinBox;
 
-// What the Editor needs of the main window.
-class EditorOwner {
+// What the Editor needs of the main window: what every window opened over it needs, and the
+// restore mark, which a change in the Editor clears.
+class EditorOwner : public AuxiliaryWindowOwner {
  public:
-  virtual void StopPoller() = 0;
-  virtual void StartPoller() = 0;
-  virtual void DisableMainWindow() = 0;
-  virtual void EnableMainWindow() = 0;
   // Clears the check mark of "Вернуть первоначальные настройки".
   virtual void ClearRestoreMark() = 0;
 

@@ -16,16 +16,14 @@
 #include <vector>
 
 #include "phrasebase/PlainText.h"
+#include "ui/Colors.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
+#include "ui/Panel.h"
 #include "ui/QtText.h"
 
 namespace besedka {
 namespace {
-
-const QColor kBlack(0, 0, 0);
-const QColor kSilver(192, 192, 192);
-const QColor kYellow(255, 255, 0);
 
 // The picture is built into the program, so the window never depends on a file beside it.
 constexpr const char* kPicture = ":/About.bmp";
@@ -41,11 +39,8 @@ void InstallAboutFontFallbacks() {
                              {"Liberation Mono", "DejaVu Sans Mono", "Noto Mono", "FreeMono"});
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, QRect geometry) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName(name);
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setGeometry(geometry);
+QFrame* MakeFacePanel(QWidget* parent, const char* name, QRect geometry) {
+  QFrame* panel = MakePanel(parent, name, geometry);
   panel->setCursor(Qt::ArrowCursor);
   // The panels keep the system's face colour, not the window's black.
   panel->setAutoFillBackground(true);
@@ -92,7 +87,7 @@ TForm3::TForm3(AboutOwner& owner, WorkFolder folder, QWidget* parent)
 TForm3::~TForm3() = default;
 
 void TForm3::BuildControls() {
-  TabControl1 = MakePanel(this, "TabControl1", {0, 0, 377, 153});
+  TabControl1 = MakeFacePanel(this, "TabControl1", {0, 0, 377, 153});
 
   Bevel1 = new QFrame(TabControl1);
   Bevel1->setObjectName("Bevel1");
@@ -130,7 +125,7 @@ void TForm3::BuildControls() {
   Button1->setCursor(Qt::PointingHandCursor);
   Button1->setAutoDefault(false);
 
-  TabControl2 = MakePanel(this, "TabControl2", {1, 151, 376, 148});
+  TabControl2 = MakeFacePanel(this, "TabControl2", {1, 151, 376, 148});
 
   Memo1 = new QPlainTextEdit(TabControl2);
   Memo1->setObjectName("Memo1");

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "phrasebase/WorkFolder.h"
+#include "ui/AuxiliaryWindowOwner.h"
 
 class QFrame;
 class QLabel;
@@ -22,18 +23,9 @@ class QToolButton;
 
 namespace besedka {
 
-// What the About window asks of the main window. The names are those the Editor window asks
-// for, so that one member of the main window serves both.
-class AboutOwner {
- public:
-  virtual void StopPoller() = 0;
-  virtual void StartPoller() = 0;
-  virtual void DisableMainWindow() = 0;
-  virtual void EnableMainWindow() = 0;
-
- protected:
-  ~AboutOwner() = default;
-};
+// What the About window asks of the main window: what the Editor asks too, so that one member of
+// the main window serves both.
+using AboutOwner = AuxiliaryWindowOwner;
 
 inline constexpr const char* kAboutCaption = "О программе";
 // 26 blanks push the text to the right of the picture.

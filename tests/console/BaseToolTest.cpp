@@ -365,11 +365,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"NoCommand",
                                 {},
                                 "besedka base: a command is missing\n"
-                                "Usage: besedka base stats|export|import|forget|check ...\n"},
+                                "Usage: besedka base stats|export|import|forget|check|log ...\n"},
                       UsageCase{"UnknownCommand",
                                 {"shrink"},
                                 "besedka base: unknown command 'shrink'\n"
-                                "Usage: besedka base stats|export|import|forget|check ...\n"},
+                                "Usage: besedka base stats|export|import|forget|check|log ...\n"},
                       UsageCase{"UnknownOption",
                                 {"stats", "--xml"},
                                 "besedka base stats: unknown option '--xml'\n"

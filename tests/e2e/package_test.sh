@@ -38,14 +38,26 @@ expect_eq "package name" "besedka" "$(dpkg-deb -f "$deb" Package)"
 expect_eq "package version" "1.9.5.2.5" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 # Read from the program by dpkg-shlibdeps, and the ones Qt loads without linking them.
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libedit2 \
   fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "the package does not depend on $library: $depends"
 done
 
+# What Debian's own checker finds: no error and no warning (it says that it runs as root).
+if ! report=$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1); then
+  fail "lintian: $report"
+fi
+grep -E '^[EW]: ' <<<"$report" && fail "lintian: $report"
+# The description as `apt show` prints it: no line that is only a "." or starts with ";".
+description=$(dpkg-deb -f "$deb" Description)
+grep -nE '^ *(\.|;)' <<<"$description" && fail "stray lines in the description: $description"
+
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+[[ -f "$root/usr/share/doc/besedka/copyright" ]] || fail "no usr/share/doc/besedka/copyright"
+zcat "$root/usr/share/doc/besedka/changelog.gz" | sed -n 1p | grep -q '^besedka (1\.9\.5\.2\.5) ' ||
+  fail "the changelog's first entry is not this version"
 installed="$root/usr/bin/besedka"
 [[ -x "$installed" ]] || fail "no program at usr/bin/besedka"
 
@@ -97,9 +109,14 @@ expect_eq "--version's status" 0 "$status"
 expect_eq "--version" "besedka 1.9.5.2.5" "$(cat "$scratch/version.out")"
 [[ ! -e "$home/.local" ]] || fail "--version made a working folder"
 
+# The tool's messages in the user's language, from the installed translations.
+[[ -f "$root/usr/share/locale/ru/LC_MESSAGES/besedka.mo" ]] || fail "no Russian messages installed"
+extra="LANG=ru_RU.UTF-8 LC_ALL=" run train-help "" train --help
+expect_eq "train --help in Russian" "Использование: besedka train [--save-every N] ФАЙЛ" \
+  "$(sed -n 1p "$scratch/train-help.out")"
+
 extra="" run help "" --help
-# Read whole first: grep -q leaving early would end a pipe into it with SIGPIPE, a failure under
-# pipefail once the page is longer than a pipe's buffer.
+# Read whole first: grep -q stops at its first match, and a writer cut off in a pipe fails it.
 man_text=$(zcat "$man_page" | sed 's/\\-/-/g')
 for option in $(grep -o -- '--[a-z]*' "$scratch/help.out" | sort -u); do
   grep -qF -- "$option" <<<"$man_text" || fail "the man page does not name $option"

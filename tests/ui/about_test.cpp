@@ -16,6 +16,7 @@
 
 #include "support/TempFolder.h"
 #include "ui/Unit3.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::AboutOwner;
@@ -23,8 +24,13 @@ using besedka::TForm1;
 using besedka::TForm3;
 using besedka::WorkFolder;
 using besedka::testing::CloseErrorBoxes;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::Form3;
+using besedka::testing::N12;
+using besedka::testing::RichEdit1;
 using besedka::testing::TempFolder;
+using besedka::testing::Timer1;
 using besedka::testing::WindowFixture;
 
 namespace {
@@ -328,13 +334,13 @@ class AboutTest : public QObject {
     WindowFixture fixture;
     TForm1& main = fixture.Create();
     QVERIFY(fixture.ShowActive());
-    TForm3& form = *main.Form3;
+    TForm3& form = *Form3(main);
     QVERIFY(form.isHidden());
     QCOMPARE(form.parentWidget(), &main);
     form.SetOuterHeight(327);
 
-    main.N12->trigger();
-    QVERIFY(!main.Timer1->isActive());
+    N12(main)->trigger();
+    QVERIFY(!Timer1(main)->isActive());
     QVERIFY(!main.isEnabled());
     QVERIFY(form.isVisible());
     QVERIFY(form.isEnabled());
@@ -347,7 +353,7 @@ class AboutTest : public QObject {
     QCOMPARE(heights, (QList<int>{179, 327, 179}));
     // The shipped history text.
     QCOMPARE(form.Memo1->toPlainText().section(u'\n', 0, 0), QStringLiteral("БЕСЕДКА"));
-    QVERIFY(!main.Timer1->isActive());
+    QVERIFY(!Timer1(main)->isActive());
 
     if (closeControl) {
       form.close();
@@ -356,10 +362,10 @@ class AboutTest : public QObject {
     }
     QVERIFY(form.isHidden());
     QVERIFY(main.isEnabled());
-    QVERIFY(main.Timer1->isActive());
+    QVERIFY(Timer1(main)->isActive());
     // The running poller puts the focus back into the input line.
-    main.RichEdit1->setFocus();
-    QTRY_COMPARE(main.focusWidget(), static_cast<QWidget*>(main.Edit1));
+    RichEdit1(main)->setFocus();
+    QTRY_COMPARE(main.focusWidget(), static_cast<QWidget*>(Edit1(main)));
     QCOMPARE(ErrorBoxTexts(), QStringList());
   }
 };

@@ -13,14 +13,24 @@
 #include "phrasebase/PhraseList.h"
 #include "text/Cp1251.h"
 #include "ui/QtText.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::Cue;
 using besedka::LineLook;
 using besedka::TForm1;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
 using besedka::testing::LogRecord;
+using besedka::testing::RichEdit1;
 using besedka::testing::SerifBoldLook;
+using besedka::testing::SpeedButton1;
+using besedka::testing::SpeedButton2;
+using besedka::testing::SpeedButton3;
+using besedka::testing::StatusBar1;
+using besedka::testing::TabControl1;
+using besedka::testing::TabControl2;
+using besedka::testing::Timer7;
 using besedka::testing::TranscriptLines;
 using besedka::testing::TypeText;
 using besedka::testing::ViewLines;
@@ -33,8 +43,8 @@ std::string Cp(const char* utf8) { return besedka::Utf8ToCp1251(utf8); }
 // The paragraphs the view shows, which must stay line for line what the window counts.
 QStringList ShownParagraphs(const TForm1& form) {
   QStringList paragraphs;
-  const QTextDocument* document = form.RichEdit1->document();
-  if (form.RichEdit1->LineCount() == 0) {
+  const QTextDocument* document = RichEdit1(form)->document();
+  if (RichEdit1(form)->LineCount() == 0) {
     if (!document->toPlainText().isEmpty()) paragraphs << "<text in an empty view>";
     return paragraphs;
   }
@@ -70,13 +80,13 @@ class DialogueTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     form.AppendToView(Cp("один\r\nдва"), LineLook{});
     form.AppendToView(Cp("три"), LineLook{});
-    form.RichEdit1->RemoveLast();
+    RichEdit1(form)->RemoveLast();
     QCOMPARE(ShownParagraphs(form), QStringList({"один", "два"}));
-    form.RichEdit1->RemoveLast();
-    form.RichEdit1->RemoveLast();
+    RichEdit1(form)->RemoveLast();
+    RichEdit1(form)->RemoveLast();
     QCOMPARE(form.ViewLineCount(), 0);
     QCOMPARE(ShownParagraphs(form), QStringList());
-    form.RichEdit1->RemoveLast();  // nothing to remove
+    RichEdit1(form)->RemoveLast();  // nothing to remove
     QCOMPARE(form.ViewLineCount(), 0);
     form.AppendToView(Cp("снова"), LineLook{});
     QCOMPARE(ShownParagraphs(form), QStringList({"снова"}));
@@ -91,7 +101,7 @@ class DialogueTest : public QObject {
     reply.italic = true;
     form.AppendToView(Cp("Вопрос?"), user);
     form.AppendToView(Cp("Ответ."), reply);
-    const QTextBlock first = form.RichEdit1->document()->begin();
+    const QTextBlock first = RichEdit1(form)->document()->begin();
     const QTextBlock second = first.next();
     for (const QTextBlock& block : {first, second}) {
       QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -137,7 +147,7 @@ class DialogueTest : public QObject {
     QFETCH(bool, italic);
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    besedka::DialogueView& view = *form.RichEdit1;
+    besedka::DialogueView& view = *RichEdit1(form);
     const LineLook first = SerifBoldLook();
     const LineLook plain;
     for (const QString& step : before.split(", ", Qt::SkipEmptyParts)) {
@@ -189,26 +199,26 @@ class DialogueTest : public QObject {
     QFETCH(QString, shown);
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    TypeText(form.Edit1, typed);
-    QCOMPARE(form.Edit1->text(), shown);
+    TypeText(Edit1(form), typed);
+    QCOMPARE(Edit1(form)->text(), shown);
     QCOMPARE(form.InputLine(), besedka::ToCp1251(shown));
-    form.Edit1->clear();
-    form.Edit1->setText(typed);  // pasted or set, the same
-    QCOMPARE(form.Edit1->text(), shown);
+    Edit1(form)->clear();
+    Edit1(form)->setText(typed);  // pasted or set, the same
+    QCOMPARE(Edit1(form)->text(), shown);
   }
 
   void inputLineTakesAtMost255Characters() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    TypeText(form.Edit1, QString(300, QChar(u'ж')));
-    QCOMPARE(form.Edit1->text(), QString(255, QChar(u'ж')));
+    TypeText(Edit1(form), QString(300, QChar(u'ж')));
+    QCOMPARE(Edit1(form)->text(), QString(255, QChar(u'ж')));
     QCOMPARE(form.InputLine().size(), size_t{255});
   }
 
   void editingTheInputLineSoundsTheKeyboardCue() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    TypeText(form.Edit1, QStringLiteral("да"));
+    TypeText(Edit1(form), QStringLiteral("да"));
     form.ClearInput();
     form.ClearInput();  // an empty line is no change
     QCOMPARE(fixture.cues().played, std::vector<Cue>(3, Cue::kKeyboard));
@@ -219,19 +229,21 @@ class DialogueTest : public QObject {
     fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
-    TypeText(form.Edit1, QStringLiteral("привет"));
+    TypeText(Edit1(form), QStringLiteral("привет"));
     form.Timer1Timer();
-    QTest::keyClick(form.Edit1, Qt::Key_Insert);
+    QTest::keyClick(Edit1(form), Qt::Key_Insert);
     QCOMPARE(ViewLines(form), QStringList({"Привет.", "Понятно."}));
     QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет.", "CPU:     Понятно."}));
-    QCOMPARE(form.Edit1->text(), QString());
+    QCOMPARE(Edit1(form)->text(), QString());
     // The echo in the user look, the reply in the reply look.
-    const QTextBlock echo = form.RichEdit1->document()->begin();
+    const QTextBlock echo = RichEdit1(form)->document()->begin();
     QCOMPARE(echo.begin().fragment().charFormat().foreground().color(), QColor(0, 0, 0));
     // All nine controls show the not-allowed cursor after the turn.
-    QWidget* const nine[] = {
-        form.Edit1,        &form,           form.RichEdit1,   form.SpeedButton1, form.SpeedButton2,
-        form.SpeedButton3, form.StatusBar1, form.TabControl1, form.TabControl2};
+    QWidget* const nine[] = {Edit1(form),        &form,
+                             RichEdit1(form),    SpeedButton1(form),
+                             SpeedButton2(form), SpeedButton3(form),
+                             StatusBar1(form),   TabControl1(form),
+                             TabControl2(form)};
     for (QWidget* control : nine)
       QCOMPARE(int(control->cursor().shape()), int(Qt::ForbiddenCursor));
     QVERIFY(ErrorBoxTexts().isEmpty());
@@ -242,7 +254,7 @@ class DialogueTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
     form.Timer1Timer();
-    QTest::keyClick(form.Edit1, Qt::Key_Insert);
+    QTest::keyClick(Edit1(form), Qt::Key_Insert);
     QCOMPARE(form.ViewLineCount(), 0);
     QCOMPARE(form.transcript().lines().Count(), 0);
   }
@@ -251,29 +263,29 @@ class DialogueTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     QFile::remove(QString::fromStdString((fixture.folder() / "Base/W2.Dat").string()));
-    TypeText(form.Edit1, QStringLiteral("привет"));
+    TypeText(Edit1(form), QStringLiteral("привет"));
     form.SpeedButton1Click();
     const QString missing = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
     QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot open file " + missing});
     QCOMPARE(ViewLines(form), QStringList{"Привет."});
-    QCOMPARE(form.Edit1->text(), QStringLiteral("привет"));
-    QCOMPARE(int(form.Edit1->cursor().shape()), int(Qt::WaitCursor));
+    QCOMPARE(Edit1(form)->text(), QStringLiteral("привет"));
+    QCOMPARE(int(Edit1(form)->cursor().shape()), int(Qt::WaitCursor));
   }
 
   void newDialogueClearsViewTranscriptAndInput() {
     WindowFixture fixture;
     fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
-    TypeText(form.Edit1, QStringLiteral("привет"));
+    TypeText(Edit1(form), QStringLiteral("привет"));
     form.SpeedButton1Click();
-    TypeText(form.Edit1, QStringLiteral("ещё"));
-    form.Timer7->stop();
+    TypeText(Edit1(form), QStringLiteral("ещё"));
+    Timer7(form)->stop();
     form.N2Click();
     QCOMPARE(form.ViewLineCount(), 0);
     QCOMPARE(ShownParagraphs(form), QStringList());
     QCOMPARE(form.transcript().lines().Count(), 0);
-    QCOMPARE(form.Edit1->text(), QString());
-    QVERIFY(form.Timer7->isActive());  // the shake starts
+    QCOMPARE(Edit1(form)->text(), QString());
+    QVERIFY(Timer7(form)->isActive());  // the shake starts
     // The conversation state carries on.
     QCOMPARE(besedka::FromCp1251(form.state().PrevReply), QStringLiteral("Понятно."));
   }
@@ -282,14 +294,14 @@ class DialogueTest : public QObject {
     WindowFixture fixture;
     fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
-    TypeText(form.Edit1, QStringLiteral("привет"));
+    TypeText(Edit1(form), QStringLiteral("привет"));
     form.SpeedButton1Click();
-    form.Timer7->stop();
+    Timer7(form)->stop();
     form.SpeedButton2Click();
     QCOMPARE(ViewLines(form), QStringList{"Привет."});
     QCOMPARE(ShownParagraphs(form), QStringList{"Привет."});
     QCOMPARE(TranscriptLines(form), QStringList{"USER:     Привет."});
-    QVERIFY(form.Timer7->isActive());
+    QVERIFY(Timer7(form)->isActive());
     form.N15Click();           // Ctrl+Z presses the same button
     form.SpeedButton2Click();  // nothing left: nothing happens
     QCOMPARE(form.ViewLineCount(), 0);
@@ -312,7 +324,7 @@ class DialogueTest : public QObject {
     fixture.WriteBase("Words.Dat", {"Фразы", "КЛЮЧ^ответ;", "ДРУГОЙ^ещё;"});
     TForm1& form = fixture.CreateSettled();
     form.show();
-    TypeText(form.Edit1, QStringLiteral("ключ"));
+    TypeText(Edit1(form), QStringLiteral("ключ"));
     form.SpeedButton1Click();
     form.N4Click();
     QVERIFY(ErrorBoxTexts().isEmpty());
@@ -351,7 +363,7 @@ class DialogueTest : public QObject {
     fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
     form.show();
-    TypeText(form.Edit1, QStringLiteral("привет"));
+    TypeText(Edit1(form), QStringLiteral("привет"));
     form.SpeedButton1Click();
     QVERIFY(form.close());
     QCOMPARE(fixture.folder().ReadBytes("Base/Log.Lorvan"), std::string());

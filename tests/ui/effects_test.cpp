@@ -16,17 +16,29 @@
 
 #include "text/Cp1251.h"
 #include "ui/QtText.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::Cue;
 using besedka::LineLook;
 using besedka::TForm1;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
 using besedka::testing::FixedClock;
 using besedka::testing::LogRecord;
+using besedka::testing::N1;
+using besedka::testing::N11;
+using besedka::testing::N5;
 using besedka::testing::RecordingCues;
+using besedka::testing::RichEdit1;
 using besedka::testing::SerifBoldLook;
 using besedka::testing::TempFolder;
+using besedka::testing::Timer1;
+using besedka::testing::Timer2;
+using besedka::testing::Timer4;
+using besedka::testing::Timer5;
+using besedka::testing::Timer6;
+using besedka::testing::Timer7;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -67,7 +79,8 @@ class RecordingForm : public TForm1 {
 
  private:
   void Record(char edge, int asked) {
-    moves.push_back({edge, asked, pos(), Edit1->isReadOnly(), N1->menuAction()->isEnabled()});
+    moves.push_back({edge, asked, pos(), besedka::testing::Edit1(*this)->isReadOnly(),
+                     besedka::testing::N1(*this)->menuAction()->isEnabled()});
   }
 };
 
@@ -80,7 +93,7 @@ struct RecordingFixture {
     services.clock = std::make_unique<FixedClock>();
     services.cues = std::move(recording);
     form = std::make_unique<RecordingForm>(folder.path(), std::move(services));
-    for (QTimer* timer : {form->Timer1, form->Timer5, form->Timer7}) timer->stop();
+    for (QTimer* timer : {Timer1(*form), Timer5(*form), Timer7(*form)}) timer->stop();
     form->Timer3Timer();
   }
 
@@ -95,8 +108,8 @@ TForm1& CreateShownAndStill(WindowFixture& fixture) {
   TForm1& form = fixture.CreateSettled();
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not exposed");
-  if (!QTest::qWaitFor([&] { return !form.Timer7->isActive(); })) qFatal("no start-up shake");
-  for (QTimer* timer : {form.Timer2, form.Timer4, form.Timer6, form.Timer7}) timer->stop();
+  if (!QTest::qWaitFor([&] { return !Timer7(form)->isActive(); })) qFatal("no start-up shake");
+  for (QTimer* timer : {Timer2(form), Timer4(form), Timer6(form), Timer7(form)}) timer->stop();
   form.move(300, 200);
   fixture.cues().played.clear();
   return form;
@@ -113,17 +126,17 @@ class EffectsTest : public QObject {
   void startUpShakeLeavesTheWindowAt103And98() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
-    form.Timer1->stop();
+    Timer1(form)->stop();
     form.move(400, 300);
     form.show();
-    QVERIFY(form.Timer7->isActive());
+    QVERIFY(Timer7(form)->isActive());
     const QSize size = form.size();
-    QTRY_VERIFY(!form.Timer7->isActive());
+    QTRY_VERIFY(!Timer7(form)->isActive());
     QCOMPARE(form.pos(), QPoint(103, 98));
     QCOMPARE(form.size(), size);
     QCOMPARE(CountOf(fixture.cues().played, Cue::kShake), 1);
-    QVERIFY(!form.Edit1->isReadOnly());
-    for (QMenu* menu : {form.N1, form.N5, form.N11}) QVERIFY(menu->menuAction()->isEnabled());
+    QVERIFY(!Edit1(form)->isReadOnly());
+    for (QMenu* menu : {N1(form), N5(form), N11(form)}) QVERIFY(menu->menuAction()->isEnabled());
   }
 
   void everyShakeMovesWithinItsBoundsAndEndsAtTheRestPosition() {
@@ -134,9 +147,9 @@ class EffectsTest : public QObject {
     for (int shake = 0; shake < 8; ++shake) {
       form.move(500 - 60 * shake, 40 * shake);
       form.moves.clear();
-      form.Timer7->start();
+      Timer7(form)->start();
       form.Timer7Timer();
-      QVERIFY(!form.Timer7->isActive());
+      QVERIFY(!Timer7(form)->isActive());
 
       const std::vector<RecordingForm::Move>& moves = form.moves;
       QVERIFY(moves.size() % 2 == 0);
@@ -156,8 +169,8 @@ class EffectsTest : public QObject {
       QCOMPARE(form.pos(), QPoint(103, 98));
     }
     QCOMPARE(CountOf(fixture.cues->played, Cue::kShake), 8);
-    QVERIFY(!form.Edit1->isReadOnly());
-    QVERIFY(form.N5->menuAction()->isEnabled());
+    QVERIFY(!Edit1(form)->isReadOnly());
+    QVERIFY(N5(form)->menuAction()->isEnabled());
   }
 
   void shakeKeepsTheCursorsTheTurnSet() {
@@ -165,7 +178,7 @@ class EffectsTest : public QObject {
     TForm1& form = CreateShownAndStill(fixture);
     form.SetCursors(besedka::Cursor::kHourGlass);
     form.Timer7Timer();
-    QCOMPARE(int(form.Edit1->cursor().shape()), int(Qt::WaitCursor));
+    QCOMPARE(int(Edit1(form)->cursor().shape()), int(Qt::WaitCursor));
   }
 
   void newDialogueAndUndoShakeAgain_data() {
@@ -183,8 +196,8 @@ class EffectsTest : public QObject {
     } else {
       form.SpeedButton2Click();
     }
-    QVERIFY(form.Timer7->isActive());
-    QTRY_VERIFY(!form.Timer7->isActive());
+    QVERIFY(Timer7(form)->isActive());
+    QTRY_VERIFY(!Timer7(form)->isActive());
     QCOMPARE(form.pos(), QPoint(103, 98));
     QCOMPARE(fixture.cues().played, std::vector<Cue>{Cue::kShake});
   }
@@ -207,7 +220,7 @@ class EffectsTest : public QObject {
     // The smallest window: one pixel of client area inside the frame.
     const QSize smallest = outer - form.size() + QSize(1, 1);
     form.StartFarewellClose();
-    QVERIFY(form.Timer4->isActive());
+    QVERIFY(Timer4(form)->isActive());
     for (int i = 0; i < ticks; ++i) form.Timer4Timer();
 
     QCOMPARE(form.closing().tag(), ticks);
@@ -217,7 +230,7 @@ class EffectsTest : public QObject {
                    std::max(outer.height() - 8 * ticks, smallest.height())));
     QCOMPARE(CountOf(fixture.cues().played, Cue::kClose), std::max(0, ticks - 9));
     QCOMPARE(fixture.cues().played.size(), size_t(std::max(0, ticks - 9)));
-    QVERIFY(form.Timer4->isActive());
+    QVERIFY(Timer4(form)->isActive());
     QVERIFY(form.isVisible());
   }
 
@@ -253,11 +266,11 @@ class EffectsTest : public QObject {
     fixture.WriteBase("W2.Dat", {"Ну, пока."});
     fixture.WriteBase("Log.Lorvan", {});
     TForm1& form = CreateShownAndStill(fixture);
-    TypeText(form.Edit1, QStringLiteral("пока"));
+    TypeText(Edit1(form), QStringLiteral("пока"));
     form.SpeedButton1Click();
-    QVERIFY(form.Timer4->isActive());
+    QVERIFY(Timer4(form)->isActive());
     // A further farewell changes nothing.
-    TypeText(form.Edit1, QStringLiteral("до свидания"));
+    TypeText(Edit1(form), QStringLiteral("до свидания"));
     form.SpeedButton1Click();
     for (int i = 0; i < 79; ++i) form.Timer4Timer();
     QVERIFY(form.isVisible());
@@ -265,7 +278,7 @@ class EffectsTest : public QObject {
     form.Timer4Timer();
 
     QVERIFY(!form.isVisible());
-    QVERIFY(!form.Timer4->isActive());
+    QVERIFY(!Timer4(form)->isActive());
     QCOMPARE(form.closing().tag(), 80);
     QCOMPARE(CountOf(fixture.cues().played, Cue::kClose), 71);
     QVERIFY(ErrorBoxTexts().isEmpty());
@@ -281,8 +294,8 @@ class EffectsTest : public QObject {
     TForm1& form = CreateShownAndStill(fixture);
     const auto log = fixture.folder() / "Base/Log.Lorvan";
     QVERIFY(QFile::remove(PathText(log)));
-    form.Timer4->start();
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Timer4->isActive(), 10000);
+    Timer4(form)->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!Timer4(form)->isActive(), 10000);
 
     QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot open file " + PathText(log)});
     QCOMPARE(form.closing().tag(), 80);
@@ -291,16 +304,16 @@ class EffectsTest : public QObject {
     // Later ticks and farewells do nothing more: no second box, no further shrinking.
     const QRect frame = form.frameGeometry();
     form.Timer4Timer();
-    TypeText(form.Edit1, QStringLiteral("пока"));
+    TypeText(Edit1(form), QStringLiteral("пока"));
     form.SpeedButton1Click();
-    QVERIFY(!form.Timer4->isActive());
+    QVERIFY(!Timer4(form)->isActive());
     QTest::qWait(20);
     QCOMPARE(ErrorBoxTexts().size(), 1);
     QCOMPARE(form.closing().tag(), 80);
     QCOMPARE(form.frameGeometry(), frame);
     // The turn went through: the window is still usable.
     QCOMPARE(form.transcript().lines().Count(), 2);
-    QVERIFY(!form.Edit1->isReadOnly());
+    QVERIFY(!Edit1(form)->isReadOnly());
   }
 
   // --- The idle remark -----------------------------------------------------------------------
@@ -324,7 +337,7 @@ class EffectsTest : public QObject {
     if (after_a_line) {
       form.AppendToView(besedka::Utf8ToCp1251("Привет."), SerifBoldLook());
     }
-    form.ColorDialog1 = QColor(0, 128, 128);
+    form.pickers().ColorDialog1 = QColor(0, 128, 128);
     // The scripted generator draws no threshold below 60: it comes out as 90.
     for (int i = 0; i < 89; ++i) form.Timer2Timer();
     QCOMPARE(form.state().PauseTicks, 89);
@@ -339,7 +352,7 @@ class EffectsTest : public QObject {
     QCOMPARE(besedka::FromCp1251(form.ViewLine(last)), QStringLiteral("Ты ещё здесь?"));
     QCOMPARE(form.transcript().lines().Count(), 0);
     const QTextCharFormat format =
-        form.RichEdit1->document()->lastBlock().begin().fragment().charFormat();
+        RichEdit1(form)->document()->lastBlock().begin().fragment().charFormat();
     QCOMPARE(format.foreground().color(), QColor(0, 128, 128));
     QCOMPARE(format.fontFamilies().toStringList(), QStringList{family});
     QCOMPARE(format.fontPointSize(), points);

@@ -6,11 +6,15 @@
 #include <QToolButton>
 #include <vector>
 
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::Cue;
 using besedka::TForm1;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::RichEdit1;
+using besedka::testing::SpeedButton3;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -18,14 +22,14 @@ namespace {
 
 // Types the text, lets the poller enable the buttons and forgets the keystroke cues.
 void TypeSettled(WindowFixture& fixture, const QString& text) {
-  TypeText(fixture.window().Edit1, text);
+  TypeText(Edit1(fixture.window()), text);
   fixture.window().Timer1Timer();
   fixture.cues().played.clear();
 }
 
 void PressButton(TForm1& form) {
-  QVERIFY(form.SpeedButton3->isEnabled());
-  QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+  QVERIFY(SpeedButton3(form)->isEnabled());
+  QTest::mouseClick(SpeedButton3(form), Qt::LeftButton);
 }
 
 }  // namespace
@@ -58,7 +62,7 @@ class LayoutButtonTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     TypeSettled(fixture, typed);
     PressButton(form);
-    QCOMPARE(form.Edit1->text(), shown);
+    QCOMPARE(Edit1(form)->text(), shown);
     // The cue first, then the one change of the input line.
     QCOMPARE(fixture.cues().played, (std::vector<Cue>{Cue::kLayout, Cue::kKeyboard}));
     QVERIFY(ErrorBoxTexts().isEmpty());
@@ -75,11 +79,11 @@ class LayoutButtonTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     TypeSettled(fixture, typed);
-    form.Edit1->setCursorPosition(3);
+    Edit1(form)->setCursorPosition(3);
     PressButton(form);
-    QCOMPARE(form.Edit1->text(), typed);
+    QCOMPARE(Edit1(form)->text(), typed);
     QCOMPARE(fixture.cues().played, std::vector<Cue>{Cue::kLayout});
-    QCOMPARE(form.Edit1->cursorPosition(), 3);
+    QCOMPARE(Edit1(form)->cursorPosition(), 3);
   }
 
   void secondPressConvertsWhatTheFirstProduced() {
@@ -87,9 +91,9 @@ class LayoutButtonTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     TypeSettled(fixture, QStringLiteral("$^@|"));
     PressButton(form);
-    QCOMPARE(form.Edit1->text(), QStringLiteral(";:\"/"));
+    QCOMPARE(Edit1(form)->text(), QStringLiteral(";:\"/"));
     PressButton(form);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("жЖЭ."));
+    QCOMPARE(Edit1(form)->text(), QStringLiteral("жЖЭ."));
     QCOMPARE(fixture.cues().played,
              (std::vector<Cue>{Cue::kLayout, Cue::kKeyboard, Cue::kLayout, Cue::kKeyboard}));
   }
@@ -99,10 +103,10 @@ class LayoutButtonTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     TypeSettled(fixture, QStringLiteral("12$"));
     PressButton(form);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("12;"));
+    QCOMPARE(Edit1(form)->text(), QStringLiteral("12;"));
     for (int tick = 0; tick < 3; ++tick) form.Timer5Timer();
-    QCOMPARE(form.Edit1->text(), QString());
-    QVERIFY(!form.RichEdit1->isEnabled());
+    QCOMPARE(Edit1(form)->text(), QString());
+    QVERIFY(!RichEdit1(form)->isEnabled());
   }
 
   void ctrlSConvertsWhicheverControlHasTheFocus() {
@@ -110,9 +114,9 @@ class LayoutButtonTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
     TypeSettled(fixture, QStringLiteral("ghbdtn"));
-    form.RichEdit1->setFocus();
-    QTest::keyClick(form.RichEdit1, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("привет"));
+    RichEdit1(form)->setFocus();
+    QTest::keyClick(RichEdit1(form), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Edit1(form)->text(), QStringLiteral("привет"));
     QCOMPARE(fixture.cues().played, (std::vector<Cue>{Cue::kLayout, Cue::kKeyboard}));
   }
 
@@ -122,11 +126,11 @@ class LayoutButtonTest : public QObject {
     QVERIFY(fixture.ShowActive());
     form.Timer1Timer();
     // The button is off with an empty line; the shortcut still works.
-    QVERIFY(!form.SpeedButton3->isEnabled());
+    QVERIFY(!SpeedButton3(form)->isEnabled());
     fixture.cues().played.clear();
-    QTest::keyClick(form.Edit1, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(form.Edit1, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(form.Edit1->text(), QString());
+    QTest::keyClick(Edit1(form), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(Edit1(form), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Edit1(form)->text(), QString());
     QCOMPARE(fixture.cues().played, (std::vector<Cue>{Cue::kLayout, Cue::kLayout}));
     QVERIFY(ErrorBoxTexts().isEmpty());
   }

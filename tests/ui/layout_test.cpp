@@ -12,9 +12,22 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::TForm1;
+using besedka::testing::Cpu31;
+using besedka::testing::CpuUser1;
+using besedka::testing::Edit1;
+using besedka::testing::MainMenu1;
+using besedka::testing::N15;
+using besedka::testing::N3;
+using besedka::testing::N36;
+using besedka::testing::RichEdit1;
+using besedka::testing::SpeedButton1;
+using besedka::testing::SpeedButton2;
+using besedka::testing::SpeedButton3;
+using besedka::testing::StatusBar1;
 using besedka::testing::WindowFixture;
 
 namespace {
@@ -53,9 +66,9 @@ class LayoutTest : public QObject {
     // Not resizable, and the client area below the menu is 587 x 361.
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.width(), 587);
-    QCOMPARE(form.height() - form.MainMenu1->height(), 361);
-    QCOMPARE(form.centralWidget()->geometry(), QRect(0, form.MainMenu1->height(), 587, 342));
-    QCOMPARE(form.StatusBar1->geometry(), QRect(0, form.MainMenu1->height() + 342, 587, 19));
+    QCOMPARE(form.height() - MainMenu1(form)->height(), 361);
+    QCOMPARE(form.centralWidget()->geometry(), QRect(0, MainMenu1(form)->height(), 587, 342));
+    QCOMPARE(StatusBar1(form)->geometry(), QRect(0, MainMenu1(form)->height() + 342, 587, 19));
     QCOMPARE(form.palette().color(QPalette::Window), kSilver);
   }
 
@@ -148,26 +161,26 @@ class LayoutTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
     // The dialogue view: read-only, silver, both scroll bars.
-    QVERIFY(form.RichEdit1->isReadOnly());
-    QCOMPARE(form.RichEdit1->palette().color(QPalette::Base), kSilver);
-    QCOMPARE(form.RichEdit1->palette().color(QPalette::Disabled, QPalette::Base), kSilver);
-    QCOMPARE(form.RichEdit1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(form.RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(int(form.RichEdit1->viewport()->cursor().shape()), int(Qt::ForbiddenCursor));
+    QVERIFY(RichEdit1(form)->isReadOnly());
+    QCOMPARE(RichEdit1(form)->palette().color(QPalette::Base), kSilver);
+    QCOMPARE(RichEdit1(form)->palette().color(QPalette::Disabled, QPalette::Base), kSilver);
+    QCOMPARE(RichEdit1(form)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(RichEdit1(form)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(int(RichEdit1(form)->viewport()->cursor().shape()), int(Qt::ForbiddenCursor));
     // The input line: silver with black text, at most 255 characters.
-    QCOMPARE(form.Edit1->palette().color(QPalette::Base), kSilver);
-    QCOMPARE(form.Edit1->palette().color(QPalette::Text), QColor(0, 0, 0));
-    QCOMPARE(form.Edit1->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(form.Edit1->maxLength(), 255);
+    QCOMPARE(Edit1(form)->palette().color(QPalette::Base), kSilver);
+    QCOMPARE(Edit1(form)->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QCOMPARE(Edit1(form)->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(Edit1(form)->maxLength(), 255);
     // The buttons: flat, captioned, disabled until the poller says otherwise.
     const QList<std::pair<QToolButton*, QString>> buttons = {
-        {form.SpeedButton1, "Сказать"}, {form.SpeedButton2, "<"}, {form.SpeedButton3, "E/R"}};
+        {SpeedButton1(form), "Сказать"}, {SpeedButton2(form), "<"}, {SpeedButton3(form), "E/R"}};
     for (const auto& [button, caption] : buttons) {
       QCOMPARE(button->text(), caption);
       QVERIFY(button->autoRaise());
       QVERIFY(!button->isEnabled());
     }
-    QCOMPARE(form.SpeedButton2->palette().color(QPalette::Active, QPalette::ButtonText),
+    QCOMPARE(SpeedButton2(form)->palette().color(QPalette::Active, QPalette::ButtonText),
              QColor(0, 0, 0));
   }
 
@@ -175,15 +188,15 @@ class LayoutTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
     form.show();
-    const auto* panel0 = form.StatusBar1->findChild<QLabel*>("StatusBar1Panel0");
-    const auto* panel1 = form.StatusBar1->findChild<QLabel*>("StatusBar1Panel1");
-    const auto* panel2 = form.StatusBar1->findChild<QLabel*>("StatusBar1Panel2");
+    const auto* panel0 = StatusBar1(form)->findChild<QLabel*>("StatusBar1Panel0");
+    const auto* panel1 = StatusBar1(form)->findChild<QLabel*>("StatusBar1Panel1");
+    const auto* panel2 = StatusBar1(form)->findChild<QLabel*>("StatusBar1Panel2");
     QVERIFY(panel0 && panel1 && panel2);
     QCOMPARE(panel0->width(), 150);
     QCOMPARE(panel1->width(), 280);
     QVERIFY(panel0->x() < panel1->x() && panel1->x() < panel2->x());
     // The last panel reaches to the right edge of the bar, whatever its nominal width.
-    QVERIFY(panel2->geometry().right() >= form.StatusBar1->width() - 8);
+    QVERIFY(panel2->geometry().right() >= StatusBar1(form)->width() - 8);
     QCOMPARE(form.PanelText(0), QString());
     QCOMPARE(form.PanelText(1), QString());
     QCOMPARE(form.PanelText(2), QStringLiteral("Режим Cpu\\User"));
@@ -193,7 +206,7 @@ class LayoutTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
     QStringList rows;
-    Flatten(form.MainMenu1->actions(), 0, rows);
+    Flatten(MainMenu1(form)->actions(), 0, rows);
     const QStringList expected = {
         "N1 &Система",
         "  N2 &Новый диалог",
@@ -229,7 +242,7 @@ class LayoutTest : public QObject {
     };
     QCOMPARE(rows, expected);
     // The shortcut items show as plain separators and work for the whole window.
-    for (const QAction* item : {form.N3, form.N15, form.N36}) {
+    for (const QAction* item : {N3(form), N15(form), N36(form)}) {
       QVERIFY(item->isSeparator());
       QCOMPARE(item->shortcutContext(), Qt::WindowShortcut);
       QVERIFY(form.actions().contains(const_cast<QAction*>(item)));
@@ -277,12 +290,12 @@ class LayoutTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
     QCOMPARE(form.CurrentMode(), besedka::Mode::kCpuUser);
-    form.Cpu31->trigger();
-    QVERIFY(form.Cpu31->isChecked());
-    QVERIFY(!form.CpuUser1->isChecked());
+    Cpu31(form)->trigger();
+    QVERIFY(Cpu31(form)->isChecked());
+    QVERIFY(!CpuUser1(form)->isChecked());
     QCOMPARE(form.CurrentMode(), besedka::Mode::kCpuCpu);
-    form.CpuUser1->trigger();
-    QVERIFY(!form.Cpu31->isChecked());
+    CpuUser1(form)->trigger();
+    QVERIFY(!Cpu31(form)->isChecked());
     QCOMPARE(form.CurrentMode(), besedka::Mode::kCpuUser);
   }
 
@@ -308,7 +321,7 @@ class LayoutTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
     // Enabled items, as the poller leaves them with text in the line and lines in the view.
-    form.Edit1->setText(QStringLiteral("да"));
+    Edit1(form)->setText(QStringLiteral("да"));
     form.AppendToView("x", besedka::LineLook{});
     form.Timer1Timer();
     auto* target = form.findChild<QWidget*>(focus);
@@ -325,13 +338,13 @@ class LayoutTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
     form.Timer1Timer();  // empty view: Ctrl+Z is off
-    QVERIFY(!form.N15->isEnabled());
-    form.Edit1->setFocus();
-    QTest::keyClicks(form.Edit1, "ab");
-    QSignalSpy triggered(form.N15, &QAction::triggered);
-    QTest::keyClick(form.Edit1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!N15(form)->isEnabled());
+    Edit1(form)->setFocus();
+    QTest::keyClicks(Edit1(form), "ab");
+    QSignalSpy triggered(N15(form), &QAction::triggered);
+    QTest::keyClick(Edit1(form), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(triggered.count(), 0);
-    QCOMPARE(form.Edit1->text(), QString());  // the line's own undo took the typing back
+    QCOMPARE(Edit1(form)->text(), QString());  // the line's own undo took the typing back
   }
 
   void timers_data() {

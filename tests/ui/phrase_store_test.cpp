@@ -25,6 +25,7 @@
 #include "ui/PhraseStoreModel.h"
 #include "ui/PhraseStoreWindow.h"
 #include "ui/console/tool/BaseTool.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::FallbackModel;
@@ -33,8 +34,12 @@ using besedka::PhraseStoreWindow;
 using besedka::TForm1;
 using besedka::WorkFolder;
 using besedka::testing::CloseErrorBoxes;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::Item;
 using besedka::testing::TempFolder;
+using besedka::testing::Timer1;
+using besedka::testing::Timer3;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -64,7 +69,7 @@ class StoreWindowFixture {
   StoreWindowFixture() {
     WriteBaseFiles(fixture.folder());
     main = &fixture.Create();
-    window = main->PhraseStoreWindow1;
+    window = besedka::testing::Find<PhraseStoreWindow>(*main, "PhraseStoreWindow");
     window->SetConfirmation([this](QWidget*, const QString& question) {
       questions << question;
       return confirm;
@@ -78,10 +83,10 @@ class StoreWindowFixture {
   // The main window shown, its loading step done.
   bool ShowMain() {
     if (!fixture.ShowActive()) return false;
-    return QTest::qWaitFor([this] { return !main->Timer3->isActive(); });
+    return QTest::qWaitFor([this] { return !Timer3(*main)->isActive(); });
   }
   bool OpenFromMenu() {
-    main->N41->trigger();
+    Item(*main, "N41")->trigger();
     QApplication::setActiveWindow(window);
     return QTest::qWaitForWindowActive(window);
   }
@@ -140,13 +145,13 @@ class PhraseStoreTest : public QObject {
     StoreWindowFixture f;
     QVERIFY(f.window->isHidden());
     QCOMPARE(f.window->parentWidget(), f.main);
-    QCOMPARE(f.main->N41->text(), QStringLiteral("&База фраз..."));
+    QCOMPARE(Item(*f.main, "N41")->text(), QStringLiteral("&База фраз..."));
     QVERIFY(f.OpenActive());
     QCOMPARE(f.window->windowTitle(), QStringLiteral("База фраз"));
     QVERIFY(f.window->isVisible());
     QVERIFY(f.window->isEnabled());
     QVERIFY(!f.main->isEnabled());
-    QVERIFY(!f.main->Timer1->isActive());
+    QVERIFY(!Timer1(*f.main)->isActive());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.window->SearchEdit));
     QCOMPARE(ErrorBoxTexts(), QStringList());
   }
@@ -195,13 +200,13 @@ class PhraseStoreTest : public QObject {
     // An access key presses its button after the press is shown.
     QTRY_VERIFY(f.window->isHidden());
     QVERIFY(f.main->isEnabled());
-    QVERIFY(f.main->Timer1->isActive());
+    QVERIFY(Timer1(*f.main)->isActive());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(f.main));
     // The running poller puts the focus back into the input line.
-    QTRY_COMPARE(f.main->focusWidget(), static_cast<QWidget*>(f.main->Edit1));
+    QTRY_COMPARE(f.main->focusWidget(), static_cast<QWidget*>(Edit1(*f.main)));
 
     // And it opens again.
-    f.main->N41->trigger();
+    Item(*f.main, "N41")->trigger();
     QVERIFY(f.window->isVisible());
     QVERIFY(!f.main->isEnabled());
   }

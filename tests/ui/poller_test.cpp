@@ -8,11 +8,27 @@
 #include <QToolButton>
 
 #include "ui/TickPacer.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::LineLook;
 using besedka::TForm1;
 using besedka::TickPacer;
+using besedka::testing::Cpu31;
+using besedka::testing::CpuUser1;
+using besedka::testing::Edit1;
+using besedka::testing::MainMenu1;
+using besedka::testing::N15;
+using besedka::testing::N3;
+using besedka::testing::N36;
+using besedka::testing::RichEdit1;
+using besedka::testing::SpeedButton1;
+using besedka::testing::SpeedButton2;
+using besedka::testing::SpeedButton3;
+using besedka::testing::Timer1;
+using besedka::testing::Timer3;
+using besedka::testing::Timer5;
+using besedka::testing::Timer6;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -24,112 +40,112 @@ class PollerTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     // The loading step enabled the send button; an empty line disables it on the next tick.
-    QVERIFY(form.SpeedButton1->isEnabled());
+    QVERIFY(SpeedButton1(form)->isEnabled());
     form.Timer1Timer();
-    QVERIFY(!form.SpeedButton1->isEnabled());
-    QVERIFY(!form.SpeedButton3->isEnabled());
-    QVERIFY(!form.N3->isEnabled());
+    QVERIFY(!SpeedButton1(form)->isEnabled());
+    QVERIFY(!SpeedButton3(form)->isEnabled());
+    QVERIFY(!N3(form)->isEnabled());
 
-    TypeText(form.Edit1, QStringLiteral("я"));
-    QVERIFY(!form.SpeedButton1->isEnabled());  // not before the tick
+    TypeText(Edit1(form), QStringLiteral("я"));
+    QVERIFY(!SpeedButton1(form)->isEnabled());  // not before the tick
     form.Timer1Timer();
-    QVERIFY(form.SpeedButton1->isEnabled());
-    QVERIFY(form.SpeedButton3->isEnabled());
-    QVERIFY(form.N3->isEnabled());
+    QVERIFY(SpeedButton1(form)->isEnabled());
+    QVERIFY(SpeedButton3(form)->isEnabled());
+    QVERIFY(N3(form)->isEnabled());
 
-    form.Edit1->clear();
+    Edit1(form)->clear();
     form.Timer1Timer();
-    QVERIFY(!form.SpeedButton1->isEnabled());
-    QVERIFY(!form.SpeedButton3->isEnabled());
-    QVERIFY(!form.N3->isEnabled());
-    QVERIFY(form.N36->isEnabled());  // Ctrl+S is never touched
+    QVERIFY(!SpeedButton1(form)->isEnabled());
+    QVERIFY(!SpeedButton3(form)->isEnabled());
+    QVERIFY(!N3(form)->isEnabled());
+    QVERIFY(N36(form)->isEnabled());  // Ctrl+S is never touched
   }
 
   void undoAndCtrlZFollowTheView() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     form.Timer1Timer();
-    QVERIFY(!form.SpeedButton2->isEnabled());
-    QVERIFY(!form.N15->isEnabled());
+    QVERIFY(!SpeedButton2(form)->isEnabled());
+    QVERIFY(!N15(form)->isEnabled());
     // An empty line is a line too.
     form.AppendToView("", LineLook{});
     form.Timer1Timer();
-    QVERIFY(form.SpeedButton2->isEnabled());
-    QVERIFY(form.N15->isEnabled());
+    QVERIFY(SpeedButton2(form)->isEnabled());
+    QVERIFY(N15(form)->isEnabled());
     form.SpeedButton2Click();
     form.Timer1Timer();
-    QVERIFY(!form.SpeedButton2->isEnabled());
-    QVERIFY(!form.N15->isEnabled());
+    QVERIFY(!SpeedButton2(form)->isEnabled());
+    QVERIFY(!N15(form)->isEnabled());
   }
 
   void exchangeTimerFollowsTheSelfTalkCheckMark() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    form.Cpu31->setChecked(true);
-    QVERIFY(!form.Timer6->isActive());
+    Cpu31(form)->setChecked(true);
+    QVERIFY(!Timer6(form)->isActive());
     form.Timer1Timer();
-    QVERIFY(form.Timer6->isActive());
+    QVERIFY(Timer6(form)->isActive());
     // Further ticks leave the running countdown alone.
-    const int before = form.Timer6->remainingTime();
+    const int before = Timer6(form)->remainingTime();
     QTest::qWait(60);
     form.Timer1Timer();
-    QVERIFY(form.Timer6->remainingTime() <= before - 50);
-    form.CpuUser1->setChecked(true);
+    QVERIFY(Timer6(form)->remainingTime() <= before - 50);
+    CpuUser1(form)->setChecked(true);
     form.Timer1Timer();
-    QVERIFY(!form.Timer6->isActive());
+    QVERIFY(!Timer6(form)->isActive());
   }
 
   void focusReturnsToTheInputLine() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
-    form.RichEdit1->setFocus();
-    QVERIFY(form.RichEdit1->hasFocus());
+    RichEdit1(form)->setFocus();
+    QVERIFY(RichEdit1(form)->hasFocus());
     form.Timer1Timer();
-    QVERIFY(form.Edit1->hasFocus());
+    QVERIFY(Edit1(form)->hasFocus());
   }
 
   void menuBarKeepsTheFocusWhileTheMenuIsWalkedByKeyboard() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     QVERIFY(fixture.ShowActive());
-    form.MainMenu1->setFocus();
+    MainMenu1(form)->setFocus();
     form.Timer1Timer();
-    QVERIFY(form.MainMenu1->hasFocus());
+    QVERIFY(MainMenu1(form)->hasFocus());
   }
 
   void runningPollerReactsAndAStoppedOneFreezes() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
     QVERIFY(fixture.ShowActive());
-    QTRY_VERIFY(!form.Timer3->isActive());
-    QTRY_VERIFY(!form.SpeedButton1->isEnabled());
+    QTRY_VERIFY(!Timer3(form)->isActive());
+    QTRY_VERIFY(!SpeedButton1(form)->isEnabled());
     // Long idle: the poller has backed off; a keystroke still reaches it.
-    QTRY_COMPARE(form.Timer1->interval(), TickPacer::kIdleMs);
-    TypeText(form.Edit1, QStringLiteral("д"));
-    QTRY_VERIFY(form.SpeedButton1->isEnabled());
+    QTRY_COMPARE(Timer1(form)->interval(), TickPacer::kIdleMs);
+    TypeText(Edit1(form), QStringLiteral("д"));
+    QTRY_VERIFY(SpeedButton1(form)->isEnabled());
     // While the poller is stopped (an auxiliary window is open) the states stay as they are.
-    form.Timer1->stop();
-    form.Edit1->clear();
+    Timer1(form)->stop();
+    Edit1(form)->clear();
     QTest::qWait(50);
-    QVERIFY(form.SpeedButton1->isEnabled());
-    QVERIFY(!form.Timer1->isActive());
-    form.Timer1->start();
-    QTRY_VERIFY(!form.SpeedButton1->isEnabled());
+    QVERIFY(SpeedButton1(form)->isEnabled());
+    QVERIFY(!Timer1(form)->isActive());
+    Timer1(form)->start();
+    QTRY_VERIFY(!SpeedButton1(form)->isEnabled());
   }
 
   void runningGuardRestsOverAnUnchangedTextAndWakesOnAnEdit() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
     QVERIFY(fixture.ShowActive());
-    TypeText(form.Edit1, QStringLiteral("абв"));
-    QTRY_COMPARE(form.Timer5->interval(), TickPacer::kIdleMs);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("абв"));
-    QVERIFY(form.Timer5->isActive());
-    TypeText(form.Edit1, QStringLiteral("_"));
-    QCOMPARE(form.Timer5->interval(), TickPacer::kFastMs);
-    QTRY_COMPARE(form.Edit1->text(), QString());
-    QVERIFY(!form.RichEdit1->isEnabled());
+    TypeText(Edit1(form), QStringLiteral("абв"));
+    QTRY_COMPARE(Timer5(form)->interval(), TickPacer::kIdleMs);
+    QCOMPARE(Edit1(form)->text(), QStringLiteral("абв"));
+    QVERIFY(Timer5(form)->isActive());
+    TypeText(Edit1(form), QStringLiteral("_"));
+    QCOMPARE(Timer5(form)->interval(), TickPacer::kFastMs);
+    QTRY_COMPARE(Edit1(form)->text(), QString());
+    QVERIFY(!RichEdit1(form)->isEnabled());
   }
 
   // The guard's position after each tick, for a text without reserved characters.
@@ -148,25 +164,25 @@ class PollerTest : public QObject {
     QFETCH(QList<int>, positions);
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    form.Edit1->setText(text);
-    form.Timer5Tag = start;
+    Edit1(form)->setText(text);
+    form.SetTimer5Tag(start);
     QList<int> seen;
     for (qsizetype i = 0; i < positions.size(); ++i) {
       form.Timer5Timer();
-      seen << form.Timer5Tag;
+      seen << form.Timer5Tag();
     }
     QCOMPARE(seen, positions);
-    QCOMPARE(form.Edit1->text(), text);
-    QVERIFY(form.RichEdit1->isEnabled());
+    QCOMPARE(Edit1(form)->text(), text);
+    QVERIFY(RichEdit1(form)->isEnabled());
   }
 
   void guardLeavesThePositionOnAnEmptyLine() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    form.Timer5Tag = 3;
+    form.SetTimer5Tag(3);
     form.Timer5Timer();
     form.Timer5Timer();
-    QCOMPARE(form.Timer5Tag, 3);
+    QCOMPARE(form.Timer5Tag(), 3);
   }
 
   // Two letters and then a reserved character: cleared within three ticks of the keystroke.
@@ -181,47 +197,47 @@ class PollerTest : public QObject {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     form.AppendToView("Привет.", LineLook{});
-    TypeText(form.Edit1, QStringLiteral("да"));
+    TypeText(Edit1(form), QStringLiteral("да"));
     form.Timer5Timer();  // checks "д"
-    TypeText(form.Edit1, reserved);
+    TypeText(Edit1(form), reserved);
     int ticks = 0;
-    while (!form.Edit1->text().isEmpty() && ticks < 10) {
+    while (!Edit1(form)->text().isEmpty() && ticks < 10) {
       form.Timer5Timer();
       ++ticks;
     }
     QVERIFY(ticks <= 3);
-    QCOMPARE(form.Edit1->text(), QString());
-    QVERIFY(!form.RichEdit1->isEnabled());
-    QCOMPARE(form.Timer5Tag, 3);  // the position stays on the refused character
+    QCOMPARE(Edit1(form)->text(), QString());
+    QVERIFY(!RichEdit1(form)->isEnabled());
+    QCOMPARE(form.Timer5Tag(), 3);  // the position stays on the refused character
     // The view stays disabled for the rest of the run but still receives lines.
-    TypeText(form.Edit1, QStringLiteral("ещё"));
+    TypeText(Edit1(form), QStringLiteral("ещё"));
     for (int i = 0; i < 4; ++i) form.Timer5Timer();
     form.AppendToView("Ещё.", LineLook{});
-    QVERIFY(!form.RichEdit1->isEnabled());
+    QVERIFY(!RichEdit1(form)->isEnabled());
     QCOMPARE(form.ViewLineCount(), 2);
   }
 
   void guardFindsAReservedCharacterWhereverItStands() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    form.Edit1->setText(QStringLiteral("аб;вгд"));
-    form.Timer5Tag = 4;  // the sweep has just passed it
+    Edit1(form)->setText(QStringLiteral("аб;вгд"));
+    form.SetTimer5Tag(4);  // the sweep has just passed it
     int ticks = 0;
-    while (!form.Edit1->text().isEmpty() && ticks < 20) {
+    while (!Edit1(form)->text().isEmpty() && ticks < 20) {
       form.Timer5Timer();
       ++ticks;
     }
     QCOMPARE(ticks, 5);  // positions 5, 6, 1, 2, 3
-    QCOMPARE(form.Timer5Tag, 3);
+    QCOMPARE(form.Timer5Tag(), 3);
   }
 
   void sendingAReservedCharacterIsRefusedAsTheGuardDoes() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    TypeText(form.Edit1, QStringLiteral("при^вет"));
+    TypeText(Edit1(form), QStringLiteral("при^вет"));
     form.SpeedButton1Click();
-    QCOMPARE(form.Edit1->text(), QString());
-    QVERIFY(!form.RichEdit1->isEnabled());
+    QCOMPARE(Edit1(form)->text(), QString());
+    QVERIFY(!RichEdit1(form)->isEnabled());
     QCOMPARE(form.ViewLineCount(), 0);
     QCOMPARE(form.transcript().lines().Count(), 0);
     QCOMPARE(fixture.ReadBase("Words.Dat").size(), 1);
@@ -230,18 +246,18 @@ class PollerTest : public QObject {
   void guardPositionSurvivesEveryClearing() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    TypeText(form.Edit1, QStringLiteral("привет"));
+    TypeText(Edit1(form), QStringLiteral("привет"));
     form.Timer5Timer();
     form.Timer5Timer();
-    QCOMPARE(form.Timer5Tag, 2);
+    QCOMPARE(form.Timer5Tag(), 2);
     form.SpeedButton1Click();  // a turn clears the line
-    QCOMPARE(form.Edit1->text(), QString());
-    QCOMPARE(form.Timer5Tag, 2);
+    QCOMPARE(Edit1(form)->text(), QString());
+    QCOMPARE(form.Timer5Tag(), 2);
     form.N2Click();  // so does a new dialogue
-    QCOMPARE(form.Timer5Tag, 2);
-    TypeText(form.Edit1, QStringLiteral("абв"));
+    QCOMPARE(form.Timer5Tag(), 2);
+    TypeText(Edit1(form), QStringLiteral("абв"));
     form.Timer5Timer();
-    QCOMPARE(form.Timer5Tag, 0);  // checked the third, the last: the next starts again
+    QCOMPARE(form.Timer5Tag(), 0);  // checked the third, the last: the next starts again
   }
 
   void pacerBacksOffWhenIdleAndWakesAtOnce() {

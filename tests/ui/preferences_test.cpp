@@ -15,6 +15,7 @@
 
 #include "ui/IntervalSpinBox.h"
 #include "ui/QtText.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/ScriptedPickers.h"
 #include "ui/support/WindowFixture.h"
 
@@ -22,9 +23,20 @@ using besedka::FontSizes;
 using besedka::LineLook;
 using besedka::TForm1;
 using besedka::TForm3;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::Form2;
+using besedka::testing::Form3;
+using besedka::testing::N13;
+using besedka::testing::N40;
+using besedka::testing::RichEdit1;
 using besedka::testing::ScriptedColorPicker;
 using besedka::testing::ScriptedFontPicker;
+using besedka::testing::SpeedButton1;
+using besedka::testing::SpeedButton2;
+using besedka::testing::SpeedButton3;
+using besedka::testing::StatusBar1;
+using besedka::testing::TabControl2;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -76,11 +88,11 @@ class Preferences {
 
   // One turn through the send button; returns the echo's and the reply's character formats.
   std::pair<QTextCharFormat, QTextCharFormat> SendTurn(const QString& phrase) {
-    const int before = form.RichEdit1->document()->blockCount();
-    const bool empty = form.RichEdit1->LineCount() == 0;
-    TypeText(form.Edit1, phrase);
+    const int before = RichEdit1(form)->document()->blockCount();
+    const bool empty = RichEdit1(form)->LineCount() == 0;
+    TypeText(Edit1(form), phrase);
     form.SpeedButton1Click();
-    const QTextDocument* document = form.RichEdit1->document();
+    const QTextDocument* document = RichEdit1(form)->document();
     const int echo = empty ? 0 : before;
     return {document->findBlockByNumber(echo).begin().fragment().charFormat(),
             document->findBlockByNumber(echo + 1).begin().fragment().charFormat()};
@@ -90,12 +102,12 @@ class Preferences {
   std::map<QString, QColor> Colours() const {
     return {
         {"window", form.palette().color(QPalette::Window)},
-        {"view", form.RichEdit1->palette().color(QPalette::Base)},
-        {"input", form.Edit1->palette().color(QPalette::Base)},
-        {"input text", form.Edit1->palette().color(QPalette::Text)},
-        {"send", form.SpeedButton1->palette().color(QPalette::Active, QPalette::ButtonText)},
-        {"undo", form.SpeedButton2->palette().color(QPalette::Active, QPalette::ButtonText)},
-        {"layout", form.SpeedButton3->palette().color(QPalette::Active, QPalette::ButtonText)},
+        {"view", RichEdit1(form)->palette().color(QPalette::Base)},
+        {"input", Edit1(form)->palette().color(QPalette::Base)},
+        {"input text", Edit1(form)->palette().color(QPalette::Text)},
+        {"send", SpeedButton1(form)->palette().color(QPalette::Active, QPalette::ButtonText)},
+        {"undo", SpeedButton2(form)->palette().color(QPalette::Active, QPalette::ButtonText)},
+        {"layout", SpeedButton3(form)->palette().color(QPalette::Active, QPalette::ButtonText)},
     };
   }
 
@@ -143,10 +155,10 @@ class PreferencesTest : public QObject {
     QCOMPARE(p.colors->opened_with, std::vector<QColor>{kBlack});
     if (confirm) expected[target] = kTeal;
     QCOMPARE(p.Colours(), expected);
-    QCOMPARE(p.form.ColorDialog1, confirm ? kTeal : kBlack);
-    QCOMPARE(p.form.ColorDialog2, kBlack);
-    QCOMPARE(p.form.ColorDialog3, kBlack);
-    QVERIFY(!p.form.N13->isChecked());
+    QCOMPARE(p.form.pickers().ColorDialog1, confirm ? kTeal : kBlack);
+    QCOMPARE(p.form.pickers().ColorDialog2, kBlack);
+    QCOMPARE(p.form.pickers().ColorDialog3, kBlack);
+    QVERIFY(!N13(p.form)->isChecked());
   }
 
   void sharedPickerOpensWithTheColourLastConfirmed() {
@@ -156,7 +168,7 @@ class PreferencesTest : public QObject {
     p.Trigger("N6");
     p.Trigger("Mystring2");
     QCOMPARE(p.colors->opened_with, (std::vector<QColor>{kBlack, kTeal, kTeal}));
-    QCOMPARE(p.form.ColorDialog1, kRed);
+    QCOMPARE(p.form.pickers().ColorDialog1, kRed);
     QCOMPARE(p.Colours()["view"], kTeal);
     QCOMPARE(p.Colours()["window"], kSilver);
     QCOMPARE(p.Colours()["input text"], kRed);
@@ -196,27 +208,27 @@ class PreferencesTest : public QObject {
       if (captions[i]) expected[buttons[i]] = *captions[i];
     }
     QCOMPARE(p.Colours(), expected);
-    QVERIFY(!p.form.N13->isChecked());
+    QVERIFY(!N13(p.form)->isChecked());
   }
 
   void viewBackgroundAndLaterIdleRemarksShareTheColour() {
     Preferences p;
     p.colors->answers = {kTeal};
     p.Trigger("N21");
-    QCOMPARE(p.form.RichEdit1->palette().color(QPalette::Base), kTeal);
+    QCOMPARE(RichEdit1(p.form)->palette().color(QPalette::Base), kTeal);
     // The view keeps it when the input guard disables it.
-    p.form.RichEdit1->setEnabled(false);
-    QCOMPARE(p.form.RichEdit1->palette().color(QPalette::Disabled, QPalette::Base), kTeal);
-    QCOMPARE(p.form.ColorDialog1, kTeal);
+    RichEdit1(p.form)->setEnabled(false);
+    QCOMPARE(RichEdit1(p.form)->palette().color(QPalette::Disabled, QPalette::Base), kTeal);
+    QCOMPARE(p.form.pickers().ColorDialog1, kTeal);
 
     // The next idle remark is written in the same colour.
     p.fixture.WriteBase("Pause.Dat", {"Ну что же ты молчишь?"});
     p.form.state().PauseTicks = 100;
     p.fixture.random().Queue({59});
     p.form.Timer2Timer();
-    QCOMPARE(p.form.RichEdit1->LineCount(), 1);
+    QCOMPARE(RichEdit1(p.form)->LineCount(), 1);
     QCOMPARE(besedka::FromCp1251(p.form.ViewLine(0)), QStringLiteral("Ну что же ты молчишь?"));
-    const QTextBlock remark = p.form.RichEdit1->document()->firstBlock();
+    const QTextBlock remark = RichEdit1(p.form)->document()->firstBlock();
     QCOMPARE(remark.begin().fragment().charFormat().foreground().color(), kTeal);
     QVERIFY(ErrorBoxTexts().isEmpty());
   }
@@ -235,34 +247,34 @@ class PreferencesTest : public QObject {
     p.colors->answers = {kTeal};
     p.Trigger(item);
     QCOMPARE(p.colors->opened_with, std::vector<QColor>{kBlack});
-    QCOMPARE(user ? p.form.ColorDialog2 : p.form.ColorDialog3, kTeal);
-    QCOMPARE(user ? p.form.ColorDialog3 : p.form.ColorDialog2, kBlack);
-    QCOMPARE(p.form.ColorDialog1, kBlack);
+    QCOMPARE(user ? p.form.pickers().ColorDialog2 : p.form.pickers().ColorDialog3, kTeal);
+    QCOMPARE(user ? p.form.pickers().ColorDialog3 : p.form.pickers().ColorDialog2, kBlack);
+    QCOMPARE(p.form.pickers().ColorDialog1, kBlack);
     // The insertion point takes it, then the later lines of that side.
-    QCOMPARE(p.form.RichEdit1->currentCharFormat().foreground().color(), kTeal);
+    QCOMPARE(RichEdit1(p.form)->currentCharFormat().foreground().color(), kTeal);
     const auto [echo, reply] = p.SendTurn(QStringLiteral("абв"));
     QCOMPARE(echo.foreground().color(), user ? kTeal : kBlack);
     QCOMPARE(reply.foreground().color(), user ? kBlack : kTeal);
-    QVERIFY(!p.form.N13->isChecked());
+    QVERIFY(!N13(p.form)->isChecked());
 
     // Cancelled: nothing changes.
     p.colors->answers = {std::nullopt};
     p.Trigger(item);
-    QCOMPARE(user ? p.form.ColorDialog2 : p.form.ColorDialog3, kTeal);
+    QCOMPARE(user ? p.form.pickers().ColorDialog2 : p.form.pickers().ColorDialog3, kTeal);
   }
 
   void lineColourCommandColoursTheSelectedText() {
     Preferences p;
     p.SendTurn(QStringLiteral("абв"));
-    QTextCursor selection(p.form.RichEdit1->document()->firstBlock());
+    QTextCursor selection(RichEdit1(p.form)->document()->firstBlock());
     selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    p.form.RichEdit1->setTextCursor(selection);
+    RichEdit1(p.form)->setTextCursor(selection);
     p.colors->answers = {kTeal};
     p.Trigger("Cpu1");
-    const QTextDocument* document = p.form.RichEdit1->document();
+    const QTextDocument* document = RichEdit1(p.form)->document();
     QCOMPARE(document->firstBlock().begin().fragment().charFormat().foreground().color(), kTeal);
     QCOMPARE(document->lastBlock().begin().fragment().charFormat().foreground().color(), kBlack);
-    QCOMPARE(p.form.RichEdit1->LineCount(), 2);
+    QCOMPARE(RichEdit1(p.form)->LineCount(), 2);
   }
 
   void viewFontCommands_data() {
@@ -282,31 +294,31 @@ class PreferencesTest : public QObject {
     QCOMPARE(p.fonts->opened_with.size(), size_t(1));
     QCOMPARE(Describe(p.fonts->opened_with[0].initial), QStringLiteral("MS Sans Serif 8 regular"));
     QVERIFY(p.fonts->opened_with[0].sizes == FontSizes::kAny);
-    QCOMPARE(user ? p.form.FontDialog1 : p.form.FontDialog2, chosen);
-    QCOMPARE(Describe(user ? p.form.FontDialog2 : p.form.FontDialog1),
+    QCOMPARE(user ? p.form.pickers().FontDialog1 : p.form.pickers().FontDialog2, chosen);
+    QCOMPARE(Describe(user ? p.form.pickers().FontDialog2 : p.form.pickers().FontDialog1),
              QStringLiteral("MS Sans Serif 8 regular"));
-    CompareFormat(p.form.RichEdit1->currentCharFormat(), kBlack, "DejaVu Serif", 14, true, true);
-    QVERIFY(!p.form.N13->isChecked());
+    CompareFormat(RichEdit1(p.form)->currentCharFormat(), kBlack, "DejaVu Serif", 14, true, true);
+    QVERIFY(!N13(p.form)->isChecked());
 
     const auto [echo, reply] = p.SendTurn(QStringLiteral("абв"));
     CompareFormat(user ? echo : reply, kBlack, "DejaVu Serif", 14, true, true);
     CompareFormat(user ? reply : echo, kBlack, "MS Sans Serif", 8, false, false);
 
     // Cancelled: the face stays, the picker's size and style are applied all the same.
-    QTextCursor end(p.form.RichEdit1->document());
+    QTextCursor end(RichEdit1(p.form)->document());
     end.movePosition(QTextCursor::End);
-    p.form.RichEdit1->setTextCursor(end);
+    RichEdit1(p.form)->setTextCursor(end);
     const QString face_before =
-        p.form.RichEdit1->currentCharFormat().fontFamilies().toStringList().value(0);
+        RichEdit1(p.form)->currentCharFormat().fontFamilies().toStringList().value(0);
     p.fonts->answers = {std::nullopt};
     p.Trigger(item);
     QCOMPARE(p.fonts->opened_with[1].initial, chosen);
-    const QTextCharFormat after = p.form.RichEdit1->currentCharFormat();
+    const QTextCharFormat after = RichEdit1(p.form)->currentCharFormat();
     QCOMPARE(after.fontFamilies().toStringList().value(0), face_before);
     QCOMPARE(after.fontPointSize(), 14.0);
     QVERIFY(after.fontWeight() >= QFont::Bold);
     QVERIFY(after.fontItalic());
-    QCOMPARE(user ? p.form.FontDialog1 : p.form.FontDialog2, chosen);
+    QCOMPARE(user ? p.form.pickers().FontDialog1 : p.form.pickers().FontDialog2, chosen);
   }
 
   // Whoever adds text after a font command with nothing selected gives it the command's font:
@@ -326,7 +338,7 @@ class PreferencesTest : public QObject {
     QFETCH(QColor, colour);
     Preferences p;
     p.SendTurn(QStringLiteral("абв"));
-    p.form.ColorDialog1 = kRed;
+    p.form.pickers().ColorDialog1 = kRed;
     p.fonts->answers = {Font("DejaVu Serif", 14, true, true)};
     p.Trigger("User2");
     if (added == "service line") {
@@ -334,7 +346,7 @@ class PreferencesTest : public QObject {
     } else {
       p.form.AppendRemarkLine(besedka::ToCp1251(text));
     }
-    const QTextBlock last = p.form.RichEdit1->document()->lastBlock();
+    const QTextBlock last = RichEdit1(p.form)->document()->lastBlock();
     QCOMPARE(last.text(), text);
     CompareFormat(last.begin().fragment().charFormat(), colour, "DejaVu Serif", 14, true, true);
   }
@@ -347,20 +359,20 @@ class PreferencesTest : public QObject {
     QVERIFY(p.fonts->opened_with[0].sizes == FontSizes::kEightOnly);
     QCOMPARE(Describe(p.fonts->opened_with[0].initial), QStringLiteral("MS Sans Serif 8 regular"));
     // Face and style; the size stays 8.
-    QCOMPARE(p.form.Edit1->font().family(), QStringLiteral("DejaVu Serif"));
-    QVERIFY(p.form.Edit1->font().italic());
-    QVERIFY(!p.form.Edit1->font().bold());
-    QCOMPARE(p.form.Edit1->font().pointSize(), 8);
-    QVERIFY(!p.form.N13->isChecked());
+    QCOMPARE(Edit1(p.form)->font().family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(Edit1(p.form)->font().italic());
+    QVERIFY(!Edit1(p.form)->font().bold());
+    QCOMPARE(Edit1(p.form)->font().pointSize(), 8);
+    QVERIFY(!N13(p.form)->isChecked());
 
     // Cancelled: the face stays, the picker's style is applied.
-    p.form.FontDialog3 = Font("DejaVu Sans Mono", 8, true, false);
+    p.form.pickers().FontDialog3 = Font("DejaVu Sans Mono", 8, true, false);
     p.fonts->answers = {std::nullopt};
     p.Trigger("Mystring1");
-    QCOMPARE(p.form.Edit1->font().family(), QStringLiteral("DejaVu Serif"));
-    QVERIFY(p.form.Edit1->font().bold());
-    QVERIFY(!p.form.Edit1->font().italic());
-    QCOMPARE(p.form.Edit1->font().pointSize(), 8);
+    QCOMPARE(Edit1(p.form)->font().family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(Edit1(p.form)->font().bold());
+    QVERIFY(!Edit1(p.form)->font().italic());
+    QCOMPARE(Edit1(p.form)->font().pointSize(), 8);
   }
 
   void everyCommandClearsTheRestoreMarkAlsoWhenCancelled_data() {
@@ -384,12 +396,12 @@ class PreferencesTest : public QObject {
     QFETCH(int, colourDialogs);
     QFETCH(int, fontDialogs);
     Preferences p;
-    QVERIFY(p.form.N13->isChecked());
+    QVERIFY(N13(p.form)->isChecked());
     const std::map<QString, QColor> colours = p.Colours();
     p.colors->answers.assign(size_t(colourDialogs), std::nullopt);
     p.fonts->answers.assign(size_t(fontDialogs), std::nullopt);
     p.Trigger(item);
-    QVERIFY(!p.form.N13->isChecked());
+    QVERIFY(!N13(p.form)->isChecked());
     QCOMPARE(int(p.colors->opened_with.size()), colourDialogs);
     QCOMPARE(int(p.fonts->opened_with.size()), fontDialogs);
     QCOMPARE(p.colors->unexpected + p.fonts->unexpected, 0);
@@ -409,37 +421,37 @@ class PreferencesTest : public QObject {
                         Font("DejaVu Serif", 20, false, true),
                         Font("DejaVu Sans Mono", 8, false, true)};
     for (const char* item : {"User2", "Cpu2", "Mystring1"}) p.Trigger(item);
-    TypeText(p.form.Form2->Edit1, QStringLiteral("x"));
-    p.form.Form2->SpinEdit1->setValue(500);
-    p.form.Form3->SetOuterHeight(TForm3::kExpandedHeight);
+    TypeText(Form2(p.form)->Edit1, QStringLiteral("x"));
+    Form2(p.form)->SpinEdit1->setValue(500);
+    Form3(p.form)->SetOuterHeight(TForm3::kExpandedHeight);
     p.SendTurn(QStringLiteral("абв"));
-    const int lines = p.form.RichEdit1->LineCount();
+    const int lines = RichEdit1(p.form)->LineCount();
     const std::map<QString, QColor> changed = p.Colours();
     QCOMPARE(changed.at("view"), kTeal);
 
     p.Trigger("N13");
-    QVERIFY(p.form.N13->isChecked());
+    QVERIFY(N13(p.form)->isChecked());
     for (const auto& [name, colour] : p.Colours()) {
       const bool caption =
           name == "send" || name == "undo" || name == "layout" || name == "input text";
       QCOMPARE(colour, caption ? kBlack : kSilver);
     }
     // The input line: bold, in the face the user chose, 8 points.
-    QCOMPARE(p.form.Edit1->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    QVERIFY(p.form.Edit1->font().bold());
-    QVERIFY(!p.form.Edit1->font().italic());
-    QCOMPARE(p.form.Edit1->font().pointSize(), 8);
-    QCOMPARE(p.form.ColorDialog1, kBlack);
-    QCOMPARE(p.form.ColorDialog2, kBlack);
-    QCOMPARE(p.form.ColorDialog3, kBlack);
-    QCOMPARE(Describe(p.form.FontDialog1), QStringLiteral("MS Sans Serif 8 regular"));
-    QCOMPARE(Describe(p.form.FontDialog2), QStringLiteral("MS Sans Serif 8 regular"));
+    QCOMPARE(Edit1(p.form)->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QVERIFY(Edit1(p.form)->font().bold());
+    QVERIFY(!Edit1(p.form)->font().italic());
+    QCOMPARE(Edit1(p.form)->font().pointSize(), 8);
+    QCOMPARE(p.form.pickers().ColorDialog1, kBlack);
+    QCOMPARE(p.form.pickers().ColorDialog2, kBlack);
+    QCOMPARE(p.form.pickers().ColorDialog3, kBlack);
+    QCOMPARE(Describe(p.form.pickers().FontDialog1), QStringLiteral("MS Sans Serif 8 regular"));
+    QCOMPARE(Describe(p.form.pickers().FontDialog2), QStringLiteral("MS Sans Serif 8 regular"));
     // The input line's picker keeps its style.
-    QCOMPARE(Describe(p.form.FontDialog3), QStringLiteral("MS Sans Serif 8 italic"));
-    QCOMPARE(p.form.Form2->Path(), std::string("D:\\Txt.Dat"));
-    QCOMPARE(p.form.Form2->Interval(), 1000);
-    QCOMPARE(p.form.Form3->OuterHeight(), 179);
-    QCOMPARE(p.form.RichEdit1->LineCount(), lines);
+    QCOMPARE(Describe(p.form.pickers().FontDialog3), QStringLiteral("MS Sans Serif 8 italic"));
+    QCOMPARE(Form2(p.form)->Path(), std::string("D:\\Txt.Dat"));
+    QCOMPARE(Form2(p.form)->Interval(), 1000);
+    QCOMPARE(Form3(p.form)->OuterHeight(), 179);
+    QCOMPARE(RichEdit1(p.form)->LineCount(), lines);
     QCOMPARE(p.colors->unexpected + p.fonts->unexpected, 0);
 
     // New lines in black "MS Sans Serif" 8 regular, on both sides.
@@ -448,17 +460,17 @@ class PreferencesTest : public QObject {
     const auto [echo, reply] = p.SendTurn(QStringLiteral("где"));
     CompareFormat(echo, kBlack, "MS Sans Serif", 8, false, false);
     CompareFormat(reply, kBlack, "MS Sans Serif", 8, false, false);
-    QVERIFY(p.form.N13->isChecked());
+    QVERIFY(N13(p.form)->isChecked());
     QVERIFY(ErrorBoxTexts().isEmpty());
   }
 
   void restoreOnAnUnchangedWindowBoldsTheInputLine() {
     Preferences p;
-    QVERIFY(!p.form.Edit1->font().bold());
+    QVERIFY(!Edit1(p.form)->font().bold());
     p.Trigger("N13");
-    QVERIFY(p.form.N13->isChecked());
-    QVERIFY(p.form.Edit1->font().bold());
-    QCOMPARE(p.form.Edit1->font().family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY(N13(p.form)->isChecked());
+    QVERIFY(Edit1(p.form)->font().bold());
+    QCOMPARE(Edit1(p.form)->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(p.colors->opened_with.size() + p.fonts->opened_with.size(), size_t(0));
   }
 
@@ -517,41 +529,41 @@ class PreferencesTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&p.form));
     p.form.move(40, 30);
     const QSize size = p.form.size();
-    const QRect status = p.form.StatusBar1->geometry();
-    const QList<QWidget*> untouched_heights = {p.form.TabControl2, p.form.Edit1,
-                                               p.form.SpeedButton1, p.form.SpeedButton2,
-                                               p.form.SpeedButton3};
+    const QRect status = StatusBar1(p.form)->geometry();
+    const QList<QWidget*> untouched_heights = {TabControl2(p.form), Edit1(p.form),
+                                               SpeedButton1(p.form), SpeedButton2(p.form),
+                                               SpeedButton3(p.form)};
     QList<QRect> before;
     for (QWidget* widget : untouched_heights) before << widget->geometry();
-    p.form.N13->setChecked(false);
+    N13(p.form)->setChecked(false);
 
     p.Trigger("N40");
-    QVERIFY(p.form.N40->isChecked());
-    QCOMPARE(p.form.N40->text(), QStringLiteral("Normal"));
+    QVERIFY(N40(p.form)->isChecked());
+    QCOMPARE(N40(p.form)->text(), QStringLiteral("Normal"));
     QVERIFY(p.form.windowState().testFlag(Qt::WindowMaximized));
     for (qsizetype i = 0; i < untouched_heights.size(); ++i) {
       QCOMPARE(untouched_heights[i]->height(), before[i].height());
-      if (untouched_heights[i] != p.form.TabControl2)
+      if (untouched_heights[i] != TabControl2(p.form))
         QCOMPARE(untouched_heights[i]->y(), before[i].y());
     }
     QTRY_VERIFY(p.form.height() > size.height());
     // The status bar stays at the bottom edge.
-    QTRY_COMPARE(p.form.StatusBar1->geometry().bottom(), p.form.height() - 1);
-    QCOMPARE(p.form.StatusBar1->height(), 19);
+    QTRY_COMPARE(StatusBar1(p.form)->geometry().bottom(), p.form.height() - 1);
+    QCOMPARE(StatusBar1(p.form)->height(), 19);
 
     p.Trigger("N40");
-    QVERIFY(!p.form.N40->isChecked());
-    QCOMPARE(p.form.N40->text(), QStringLiteral("Full Screen"));
+    QVERIFY(!N40(p.form)->isChecked());
+    QCOMPARE(N40(p.form)->text(), QStringLiteral("Full Screen"));
     QVERIFY(!p.form.windowState().testFlag(Qt::WindowMaximized));
     QTRY_COMPARE(p.form.size(), size);
     QTRY_COMPARE(p.form.pos(), QPoint(40, 30));
     QCOMPARE(p.form.minimumSize(), p.form.maximumSize());
-    QCOMPARE(p.form.StatusBar1->geometry(), status);
+    QCOMPARE(StatusBar1(p.form)->geometry(), status);
     for (qsizetype i = 0; i < untouched_heights.size(); ++i) {
       QCOMPARE(untouched_heights[i]->geometry(), before[i]);
     }
     // The switch leaves the restore mark alone.
-    QVERIFY(!p.form.N13->isChecked());
+    QVERIFY(!N13(p.form)->isChecked());
     QCOMPARE(p.colors->opened_with.size() + p.fonts->opened_with.size(), size_t(0));
   }
 };

@@ -16,13 +16,23 @@
 #include "ui/IntervalSpinBox.h"
 #include "ui/QtText.h"
 #include "ui/Unit2.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::LineLook;
 using besedka::TForm1;
+using besedka::testing::Cpu31;
+using besedka::testing::CpuUser1;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::Form2;
+using besedka::testing::N13;
+using besedka::testing::N38;
+using besedka::testing::RichEdit1;
 using besedka::testing::SerifBoldLook;
 using besedka::testing::TempFolder;
+using besedka::testing::Timer1;
+using besedka::testing::Timer6;
 using besedka::testing::TranscriptLines;
 using besedka::testing::TypeText;
 using besedka::testing::ViewLines;
@@ -36,7 +46,7 @@ std::string Cp(const char* utf8) { return besedka::Utf8ToCp1251(utf8); }
 
 // The character format of line i of the view (an empty line's own format).
 QTextCharFormat LineFormat(const TForm1& form, int i) {
-  const QTextBlock block = form.RichEdit1->document()->findBlockByNumber(i);
+  const QTextBlock block = RichEdit1(form)->document()->findBlockByNumber(i);
   return block.begin() != block.end() ? block.begin().fragment().charFormat() : block.charFormat();
 }
 
@@ -107,8 +117,8 @@ class SelfTalkWindowTest : public QObject {
     for (int i = 0; i < lines.size(); ++i)
       QCOMPARE(LineFormat(form, i).foreground().color(), kTeal);
     QCOMPARE(form.PanelText(2), panel);
-    QCOMPARE(form.Cpu31->isChecked(), cpu_cpu);
-    QCOMPARE(form.CpuUser1->isChecked(), !cpu_cpu);
+    QCOMPARE(Cpu31(form)->isChecked(), cpu_cpu);
+    QCOMPARE(CpuUser1(form)->isChecked(), !cpu_cpu);
     QCOMPARE(form.CurrentMode(), cpu_cpu ? besedka::Mode::kCpuCpu : besedka::Mode::kCpuUser);
     // Service lines are for the view only.
     QVERIFY(TranscriptLines(form).isEmpty());
@@ -131,7 +141,7 @@ class SelfTalkWindowTest : public QObject {
     TForm1& form = fixture.Create();
     form.Cpu31Click();
     fixture.WriteExchange("привет\r\n");
-    QCOMPARE(form.Timer6->interval(), 3000);
+    QCOMPARE(Timer6(form)->interval(), 3000);
     form.Timer6Timer();
     QCOMPARE(ViewLines(form),
              QStringList({"Сервис:   // Режим диалога Cpu\\Cpu.", "Привет", ".", "Понятно."}));
@@ -140,7 +150,7 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(form.ExchangeText(), Cp("Понятно.\r\n"));
     QCOMPARE(form.state().PrevReply, Cp("Понятно."));
     // From the first tick on, the period is the Editor's interval.
-    QCOMPARE(form.Timer6->interval(), 1000);
+    QCOMPARE(Timer6(form)->interval(), 1000);
     QVERIFY(ErrorBoxTexts().isEmpty());
   }
 
@@ -176,11 +186,11 @@ class SelfTalkWindowTest : public QObject {
     form.Cpu31Click();
     fixture.WriteExchange("привет\r\n");
     form.N38Click();
-    form.Form2->SpinEdit1->selectAll();
-    QTest::keyClick(form.Form2->SpinEdit1, Qt::Key_Backspace);
-    QTest::keyClicks(form.Form2->SpinEdit1, typed);
+    Form2(form)->SpinEdit1->selectAll();
+    QTest::keyClick(Form2(form)->SpinEdit1, Qt::Key_Backspace);
+    QTest::keyClicks(Form2(form)->SpinEdit1, typed);
     form.Timer6Timer();
-    QCOMPARE(form.Timer6->interval(), period);
+    QCOMPARE(Timer6(form)->interval(), period);
   }
 
   void cancelledEditorKeepsTheChangedIntervalForTheNextTick() {
@@ -189,10 +199,10 @@ class SelfTalkWindowTest : public QObject {
     form.Cpu31Click();
     fixture.WriteExchange("привет\r\n");
     form.N38Click();
-    form.Form2->SpinEdit1->setValue(400);
-    form.Form2->Button2->click();
+    Form2(form)->SpinEdit1->setValue(400);
+    Form2(form)->Button2->click();
     form.Timer6Timer();
-    QCOMPARE(form.Timer6->interval(), 400);
+    QCOMPARE(Timer6(form)->interval(), 400);
   }
 
   void repliesGoToThePathFieldWhileTicksStillReadTheDrive() {
@@ -200,7 +210,7 @@ class SelfTalkWindowTest : public QObject {
     TForm1& form = fixture.Create();
     form.Cpu31Click();
     fixture.WriteExchange("привет\r\n");
-    form.Form2->Edit1->setText("ответы.txt");
+    Form2(form)->Edit1->setText("ответы.txt");
     form.Timer6Timer();
     QCOMPARE(fixture.window().folder().ReadBytes("ответы.txt"), Cp("Понятно.\r\n"));
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
@@ -214,7 +224,7 @@ class SelfTalkWindowTest : public QObject {
     form.Timer6Timer();
     QCOMPARE(ViewLines(form).mid(1, 2), QStringList({"Привет", "."}));
     // Not taken for a reserved character typed by the user.
-    QVERIFY(form.RichEdit1->isEnabled());
+    QVERIFY(RichEdit1(form)->isEnabled());
     QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
   }
 
@@ -229,7 +239,7 @@ class SelfTalkWindowTest : public QObject {
     form.Timer6Timer();
     QCOMPARE(ErrorBoxTexts(), QStringList{message});
     // The tick stopped at the read: no period change, no turn.
-    QCOMPARE(form.Timer6->interval(), 3000);
+    QCOMPARE(Timer6(form)->interval(), 3000);
     QCOMPARE(ViewLines(form), QStringList{"Сервис:   // Режим диалога Cpu\\Cpu."});
     QVERIFY(TranscriptLines(form).isEmpty());
     besedka::testing::CloseErrorBoxes();
@@ -248,8 +258,8 @@ class SelfTalkWindowTest : public QObject {
     TForm1& form = fixture.Create();
     form.Cpu31Click();
     fixture.WriteExchange("привет\r\n");
-    form.Form2->Edit1->setText("missing/out.txt");
-    TypeText(form.Edit1, QStringLiteral("набрано"));
+    Form2(form)->Edit1->setText("missing/out.txt");
+    TypeText(Edit1(form), QStringLiteral("набрано"));
     form.Timer6Timer();
     form.Timer6Timer();
     const QString target =
@@ -259,7 +269,7 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
     QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Понятно."));
     QCOMPARE(form.state().PrevReply, std::string());
-    QCOMPARE(form.Edit1->text(), QStringLiteral("набрано"));
+    QCOMPARE(Edit1(form)->text(), QStringLiteral("набрано"));
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
   }
 
@@ -267,10 +277,10 @@ class SelfTalkWindowTest : public QObject {
     SelfTalkFixture fixture;
     TForm1& form = fixture.Create();
     form.Cpu31Click();
-    TypeText(form.Edit1, QStringLiteral("набрано"));
+    TypeText(Edit1(form), QStringLiteral("набрано"));
     form.SpeedButton1Click();
     QCOMPARE(ViewLines(form), QStringList{"Сервис:   // Режим диалога Cpu\\Cpu."});
-    QCOMPARE(form.Edit1->text(), QStringLiteral("набрано"));
+    QCOMPARE(Edit1(form)->text(), QStringLiteral("набрано"));
     QVERIFY(!std::filesystem::exists(fixture.ExchangeFile()));
   }
 
@@ -280,10 +290,10 @@ class SelfTalkWindowTest : public QObject {
     form.Cpu31Click();
     fixture.WriteExchange("привет\r\n");
     form.Timer6Timer();
-    TypeText(form.Edit1, QStringLiteral("набрано"));
+    TypeText(Edit1(form), QStringLiteral("набрано"));
     form.SpeedButton1Click();
     QCOMPARE(TranscriptLines(form).mid(3, 2), QStringList({"USER:     Понятно.", "."}));
-    QCOMPARE(form.Edit1->text(), QString());
+    QCOMPARE(Edit1(form)->text(), QString());
   }
 
   void rudeWordsStillMeetTheirAnswerAfterTheSelfTalk() {
@@ -294,7 +304,7 @@ class SelfTalkWindowTest : public QObject {
     fixture.WriteExchange("привет\r\n");
     form.Timer6Timer();
     form.CpuUser1Click();
-    TypeText(form.Edit1, QStringLiteral("ты лох"));
+    TypeText(Edit1(form), QStringLiteral("ты лох"));
     form.SpeedButton1Click();
     QCOMPARE(ViewLines(form).last(), QStringLiteral("Не груби."));
   }
@@ -302,22 +312,22 @@ class SelfTalkWindowTest : public QObject {
   void editorOpensOverTheDisabledWindowWithThePollerStopped() {
     SelfTalkFixture fixture;
     TForm1& form = fixture.Create();
-    form.Timer1->start();
+    Timer1(form)->start();
     form.Cpu31Click();
     form.Timer1Timer();
-    QVERIFY(form.Timer6->isActive());
-    form.N38->trigger();
-    besedka::TForm2& editor = *form.Form2;
-    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(Timer6(form)->isActive());
+    N38(form)->trigger();
+    besedka::TForm2& editor = *Form2(form);
+    QVERIFY(!Timer1(form)->isActive());
     QVERIFY(!form.isEnabled());
     QVERIFY(editor.isVisible());
     QVERIFY(editor.isEnabled());
     QVERIFY(editor.Timer1->isActive());
     // The exchanges go on meanwhile.
-    QVERIFY(form.Timer6->isActive());
+    QVERIFY(Timer6(form)->isActive());
     editor.Button1->click();
-    QVERIFY(form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 1);
+    QVERIFY(Timer1(form)->isActive());
+    QCOMPARE(Timer1(form)->interval(), 1);
     QVERIFY(form.isEnabled());
     QVERIFY(editor.isHidden());
     QVERIFY(!editor.Timer1->isActive());
@@ -333,10 +343,10 @@ class SelfTalkWindowTest : public QObject {
     QFETCH(QString, field);
     SelfTalkFixture fixture;
     TForm1& form = fixture.Create();
-    QVERIFY(form.N13->isChecked());
+    QVERIFY(N13(form)->isChecked());
     form.N38Click();
-    QTest::keyClick(form.Form2->findChild<QWidget*>(field), Qt::Key_5);
-    QVERIFY(!form.N13->isChecked());
+    QTest::keyClick(Form2(form)->findChild<QWidget*>(field), Qt::Key_5);
+    QVERIFY(!N13(form)->isChecked());
   }
 };
 

@@ -15,6 +15,7 @@
 #include "text/Cp1251.h"
 #include "ui/SoundCues.h"
 #include "ui/WavFile.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::Cue;
@@ -22,7 +23,10 @@ using besedka::LineLook;
 using besedka::SoundCues;
 using besedka::TForm1;
 using besedka::WorkFolder;
+using besedka::testing::Edit1;
 using besedka::testing::TempFolder;
+using besedka::testing::Timer2;
+using besedka::testing::Timer7;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -160,7 +164,7 @@ class SoundTest : public QObject {
     QTest::addColumn<std::vector<Cue>>("expected");
     const Step nothing = [](TForm1&) {};
     const auto typed = [](const char* text) {
-      return Step([text](TForm1& form) { TypeText(form.Edit1, QString::fromUtf8(text)); });
+      return Step([text](TForm1& form) { TypeText(Edit1(form), QString::fromUtf8(text)); });
     };
     const auto ticks = [](void (TForm1::*tick)(), int count) {
       return Step([tick, count](TForm1& form) {
@@ -218,7 +222,7 @@ class SoundTest : public QObject {
     QFETCH(std::vector<Cue>, expected);
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
-    for (QTimer* timer : {form.Timer2, form.Timer7}) timer->stop();
+    for (QTimer* timer : {Timer2(form), Timer7(form)}) timer->stop();
     prepare(form);
     fixture.cues().played.clear();
     act(form);

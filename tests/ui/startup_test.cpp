@@ -7,10 +7,15 @@
 #include <map>
 
 #include "ui/Platform.h"
+#include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
 using besedka::TForm1;
+using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
+using besedka::testing::SpeedButton1;
+using besedka::testing::Timer1;
+using besedka::testing::Timer3;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -22,21 +27,21 @@ class StartupTest : public QObject {
     WindowFixture fixture;
     fixture.WriteBase("Words.Dat", {"Фразы", "ПРИВЕТ^Привет!;", "_КАК ДЕЛА^Хорошо.;"});
     TForm1& form = fixture.Create();
-    form.Timer1->stop();
-    QVERIFY(form.Timer3->isActive());
-    QTRY_VERIFY(!form.Timer3->isActive());  // ran once, on its first tick
+    Timer1(form)->stop();
+    QVERIFY(Timer3(form)->isActive());
+    QTRY_VERIFY(!Timer3(form)->isActive());  // ran once, on its first tick
     QCOMPARE(form.PanelText(0), QStringLiteral("Загрузка окончена"));
     QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: 2"));
     QCOMPARE(form.PanelText(2), QStringLiteral("Режим Cpu\\User"));
-    QVERIFY(!form.Edit1->isReadOnly());
-    QVERIFY(form.SpeedButton1->isEnabled());
+    QVERIFY(!Edit1(form)->isReadOnly());
+    QVERIFY(SpeedButton1(form)->isEnabled());
     QVERIFY(ErrorBoxTexts().isEmpty());
   }
 
   void shippedDataLoadsWithoutLearnedPhrases() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
-    QTRY_VERIFY(!form.Timer3->isActive());
+    QTRY_VERIFY(!Timer3(form)->isActive());
     QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: 0"));
   }
 
@@ -47,7 +52,7 @@ class StartupTest : public QObject {
     const QString before = form.PanelText(1);
     // The first turn of a run learns nothing; the second one learns.
     for (const char* phrase : {"первая фраза", "совсем новая фраза"}) {
-      TypeText(form.Edit1, QString::fromUtf8(phrase));
+      TypeText(Edit1(form), QString::fromUtf8(phrase));
       form.SpeedButton1Click();
     }
     QVERIFY(fixture.ReadBase("Words.Dat").size() > 1);
@@ -60,14 +65,14 @@ class StartupTest : public QObject {
     std::filesystem::remove(store);
     TForm1& form = fixture.Create();
     form.show();
-    QTRY_VERIFY(!form.Timer3->isActive());
+    QTRY_VERIFY(!Timer3(form)->isActive());
     const QString message = "Cannot open file " + QString::fromStdString(store.string());
     QCOMPARE(ErrorBoxTexts(), QStringList{message});
     QVERIFY(form.isVisible());
     // The step still ends: input unlocked, done, and the panel names the failure, not a count.
     QCOMPARE(form.PanelText(0), QStringLiteral("Загрузка окончена"));
     QCOMPARE(form.PanelText(1), message);
-    QVERIFY(!form.Edit1->isReadOnly());
+    QVERIFY(!Edit1(form)->isReadOnly());
     QTest::qWait(20);
     QCOMPARE(ErrorBoxTexts().size(), 1);
   }
@@ -75,24 +80,24 @@ class StartupTest : public QObject {
   void storeThatVanishesBeforeTheLoadingStepIsReportedThere() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
-    form.Timer1->stop();
+    Timer1(form)->stop();
     const auto store = fixture.folder() / "Base/Words.Dat";
     std::filesystem::remove(store);
     form.Timer3Timer();
     const QString message = "Cannot open file " + QString::fromStdString(store.string());
     QCOMPARE(ErrorBoxTexts(), QStringList{message});
     QCOMPARE(form.PanelText(1), message);
-    QVERIFY(!form.Timer3->isActive());
+    QVERIFY(!Timer3(form)->isActive());
   }
 
   void loadingStepLeavesTheInputLinesCursorAlone() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();
-    form.Timer1->stop();
+    Timer1(form)->stop();
     form.SetCursors(besedka::Cursor::kNo);
     form.Timer3Timer();
-    QCOMPARE(int(form.Edit1->cursor().shape()), int(Qt::ForbiddenCursor));
-    QVERIFY(!form.Edit1->isReadOnly());
+    QCOMPARE(int(Edit1(form)->cursor().shape()), int(Qt::ForbiddenCursor));
+    QVERIFY(!Edit1(form)->isReadOnly());
   }
 
   // The platform plugin chosen before the application starts.

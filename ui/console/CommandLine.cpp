@@ -15,6 +15,8 @@
 #include "text/Random.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
+#include "ui/console/MissingBase.h"
+#include "ui/console/Translation.h"
 #include "ui/console/WorkFolderSetup.h"
 #include "ui/console/tool/BaseTool.h"
 #include "ui/console/tool/Train.h"
@@ -132,11 +134,17 @@ int RunTerminalCommand(int argc, char** argv) {
     return kUsageError;
   }
   // Files the tool's commands name are where the user was, not in the working folder.
+  if (!tool.empty()) UseMessageLanguage();
   std::error_code no_folder;
   const std::filesystem::path caller = std::filesystem::current_path(no_folder);
   if (const int status = EnterWorkFolder(workdir); status != 0) return status;
   if (tool == "base") return RunBaseCommand(tool_args, caller);
   if (tool == "train") return RunTrainCommand(tool_args, caller);
+  if (const auto missing = MissingBaseMessage(std::filesystem::current_path(no_folder))) {
+    std::fprintf(stderr, "besedka: %s\n", missing->c_str());
+    // The windows still open: their messages then name each file they miss.
+    if (console) return 1;
+  }
   return console ? StartConsole() : kStartWindows;
 }
 

@@ -1,14 +1,10 @@
 #include "ui/console/ConsoleChat.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <ostream>
 #include <utility>
 
@@ -17,13 +13,11 @@
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
+#include "ui/console/EditLineReader.h"
+#include "ui/console/PipeLineReader.h"
 
 namespace besedka {
 namespace {
-
-// Far more than the input line's 255 characters can take in UTF-8: what lies beyond is cut off
-// anyway, so an endless line without a break cannot fill the memory.
-constexpr size_t kLongestLineBytes = 4096;
 
 // Control characters, which a terminal would obey as commands: a reply file may hold any byte.
 bool IsControl(char c) {
@@ -175,51 +169,23 @@ void ConsoleChat::Show(int first) {
 }
 
 int ConsoleChat::Run(int input_fd, std::chrono::milliseconds tick) {
-  using Clock = std::chrono::steady_clock;
-  LoadStore();
-  std::string pending;
-  auto next_tick = Clock::now() + tick;
-  while (!finished_) {
-    const auto now = Clock::now();
-    if (now >= next_tick) {
-      IdleTimerTick();
-      // A late tick is not made up for: after a long stall the count goes on from now.
-      next_tick += tick;
-      if (next_tick <= now) next_tick = now + tick;
-      continue;
-    }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
-    pollfd watched{.fd = input_fd, .events = POLLIN, .revents = 0};
-    const int ready = poll(
-        &watched, 1, static_cast<int>(std::min<long long>(wait, std::numeric_limits<int>::max())));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      err_ << "besedka: cannot wait for input: " << std::strerror(errno) << std::endl;
-      return 1;
-    }
-    if (ready == 0) continue;
+  PipeLineReader reader(input_fd);
+  return Run(reader, tick);
+}
 
-    char buffer[4096];
-    const ssize_t got = read(input_fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      err_ << "besedka: cannot read input: " << std::strerror(errno) << std::endl;
-      return 1;
+int ConsoleChat::Run(LineReader& reader, std::chrono::milliseconds tick) {
+  LoadStore();
+  IdleSchedule idle(tick, [this] { IdleTimerTick(); });
+  try {
+    while (!finished_) {
+      const auto line = reader.ReadLine(idle);
+      // The end of input closes the chat as the window's close control does: no log record.
+      if (!line) break;
+      HandleLine(*line);
     }
-    if (got == 0) {
-      // A last line without its line break still counts; then the end of input closes the chat
-      // as the window's close control does, without a log record.
-      HandleLine(pending);
-      break;
-    }
-    pending.append(buffer, static_cast<size_t>(got));
-    size_t line_end;
-    while (!finished_ && (line_end = pending.find('\n')) != std::string::npos) {
-      const std::string line = pending.substr(0, line_end);
-      pending.erase(0, line_end + 1);
-      HandleLine(line);
-    }
-    if (pending.size() > kLongestLineBytes) pending.resize(kLongestLineBytes);
+  } catch (const InputError& error) {
+    err_ << "besedka: " << error.what() << std::endl;
+    return 1;
   }
   return 0;
 }
@@ -239,9 +205,17 @@ std::string PhraseFromLine(std::string_view utf8_line) {
 
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
   SystemClock clock;
-  ConsoleChat chat(WorkFolder(std::filesystem::current_path()), random, clock, std::cout,
-                   std::cerr);
+  const WorkFolder folder(std::filesystem::current_path());
+  if (EditLineReader::Available()) {
+    EditLineReader reader("besedka");
+    if (reader.ready()) {
+      ConsoleChat chat(folder, random, clock, reader.out(), reader.err());
+      reader.err() << "Беседка: /help — список команд." << std::endl;
+      return chat.Run(reader, tick);
+    }
+  }
   if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
+  ConsoleChat chat(folder, random, clock, std::cout, std::cerr);
   return chat.Run(STDIN_FILENO, tick);
 }
 

@@ -19,6 +19,7 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
+#include "ui/console/LineReader.h"
 
 namespace besedka {
 
@@ -40,8 +41,11 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   void Exit();
   bool finished() const { return finished_; }
 
-  // Reads lines from `input_fd` until its end or the end of the chat, with an idle tick every
-  // `tick`, all on this one thread. Runs the loading step first. Returns the exit status.
+  // Reads lines from `reader` until its end or the end of the chat, with an idle tick every
+  // `tick`, all on this one thread. Runs the loading step first. Returns the exit status: 1 when
+  // the input cannot be read.
+  int Run(LineReader& reader, std::chrono::milliseconds tick);
+  // The same on the lines of a pipe or file.
   int Run(int input_fd, std::chrono::milliseconds tick);
 
   const ChatState& state() const { return state_; }

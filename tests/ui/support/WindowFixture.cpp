@@ -10,6 +10,7 @@
 #include "phrasebase/WorkFolder.h"
 #include "ui/ErrorBox.h"
 #include "ui/QtText.h"
+#include "ui/support/Form1Controls.h"
 
 namespace besedka::testing {
 
@@ -35,8 +36,8 @@ TForm1& WindowFixture::Create() {
 
 TForm1& WindowFixture::CreateSettled() {
   TForm1& form = Create();
-  form.Timer1->stop();
-  form.Timer5->stop();
+  Timer1(form)->stop();
+  Timer5(form)->stop();
   form.Timer3Timer();
   return form;
 }

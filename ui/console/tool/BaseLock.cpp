@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "phrasebase/FileError.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
@@ -63,9 +64,14 @@ std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holde
 }
 
 std::string BaseLock::HeldMessage(const WorkFolder& folder, pid_t holder) {
-  std::string message = DisplayName(folder, folder.Resolve(kName)) + " is held by another run";
-  if (holder > 0) message += " (pid " + std::to_string(holder) + ")";
-  return message + " that writes this Base folder; nothing was done.";
+  const std::string name = DisplayName(folder, folder.Resolve(kName));
+  if (holder > 0) {
+    return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
+                   "done."),
+                {name, std::to_string(holder)});
+  }
+  return Fill(Tr("%s is held by another run that writes this Base folder; nothing was done."),
+              {name});
 }
 
 }  // namespace besedka

@@ -15,7 +15,9 @@
 #include "phrasebase/StorageForm.h"
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/BaseLock.h"
+#include "ui/console/tool/LogText.h"
 #include "ui/console/tool/StoreTool.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -25,58 +27,60 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr const char* kBaseUsage = "Usage: besedka base stats|export|import|forget|check ...\n";
+constexpr const char* kBaseUsage =
+    N_("Usage: besedka base stats|export|import|forget|check|log ...\n");
 
 constexpr const char* kBaseHelp =
-    "Usage: besedka base COMMAND [OPTIONS]\n"
-    "Looks into and edits the phrase store Base/Words.Dat of the working folder (the one\n"
-    "`besedka --help` describes).\n"
-    "\n"
-    "  stats [--json]                        what the store holds; the Base files' sizes\n"
-    "  export [--format text|tsv]            the store as UTF-8 text on standard output\n"
-    "  import [--format text|tsv] FILE       replace the store by an export\n"
-    "  forget [--dry-run] [--fallback] TEXT  remove an answer and a key that were learned\n"
-    "  check [--fix]                         list the lines that break the store's grammar\n"
-    "\n"
-    "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
-    "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
-    "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
-    "`besedka train` does: while another run holds it, the command stops.\n";
+    N_("Usage: besedka base COMMAND [OPTIONS]\n"
+       "Looks into and edits the phrase store Base/Words.Dat of the working folder (the one\n"
+       "`besedka --help` describes).\n"
+       "\n"
+       "  stats [--json]                        what the store holds; the Base files' sizes\n"
+       "  export [--format text|tsv]            the store as UTF-8 text on standard output\n"
+       "  import [--format text|tsv] FILE       replace the store by an export\n"
+       "  forget [--dry-run] [--fallback] TEXT  remove an answer and a key that were learned\n"
+       "  check [--fix]                         list the lines that break the store's grammar\n"
+       "  log [--last N]                        the dialogue log Base/Log.Lorvan as text\n"
+       "\n"
+       "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
+       "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
+       "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
+       "`besedka train` does: while another run holds it, the command stops.\n");
 
 constexpr const char* kStatsHelp =
-    "Usage: besedka base stats [--json]\n"
-    "Counts what the phrase store holds: records (regular and irregular lines), records with\n"
-    "and without answers, answers in all, the deepest chain, the distinct top-level keys; and\n"
-    "the entries and size of every other Base file. --json prints the same for scripts.\n";
+    N_("Usage: besedka base stats [--json]\n"
+       "Counts what the phrase store holds: records (regular and irregular lines), records with\n"
+       "and without answers, answers in all, the deepest chain, the distinct top-level keys; and\n"
+       "the entries and size of every other Base file. --json prints the same for scripts.\n");
 
 constexpr const char* kExportHelp =
-    "Usage: besedka base export [--format text|tsv]\n"
-    "Writes the phrase store to standard output in UTF-8, one line per record, the header\n"
-    "line first. text (the default) gives the record lines exactly; tsv gives each record as\n"
-    "its depth, its key and then its answers, separated by tabs. tsv cannot hold an irregular\n"
-    "line: such a store is not exported as tsv (see besedka base check).\n";
+    N_("Usage: besedka base export [--format text|tsv]\n"
+       "Writes the phrase store to standard output in UTF-8, one line per record, the header\n"
+       "line first. text (the default) gives the record lines exactly; tsv gives each record as\n"
+       "its depth, its key and then its answers, separated by tabs. tsv cannot hold an irregular\n"
+       "line: such a store is not exported as tsv (see besedka base check).\n");
 
 constexpr const char* kImportHelp =
-    "Usage: besedka base import [--format text|tsv] FILE\n"
-    "Replaces the phrase store by the UTF-8 export in FILE and writes it in the store's own\n"
-    "form; an import of an export gives back the same store. A line that would break the\n"
-    "store's grammar (a reserved character \"^\", \"_\" or \";\" inside a key or an answer, an\n"
-    "empty answer, a character outside code page 1251) is named with its line number, and\n"
-    "then nothing is written. The store as it was is kept as Base/Words.Dat.bak.\n";
+    N_("Usage: besedka base import [--format text|tsv] FILE\n"
+       "Replaces the phrase store by the UTF-8 export in FILE and writes it in the store's own\n"
+       "form; an import of an export gives back the same store. A line that would break the\n"
+       "store's grammar (a reserved character \"^\", \"_\" or \";\" inside a key or an answer, an\n"
+       "empty answer, a character outside code page 1251) is named with its line number, and\n"
+       "then nothing is written. The store as it was is kept as Base/Words.Dat.bak.\n");
 
 constexpr const char* kForgetHelp =
-    "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"
-    "Removes from the phrase store every answer equal to TEXT (exactly as it is shown, letter\n"
-    "case included) and every record whose key is TEXT in capitals, and prints what it\n"
-    "removed. --fallback also removes the entries equal to TEXT from Base/W1.Dat and\n"
-    "Base/W2.Dat. --dry-run only prints. Each file as it was is kept as NAME.bak (the store's\n"
-    "as Base/Words.Dat.bak), replaced by the next forget.\n";
+    N_("Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"
+       "Removes from the phrase store every answer equal to TEXT (exactly as it is shown, letter\n"
+       "case included) and every record whose key is TEXT in capitals, and prints what it\n"
+       "removed. --fallback also removes the entries equal to TEXT from Base/W1.Dat and\n"
+       "Base/W2.Dat. --dry-run only prints. Each file as it was is kept as NAME.bak (the store's\n"
+       "as Base/Words.Dat.bak), replaced by the next forget.\n");
 
 constexpr const char* kCheckHelp =
-    "Usage: besedka base check [--fix]\n"
-    "Lists the lines of the phrase store that break its grammar, with their line numbers and\n"
-    "why; the exit status is 1 when there are any. --fix removes them; the store as it was\n"
-    "is kept as Base/Words.Dat.bak.\n";
+    N_("Usage: besedka base check [--fix]\n"
+       "Lists the lines of the phrase store that break its grammar, with their line numbers and\n"
+       "why; the exit status is 1 when there are any. --fix removes them; the store as it was\n"
+       "is kept as Base/Words.Dat.bak.\n");
 
 // The arguments of one command: its flags and at most one value each, and its words.
 struct Arguments {
@@ -101,13 +105,13 @@ class Tool {
 
   int Run(const std::vector<std::string_view>& args) {
     if (args.empty()) {
-      err_ << "besedka base: a command is missing\n" << kBaseUsage;
+      err_ << "besedka base: " << Tr("a command is missing") << "\n" << Tr(kBaseUsage);
       return kUsageError;
     }
     const std::string_view command = args[0];
     const std::vector<std::string_view> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
-      out_ << kBaseHelp;
+      out_ << Tr(kBaseHelp);
       return 0;
     }
     try {
@@ -116,11 +120,13 @@ class Tool {
       if (command == "import") return Import(rest);
       if (command == "forget") return Forget(rest);
       if (command == "check") return Check(rest);
+      if (command == "log") return PrintLog(folder_, rest, out_, err_);
     } catch (const FileError& error) {
       err_ << "besedka: " << error.what() << "\n";
       return kFailed;
     }
-    err_ << "besedka base: unknown command '" << command << "'\n" << kBaseUsage;
+    err_ << "besedka base: " << Fill(Tr("unknown command '%s'"), {command}) << "\n"
+         << Tr(kBaseUsage);
     return kUsageError;
   }
 
@@ -132,7 +138,8 @@ class Tool {
                                  std::initializer_list<std::string_view> flags, bool takes_format,
                                  std::size_t words, const char* help) {
     Arguments parsed;
-    const std::string usage = std::string(help).substr(0, std::string(help).find('\n') + 1);
+    const std::string translated = Tr(help);
+    const std::string usage = translated.substr(0, translated.find('\n') + 1);
     auto fail = [&](const std::string& message) -> std::optional<Arguments> {
       err_ << "besedka base " << command << ": " << message << "\n" << usage;
       return std::nullopt;
@@ -149,33 +156,39 @@ class Tool {
         continue;
       }
       if (arg == "--help" || arg == "-h") {
-        out_ << help;
+        out_ << translated;
         parsed.help = true;
         return parsed;
       }
       if (takes_format && arg == "--format") {
-        if (i + 1 == args.size()) return fail("--format needs text or tsv");
+        if (i + 1 == args.size()) return fail(Tr("--format needs text or tsv"));
         parsed.format = args[++i];
         if (*parsed.format != "text" && *parsed.format != "tsv") {
-          return fail("unknown format '" + std::string(*parsed.format) + "' (text or tsv)");
+          return fail(Fill(Tr("unknown format '%s' (text or tsv)"), {*parsed.format}));
         }
         continue;
       }
       bool known = false;
       for (const auto flag : flags) known = known || flag == arg;
-      if (!known) return fail("unknown option '" + std::string(arg) + "'");
+      if (!known) return fail(Fill(Tr("unknown option '%s'"), {arg}));
       parsed.flags.push_back(arg);
     }
     if (parsed.words.size() < words) {
-      return fail(words == 1 && command == "forget" ? "TEXT is missing" : "FILE is missing");
+      const char* missing =
+          words == 1 && command == "forget" ? N_("TEXT is missing") : N_("FILE is missing");
+      return fail(Tr(missing));
     }
     if (parsed.words.size() > words) {
-      return fail("unexpected argument '" + std::string(parsed.words[words]) + "'");
+      return fail(Fill(Tr("unexpected argument '%s'"), {parsed.words[words]}));
     }
     return parsed;
   }
 
   std::filesystem::path Resolve(std::string_view name) const { return folder_.Resolve(name); }
+  // "NAME line N: ", the start of a message about one line of a file.
+  static std::string LineOf(const std::string& name, std::size_t line) {
+    return Fill(Tr("%s line %s: "), {name, std::to_string(line)});
+  }
   std::string Name(const std::filesystem::path& path) const { return DisplayName(folder_, path); }
 
   static ExportFormat FormatOf(const Arguments& arguments) {
@@ -250,18 +263,19 @@ class Tool {
       out_ << "]}\n";
       return 0;
     }
+    const auto number = [](auto n) { return std::to_string(n); };
     out_ << store_name << ": " << Counted(store.bytes.size(), "byte", "bytes") << "\n"
-         << "  records:          " << stats.records << " (" << stats.regular << " regular, "
-         << stats.irregular << " irregular)\n"
-         << "  with answers:     " << stats.with_answers << "\n"
-         << "  without answers:  " << stats.without_answers << "\n"
-         << "  answers in all:   " << stats.answers << "\n"
-         << "  deepest chain:    " << stats.deepest << "\n"
-         << "  top-level keys:   " << stats.top_level_keys << "\n";
+         << Fill(Tr("  records:          %s (%s regular, %s irregular)\n"),
+                 {number(stats.records), number(stats.regular), number(stats.irregular)})
+         << Fill(Tr("  with answers:     %s\n"), {number(stats.with_answers)})
+         << Fill(Tr("  without answers:  %s\n"), {number(stats.without_answers)})
+         << Fill(Tr("  answers in all:   %s\n"), {number(stats.answers)})
+         << Fill(Tr("  deepest chain:    %s\n"), {number(stats.deepest)})
+         << Fill(Tr("  top-level keys:   %s\n"), {number(stats.top_level_keys)});
     for (const Other& other : others) {
       out_ << other.name << ": ";
       if (!other.present) {
-        out_ << "missing\n";
+        out_ << Tr("missing") << "\n";
         continue;
       }
       if (other.counted) out_ << Counted(other.entries, "entry", "entries") << ", ";
@@ -298,11 +312,12 @@ class Tool {
     const std::string text = ExportStore(store.entries, FormatOf(*arguments), problems);
     if (!problems.empty()) {
       for (const LineProblem& problem : problems) {
-        err_ << "besedka: " << Name(store.path) << " line " << problem.line << ": "
-             << problem.reason << "\n";
+        err_ << "besedka: " << LineOf(Name(store.path), problem.line) << problem.reason << "\n";
       }
-      err_ << "besedka: nothing was exported; export --format text, or remove these lines "
-              "with besedka base check --fix\n";
+      err_ << "besedka: "
+           << Tr("nothing was exported; export --format text, or remove these lines with besedka "
+                 "base check --fix")
+           << "\n";
       return kFailed;
     }
     out_ << text << std::flush;
@@ -319,10 +334,9 @@ class Tool {
     std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
     if (!problems.empty()) {
       for (const LineProblem& problem : problems) {
-        err_ << "besedka: " << source.string() << " line " << problem.line << ": " << problem.reason
-             << "\n";
+        err_ << "besedka: " << LineOf(source.string(), problem.line) << problem.reason << "\n";
       }
-      err_ << "besedka: nothing was written\n";
+      err_ << "besedka: " << Tr("nothing was written") << "\n";
       return kFailed;
     }
     const auto lock = Lock();
@@ -341,11 +355,15 @@ class Tool {
       store.entries = std::move(entries);
     }
     batch.Commit();
-    out_ << "Imported "
-         << Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")
-         << " from " << source.string() << " into " << Name(store.path);
-    if (existed) out_ << "; the store as it was is kept as " << Name(store.path) << ".bak";
-    out_ << ".\n";
+    const std::string records =
+        Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records");
+    if (existed) {
+      out_ << Fill(Tr("Imported %s from %s into %s; the store as it was is kept as %s.bak.\n"),
+                   {records, source.string(), Name(store.path), Name(store.path)});
+    } else {
+      out_ << Fill(Tr("Imported %s from %s into %s.\n"),
+                   {records, source.string(), Name(store.path)});
+    }
     return 0;
   }
 
@@ -357,10 +375,10 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::string_view typed = arguments->words[0];
-    const std::string problem = typed.empty() ? "TEXT is empty" : Cp1251Problem(typed);
+    const std::string problem = typed.empty() ? Tr("TEXT is empty") : Cp1251Problem(typed);
     if (!problem.empty()) {
-      err_ << "besedka base forget: " << (typed.empty() ? problem : "TEXT holds " + problem)
-           << "\n";
+      err_ << "besedka base forget: "
+           << (typed.empty() ? problem : Fill(Tr("TEXT holds %s"), {problem})) << "\n";
       return kUsageError;
     }
     const bool dry_run = arguments->Has("--dry-run");
@@ -387,16 +405,17 @@ class Tool {
       const std::vector<Removal> removals =
           i == 0 ? ForgetInStore(file.entries, text, key) : ForgetInFlatFile(file.entries, text);
       for (const Removal& removal : removals) {
-        out_ << Name(file.path) << " line " << removal.line << ": ";
+        out_ << LineOf(Name(file.path), removal.line);
         switch (removal.kind) {
           case Removal::Kind::kAnswer:
             ++answers;
-            out_ << "the answer " << Quoted(removal.text) << " of the key " << Quoted(removal.key)
+            out_ << Fill(Tr("the answer %s of the key %s"),
+                         {Quoted(removal.text), Quoted(removal.key)})
                  << "\n";
             break;
           case Removal::Kind::kRecord:
             ++records;
-            out_ << "the record " << Quoted(removal.text) << "\n";
+            out_ << Fill(Tr("the record %s"), {Quoted(removal.text)}) << "\n";
             break;
           case Removal::Kind::kEntry:
             ++entries;
@@ -410,10 +429,14 @@ class Tool {
       }
     }
     if (batch.empty()) {
-      out_ << "Nothing to forget: no answer " << Quoted(text) << " and no key " << Quoted(key)
-           << " in " << Name(files[0].path);
-      if (fallback) out_ << ", and no entry " << Quoted(text) << " in the fallback files";
-      out_ << ".\n";
+      if (fallback) {
+        out_ << Fill(Tr("Nothing to forget: no answer %s and no key %s in %s, and no entry %s in "
+                        "the fallback files.\n"),
+                     {Quoted(text), Quoted(key), Name(files[0].path), Quoted(text)});
+      } else {
+        out_ << Fill(Tr("Nothing to forget: no answer %s and no key %s in %s.\n"),
+                     {Quoted(text), Quoted(key), Name(files[0].path)});
+      }
       return 0;
     }
     std::vector<std::string> parts;
@@ -421,11 +444,11 @@ class Tool {
     if (records > 0) parts.push_back(Counted(records, "record", "records"));
     if (entries > 0) parts.push_back(Counted(entries, "fallback entry", "fallback entries"));
     if (dry_run) {
-      out_ << "Dry run: " << Listed(parts) << " would be removed; nothing was written.\n";
+      out_ << Fill(Tr("Dry run: %s would be removed; nothing was written.\n"), {Listed(parts)});
       return 0;
     }
     batch.Commit();
-    out_ << "Removed " << Listed(parts) << "; kept as they were: " << Listed(backups) << ".\n";
+    out_ << Fill(Tr("Removed %s; kept as they were: %s.\n"), {Listed(parts), Listed(backups)});
     return 0;
   }
 
@@ -433,7 +456,7 @@ class Tool {
   static std::string Listed(const std::vector<std::string>& parts) {
     std::string listed;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) listed += i + 1 == parts.size() ? " and " : ", ";
+      if (i > 0) listed += i + 1 == parts.size() ? Tr(" and ") : ", ";
       listed += parts[i];
     }
     return listed;
@@ -453,18 +476,18 @@ class Tool {
     const std::string name = Name(store.path);
     const std::vector<LineProblem> problems = IrregularLines(store.entries);
     for (const LineProblem& problem : problems) {
-      out_ << name << " line " << problem.line << ": " << problem.reason << ": "
+      out_ << LineOf(name, problem.line) << problem.reason << ": "
            << Quoted(store.entries[problem.line - 1]) << "\n";
     }
     if (problems.empty()) {
-      out_ << name << ": no irregular lines among "
-           << Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")
-           << ".\n";
+      out_ << Fill(Tr("%s: no irregular lines among %s.\n"),
+                   {name, Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record",
+                                  "records")});
       return 0;
     }
     const std::string counted = Counted(problems.size(), "irregular line", "irregular lines");
     if (!fix) {
-      out_ << counted << " in " << name << "; besedka base check --fix removes them.\n";
+      out_ << Fill(Tr("%s in %s; besedka base check --fix removes them.\n"), {counted, name});
       return kFailed;
     }
     std::vector<std::string> kept;
@@ -480,8 +503,8 @@ class Tool {
     FileBatch batch;
     Replace(batch, store);
     batch.Commit();
-    out_ << "Removed " << counted << " from " << name << "; the store as it was is kept as " << name
-         << ".bak.\n";
+    out_ << Fill(Tr("Removed %s from %s; the store as it was is kept as %s.bak.\n"),
+                 {counted, name, name});
     return 0;
   }
 

@@ -2,38 +2,44 @@
 
 #include <algorithm>
 
+#include "engine/Turn.h"
+#include "ui/console/Translation.h"
+
 namespace besedka {
 namespace {
 
-// The reserved character a part holds, or 0.
+// The first reserved character a part holds, or 0.
 char ReservedIn(std::string_view part) {
-  const std::size_t at = part.find_first_of("^_;");
-  return at == std::string_view::npos ? '\0' : part[at];
+  for (const char& c : part) {
+    if (HoldsReservedCharacter(std::string_view(&c, 1))) return c;
+  }
+  return '\0';
 }
 
-std::string Named(char reserved, std::string_view where) {
-  return "\"" + std::string(1, reserved) + "\" inside " + std::string(where);
+std::string Named(char reserved, const char* where) {
+  return Fill(Tr(where), {std::string(1, reserved)});
 }
 
 }  // namespace
 
 std::string IrregularReason(std::string_view line) {
-  if (line.empty()) return "empty line";
+  if (line.empty()) return Tr("empty line");
   const std::size_t depth = std::min(line.find_first_not_of('_'), line.size());
   // The readers take the first "^" after the line's first character as the end of the key.
   const std::size_t caret = line.find('^', 1);
-  if (caret == std::string_view::npos) return "no \"^\" after the first character";
-  if (caret <= depth) return "no key between the depth prefix and \"^\"";
+  if (caret == std::string_view::npos) return Tr("no \"^\" after the first character");
+  if (caret <= depth) return Tr("no key between the depth prefix and \"^\"");
   if (const char reserved = ReservedIn(line.substr(depth, caret - depth))) {
-    return Named(reserved, "the key");
+    return Named(reserved, N_("\"%s\" inside the key"));
   }
   std::size_t start = caret + 1;
   while (start < line.size()) {
     const std::size_t end = line.find(';', start);
-    if (end == std::string_view::npos) return "text after the last \";\" is not an answer";
+    if (end == std::string_view::npos) return Tr("text after the last \";\" is not an answer");
     const std::string_view answer = line.substr(start, end - start);
-    if (answer.empty()) return "an empty answer";
-    if (const char reserved = ReservedIn(answer)) return Named(reserved, "an answer");
+    if (answer.empty()) return Tr("an empty answer");
+    if (const char reserved = ReservedIn(answer))
+      return Named(reserved, N_("\"%s\" inside an answer"));
     start = end + 1;
   }
   return {};

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "text/Cp1251.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -27,7 +28,7 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
 // The record line of a tsv line, or the reason it cannot be one.
 std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
   if (cp1251.empty()) {
-    reason = "empty line";
+    reason = Tr("empty line");
     return {};
   }
   const std::vector<std::string_view> fields = SplitTabs(cp1251);
@@ -37,27 +38,27 @@ std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
       std::from_chars(depth_text.data(), depth_text.data() + depth_text.size(), depth);
   if (depth_text.empty() || error != std::errc() || end != depth_text.data() + depth_text.size() ||
       depth < 0 || depth > kDeepest) {
-    reason = "the depth is not a whole number from 0 to " + std::to_string(kDeepest);
+    reason = Fill(Tr("the depth is not a whole number from 0 to %s"), {std::to_string(kDeepest)});
     return {};
   }
   if (fields.size() < 2 || fields[1].empty()) {
-    reason = "no key";
+    reason = Tr("no key");
     return {};
   }
   // Each field by itself: joined, a "^" or ";" would only move the borders between them.
   const std::string_view key = fields[1];
   if (const std::size_t at = key.find_first_of("^_;"); at != std::string_view::npos) {
-    reason = "\"" + std::string(1, key[at]) + "\" inside the key";
+    reason = Fill(Tr("\"%s\" inside the key"), {std::string(1, key[at])});
     return {};
   }
   const std::vector<std::string_view> answers(fields.begin() + 2, fields.end());
   for (const std::string_view answer : answers) {
     if (answer.empty()) {
-      reason = "an empty answer";
+      reason = Tr("an empty answer");
       return {};
     }
     if (const std::size_t at = answer.find_first_of("^_;"); at != std::string_view::npos) {
-      reason = "\"" + std::string(1, answer[at]) + "\" inside an answer";
+      reason = Fill(Tr("\"%s\" inside an answer"), {std::string(1, answer[at])});
       return {};
     }
   }
@@ -113,7 +114,7 @@ std::string ExportStore(const std::vector<std::string>& entries, ExportFormat fo
     }
     std::string reason = IrregularReason(line);
     if (reason.empty() && line.find('\t') != std::string::npos) {
-      reason = "a tab inside the key or an answer, which tsv cannot hold";
+      reason = Tr("a tab inside the key or an answer, which tsv cannot hold");
     }
     if (!reason.empty()) {
       problems.push_back({i + 1, std::move(reason)});
@@ -141,7 +142,7 @@ std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
     const std::size_t number = i + 1;
     std::string reason = Cp1251Problem(lines[i]);
     if (reason.empty() && lines[i].find('\r') != std::string_view::npos) {
-      reason = "a carriage return inside the line";
+      reason = Tr("a carriage return inside the line");
     }
     if (!reason.empty()) {
       problems.push_back({number, std::move(reason)});

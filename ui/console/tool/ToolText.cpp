@@ -1,6 +1,7 @@
 #include "ui/console/tool/ToolText.h"
 
 #include "text/Cp1251.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 
@@ -16,8 +17,8 @@ std::filesystem::path FromCaller(const std::filesystem::path& caller, std::strin
   return caller / path;
 }
 
-std::string Counted(std::size_t count, std::string_view noun, std::string_view nouns) {
-  return std::to_string(count) + " " + std::string(count == 1 ? noun : nouns);
+std::string Counted(std::size_t count, const char* noun, const char* nouns) {
+  return TrCount(count, noun, nouns);
 }
 
 std::string Quoted(std::string_view cp1251, std::size_t limit) {
@@ -41,9 +42,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 std::string Cp1251Problem(std::string_view utf8) {
-  if (!IsWellFormedUtf8(utf8)) return "not valid UTF-8";
+  if (!IsWellFormedUtf8(utf8)) return Tr("not valid UTF-8");
   if (Cp1251ToUtf8(Utf8ToCp1251(utf8)) != utf8) {
-    return "a character that code page 1251 cannot hold";
+    return Tr("a character that code page 1251 cannot hold");
   }
   return {};
 }

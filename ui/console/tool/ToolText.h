@@ -20,8 +20,9 @@ std::string DisplayName(const WorkFolder& folder, const std::filesystem::path& f
 // in, before it entered its working folder) unless absolute or `caller` is empty.
 std::filesystem::path FromCaller(const std::filesystem::path& caller, std::string_view name);
 
-// "1 answer", "2 answers": `noun` and `nouns` are the two forms.
-std::string Counted(std::size_t count, std::string_view noun, std::string_view nouns);
+// "1 answer", "2 answers": `noun` and `nouns` are the two English forms; in another language the
+// form the number takes there.
+std::string Counted(std::size_t count, const char* noun, const char* nouns);
 
 // A code page 1251 text in UTF-8 between double quotes, cut after `limit` characters with "…".
 std::string Quoted(std::string_view cp1251, std::size_t limit = 80);

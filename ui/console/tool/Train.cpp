@@ -19,6 +19,7 @@
 #include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingChat.h"
@@ -28,9 +29,9 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage = "Usage: besedka train [--save-every N] FILE\n";
+constexpr const char* kUsage = N_("Usage: besedka train [--save-every N] FILE\n");
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = N_(
     "Usage: besedka train [--save-every N] FILE\n"
     "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
     "file. Each line of FILE (UTF-8) is sent as a phrase, as if typed into the terminal chat\n"
@@ -48,7 +49,7 @@ constexpr const char* kHelp =
     "command of `besedka base` that writes) on the same folder stops at once. The windows and\n"
     "the terminal chat never take the lock, so two conversing copies can share a folder; do\n"
     "not talk to the program in a folder while it trains there, or the later save wins.\n"
-    "On a terminal a progress bar shows the share of lines done and the turns per second.\n";
+    "On a terminal a progress bar shows the share of lines done and the turns per second.\n");
 
 // Where a run stands, drawn on the terminal at most ten times a second.
 class ProgressBar {
@@ -62,7 +63,7 @@ class ProgressBar {
     const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(turns) / seconds) : 0;
     err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << percent << "%  "
-         << rate << " turns/s " << std::flush;
+         << Fill(Tr("%s turns/s "), {std::to_string(rate)}) << std::flush;
   }
   void Finish() { err_ << "\n" << std::flush; }
 
@@ -96,29 +97,32 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
 
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
                   const TrainingChat& chat, const std::string& store_name, double seconds) {
-  out << "Trained on " << options.file.string() << ": " << Counted(tally.lines, "line", "lines")
-      << ", " << Counted(tally.turns, "turn", "turns") << ", "
-      << Counted(tally.dialogues, "dialogue", "dialogues") << ".\n";
+  const auto number = [](std::size_t n) { return std::to_string(n); };
+  out << Fill(
+      Tr("Trained on %s: %s, %s, %s.\n"),
+      {options.file.string(), Counted(tally.lines, "line", "lines"),
+       Counted(tally.turns, "turn", "turns"), Counted(tally.dialogues, "dialogue", "dialogues")});
   if (tally.refused > 0) {
-    out << Counted(tally.refused, "line was", "lines were")
-        << " refused for \"^\", \"_\" or \";\" (the first is line " << tally.first_refused_line
-        << ").\n";
+    out << Fill(
+        Tr("%s refused for \"^\", \"_\" or \";\" (the first is line %s).\n"),
+        {Counted(tally.refused, "line was", "lines were"), number(tally.first_refused_line)});
   }
   const std::size_t from_store =
       tally.Of(TurnOutcome::kKeySearch) + tally.Of(TurnOutcome::kContinuation);
-  out << "Replies: " << from_store << " from the phrase store ("
-      << tally.Of(TurnOutcome::kKeySearch) << " by key, " << tally.Of(TurnOutcome::kContinuation)
-      << " down a chain), " << tally.Of(TurnOutcome::kFallback) << " stock, "
-      << tally.Of(TurnOutcome::kRepetition) << " to a repetition, "
-      << tally.Of(TurnOutcome::kRudeWord) << " to rudeness, " << tally.Of(TurnOutcome::kLongInput)
-      << " to a long phrase, " << tally.Of(TurnOutcome::kHumanTopic) << " on a human topic.\n";
-  out << store_name << " now holds "
-      << Counted(chat.LearnedCount(), "learned phrase", "learned phrases") << ".\n";
+  out << Fill(
+      Tr("Replies: %s from the phrase store (%s by key, %s down a chain), %s stock, %s to "
+         "a repetition, %s to rudeness, %s to a long phrase, %s on a human topic.\n"),
+      {number(from_store), number(tally.Of(TurnOutcome::kKeySearch)),
+       number(tally.Of(TurnOutcome::kContinuation)), number(tally.Of(TurnOutcome::kFallback)),
+       number(tally.Of(TurnOutcome::kRepetition)), number(tally.Of(TurnOutcome::kRudeWord)),
+       number(tally.Of(TurnOutcome::kLongInput)), number(tally.Of(TurnOutcome::kHumanTopic))});
+  out << Fill(Tr("%s now holds %s.\n"),
+              {store_name, Counted(chat.LearnedCount(), "learned phrase", "learned phrases")});
   const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(tally.turns) / seconds) : 0;
   char time[32];
   std::snprintf(time, sizeof time, "%.2f", seconds);
-  out << Counted(tally.turns, "turn", "turns") << " in " << time << " s: " << rate
-      << " turns per second.\n";
+  out << Fill(Tr("%s in %s s: %s turns per second.\n"),
+              {Counted(tally.turns, "turn", "turns"), time, std::to_string(rate)});
 }
 
 std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
@@ -126,7 +130,8 @@ std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
   if (script == nullptr) return std::make_unique<ClockRandom>();
   auto values = ParseDrawScript(script);
   if (!values) {
-    err << "besedka: BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers\n";
+    err << "besedka: "
+        << Tr("BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers") << "\n";
     return nullptr;
   }
   return std::make_unique<DrawScript>(std::move(*values));
@@ -206,13 +211,16 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   } catch (const FileError& error) {
     if (options.progress && started) err << "\n";
     err << "besedka: ";
-    if (line_number > 0) err << file_name << " line " << line_number << ": ";
+    if (line_number > 0) err << Fill(Tr("%s line %s: "), {file_name, std::to_string(line_number)});
     err << error.what() << "\n";
     if (started) {
       if (saved_after > 0) {
-        err << "besedka: the Base files hold what was learned up to line " << saved_after << ".\n";
+        err << "besedka: "
+            << Fill(Tr("the Base files hold what was learned up to line %s."),
+                    {std::to_string(saved_after)})
+            << "\n";
       } else {
-        err << "besedka: nothing was written.\n";
+        err << "besedka: " << Tr("nothing was written.") << "\n";
       }
     }
     return 1;
@@ -226,7 +234,7 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kHelp;
+      std::cout << Tr(kHelp);
       return 0;
     }
     if (arg == "--save-every") {
@@ -235,7 +243,9 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), every);
       if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
           every < 1) {
-        std::cerr << "besedka train: --save-every needs a whole number of turns from 1\n" << kUsage;
+        std::cerr << "besedka train: " << Tr("--save-every needs a whole number of turns from 1")
+                  << "\n"
+                  << Tr(kUsage);
         return kUsageError;
       }
       options.save_every = every;
@@ -243,18 +253,20 @@ int RunTrainCommand(const std::vector<std::string_view>& args,
       continue;
     }
     if (arg.starts_with("-")) {
-      std::cerr << "besedka train: unknown option '" << arg << "'\n" << kUsage;
+      std::cerr << "besedka train: " << Fill(Tr("unknown option '%s'"), {arg}) << "\n"
+                << Tr(kUsage);
       return kUsageError;
     }
     if (have_file) {
-      std::cerr << "besedka train: one FILE only, not also '" << arg << "'\n" << kUsage;
+      std::cerr << "besedka train: " << Fill(Tr("one FILE only, not also '%s'"), {arg}) << "\n"
+                << Tr(kUsage);
       return kUsageError;
     }
     options.file = FromCaller(caller, arg);
     have_file = true;
   }
   if (!have_file) {
-    std::cerr << "besedka train: FILE is missing\n" << kUsage;
+    std::cerr << "besedka train: " << Tr("FILE is missing") << "\n" << Tr(kUsage);
     return kUsageError;
   }
   const std::unique_ptr<Random> random = RandomFromEnvironment(std::cerr);

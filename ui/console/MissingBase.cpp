@@ -1,0 +1,19 @@
+#include "ui/console/MissingBase.h"
+
+#include <system_error>
+
+#include "phrasebase/WorkFolder.h"
+
+namespace besedka {
+
+std::optional<std::string> MissingBaseMessage(const std::filesystem::path& folder) {
+  std::error_code error;
+  // A Base that is there but not a folder is the turn's to report, file by file.
+  if (std::filesystem::exists(
+          std::filesystem::symlink_status(WorkFolder(folder).Resolve("Base"), error))) {
+    return std::nullopt;
+  }
+  return "no Base folder in " + folder.string() + "; choose a working folder with --workdir DIR";
+}
+
+}  // namespace besedka
