@@ -31,6 +31,7 @@ void ShakeWindow(WindowHost& window, CuePlayer& cues, Random& random) {
     const int y = DrawBetween(random, 95, 105);
     window.SetTop(y);
     window.SetLeft(x);
+    window.HoldShakeMove(i);
   }
   window.SetTop(kShakeEndTop);
   window.SetLeft(kShakeEndLeft);

@@ -3,6 +3,8 @@
 // asks for sounds through a CuePlayer; the timers that drive the ticks belong to the window.
 #pragma once
 
+#include <chrono>
+
 #include "history/Cue.h"
 #include "text/Random.h"
 
@@ -22,6 +24,10 @@ class WindowHost {
   virtual void SetTop(int top) = 0;
   virtual void SetWidth(int width) = 0;
   virtual void SetHeight(int height) = 0;
+  // The shake's move number `move` (0 for the first) has been made: puts it on the screen at
+  // once and returns no earlier than (move + 1) × kShakeMoveTime after the first move was held,
+  // letting no other event in meanwhile.
+  virtual void HoldShakeMove(int move) = 0;
 
   virtual void SetInputReadOnly(bool read_only) = 0;
   // The three top menus "&Система", "&Настройки" and "С&правка".
@@ -36,8 +42,16 @@ class WindowHost {
 inline constexpr int kShakeEndLeft = 103;
 inline constexpr int kShakeEndTop = 98;
 
+// How long each move of a shake stands on the screen. A window system moves a window in far
+// less; held this long, every move can be seen, and a shake of 125 to 250 moves lasts about
+// 0.28 to 0.55 s.
+inline constexpr std::chrono::microseconds kShakeMoveTime{2200};
+static_assert(125 * kShakeMoveTime >= std::chrono::milliseconds(250) &&
+              250 * kShakeMoveTime <= std::chrono::milliseconds(600));
+
 // One whole shake (one tick of the shake timer): 125 to 250 jumps to points with both
-// coordinates in 95..105, then the rest position 103/98. Input and menus are locked meanwhile.
+// coordinates in 95..105, each held on the screen for its time, then the rest position 103/98.
+// Input and menus are locked meanwhile.
 // The size is left alone. Switching the shake timer off is the caller's.
 void ShakeWindow(WindowHost& window, CuePlayer& cues, Random& random);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ui/Platform.h"
+#include "ui/QtTranslations.h"
 #include "ui/SoundCues.h"
 #include "ui/Unit1.h"
 
@@ -13,6 +14,7 @@ namespace besedka {
 int RunWindows(int argc, char** argv) {
   PreferX11Platform();
   QApplication application(argc, argv);
+  InstallRussianQtTexts(application);
 
   // The main window first: its six sound cues open, then creating it loads the phrase store. A
   // cue that cannot be opened stops the start-up. Closing the window ends the program.

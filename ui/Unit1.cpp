@@ -22,12 +22,15 @@
 #include "phrasebase/PhraseFiles.h"
 #include "ui/Colors.h"
 #include "ui/Cp1251Validator.h"
+#include "ui/DisabledWindow.h"
+#include "ui/EnterKeyTrigger.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 #include "ui/Form1Geometry.h"
 #include "ui/Panel.h"
 #include "ui/PlainSeparatorStyle.h"
 #include "ui/QtText.h"
+#include "ui/SharedAccessKeys.h"
 #include "ui/SilentCuePlayer.h"
 
 namespace besedka {
@@ -94,6 +97,8 @@ TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* pare
   BuildPhraseStoreWindow();
   BuildPreferences();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // While the About or Editor window is open: no closing from the title bar, readable texts.
+  new DisabledWindow(this, {MainMenu1, panels_[0], panels_[1], panels_[2]});
   FormCreate();
 }
 
@@ -292,6 +297,12 @@ void TForm1::BuildMenu() {
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
   connect(N15, &QAction::triggered, this, &TForm1::N15Click);
   connect(N36, &QAction::triggered, this, &TForm1::N36Click);
+  // Enter in the input line sends as Insert does.
+  new EnterKeyTrigger(Edit1, N3);
+
+  // "Цвет &реплик" and "&Режим" share their key under "&Настройки".
+  auto* access_keys = new SharedAccessKeys(this);
+  for (QMenu* menu : {N1, N5, N7, N10, N37, N11}) access_keys->Watch(menu);
 }
 
 void TForm1::BuildTimers() {
@@ -306,7 +317,9 @@ void TForm1::BuildTimers() {
       {&Timer1, "Timer1", 1, true, &TForm1::Timer1Timer},
       {&Timer2, "Timer2", 1000, true, &TForm1::Timer2Timer},
       {&Timer3, "Timer3", 1, true, &TForm1::Timer3Timer},
-      {&Timer4, "Timer4", 1, false, &TForm1::Timer4Timer},
+      // The 80 ticks of the closing animation take about 1.3 s, long enough to be seen; at 1 ms
+      // they would be over in a tenth of a second.
+      {&Timer4, "Timer4", 16, false, &TForm1::Timer4Timer},
       {&Timer5, "Timer5", 1, true, &TForm1::Timer5Timer},
       {&Timer6, "Timer6", 3000, false, &TForm1::Timer6Timer},
       {&Timer7, "Timer7", 1, true, &TForm1::Timer7Timer},

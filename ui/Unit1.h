@@ -31,6 +31,7 @@
 #include "ui/Form1Geometry.h"
 #include "ui/PhraseStoreWindow.h"
 #include "ui/Pickers.h"
+#include "ui/ShakePacer.h"
 #include "ui/TickPacer.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -128,6 +129,7 @@ class TForm1 : public QMainWindow,
   void SetTop(int top) override;
   void SetWidth(int width) override;
   void SetHeight(int height) override;
+  void HoldShakeMove(int move) override;
   void SetInputReadOnly(bool read_only) override;
   void SetTopMenusEnabled(bool enabled) override;
   void RunExitCommand() override;
@@ -328,7 +330,7 @@ class TForm1 : public QMainWindow,
   QTimer* Timer1 = nullptr;  // state poller
   QTimer* Timer2 = nullptr;  // idle remarks
   QTimer* Timer3 = nullptr;  // loading step
-  QTimer* Timer4 = nullptr;  // closing animation
+  QTimer* Timer4 = nullptr;  // closing animation, 16 ms a tick so that it can be seen
   QTimer* Timer5 = nullptr;  // input guard
   QTimer* Timer6 = nullptr;  // exchange tick of the self-talk mode
   QTimer* Timer7 = nullptr;  // window shake
@@ -348,6 +350,7 @@ class TForm1 : public QMainWindow,
   SelfTalk self_talk_{ExchangePaths(folder_, ExchangeEnvironment::FromProcess())};
   FailureStreak exchange_streak_;
   ClosingAnimation closing_;
+  ShakePacer shake_pacer_;
   // A missing "Base\Pause.Dat" opens one box until a remark is shown again.
   FailureStreak pause_streak_;
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 
@@ -43,6 +44,9 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Timer7Timer() {
+  // A shown window shakes once it is on the screen, framed by the window manager if there is
+  // one: the start-up shake, placed before, would leave the frame elsewhere than every later one.
+  if (isVisible() && !(windowHandle() && windowHandle()->isExposed())) return;
   ShakeWindow(*this, *cues_, *random_);
   Timer7->stop();
 }
@@ -73,6 +77,7 @@ void TForm1::SetLeft(int left) { move(left, pos().y()); }
 void TForm1::SetTop(int top) { move(pos().x(), top); }
 void TForm1::SetWidth(int width) { SetOuterSize(*this, width, Height()); }
 void TForm1::SetHeight(int height) { SetOuterSize(*this, Width(), height); }
+void TForm1::HoldShakeMove(int move) { shake_pacer_.Hold(move); }
 
 void TForm1::SetInputReadOnly(bool read_only) {
   // A line edit picks its own cursor with its read-only state; the cursors are the turn's.

@@ -76,7 +76,14 @@ void TForm1::StartPoller() {
 
 void TForm1::DisableMainWindow() { setEnabled(false); }
 
-void TForm1::EnableMainWindow() { setEnabled(true); }
+void TForm1::EnableMainWindow() {
+  setEnabled(true);
+  // The About or Editor window hides right after this; then the keyboard comes back here, also
+  // where no window manager gives it.
+  QTimer::singleShot(0, this, [this] {
+    if (isEnabled() && isVisible()) activateWindow();
+  });
+}
 
 void TForm1::ClearRestoreMark() { N13->setChecked(false); }
 

@@ -16,6 +16,7 @@ cleanup() {
   local pid
   for pid in "${running_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  [[ -n "${KEEP_SCRATCH:-}" ]] && cp -r "$scratch" "$KEEP_SCRATCH"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -114,4 +115,64 @@ start_on_fresh_work_folder() {
   make_work_folder "$work"
   start_program "$work" "$scratch/program.log"
   await_main_window "$app_pid"
+}
+
+# start_window_manager: Debian's openbox on the display, with its own default settings (none of
+# the user's), returning once it manages the screen.
+start_window_manager() {
+  mkdir -p "$scratch/openbox-config"
+  XDG_CONFIG_HOME="$scratch/openbox-config" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  running_pids+=("$!")
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
+# window_named PID PATTERN: waits up to 10 s for the process's shown window whose title matches
+# the glob PATTERN and prints its id; fails when none comes.
+window_named() {
+  local pid=$1 pattern=$2 id
+  for _ in $(seq 100); do
+    id=$(window_of "$pid" "$pattern" || true)
+    [[ -n "$id" ]] && {
+      echo "$id"
+      return 0
+    }
+    sleep 0.1
+  done
+  fail "no window '$pattern' appeared"
+}
+
+# position WINDOW: the window's top left corner on the screen, "x y".
+position() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
+}
+
+# frame_position WINDOW: the top left corner of the window manager's frame around the window on
+# the screen, "x y".
+frame_position() {
+  local x y extents left top
+  read -r x y <<<"$(position "$1")"
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+  IFS=', ' read -r left _ top _ <<<"${extents:-0, 0, 0, 0}"
+  echo "$((x - left)) $((y - top))"
+}
+
+# await_frame_at WINDOW X Y WHAT: waits up to 10 s until the window's frame stands at X Y and is
+# still there half a second later; fails naming WHAT and where the frame stands otherwise.
+await_frame_at() {
+  local window=$1 place="$2 $3" what=$4 now
+  for _ in $(seq 100); do
+    now=$(frame_position "$window")
+    if [[ "$now" == "$place" ]]; then
+      sleep 0.5
+      now=$(frame_position "$window")
+      [[ "$now" == "$place" ]] && return 0
+    fi
+    sleep 0.1
+  done
+  fail "$what left the frame at $now, not at $place"
 }

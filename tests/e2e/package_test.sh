@@ -37,9 +37,10 @@ expect_eq "package file name" "besedka_1.9.5.2.5_amd64.deb" "$(basename "$deb")"
 expect_eq "package name" "besedka" "$(dpkg-deb -f "$deb" Package)"
 expect_eq "package version" "1.9.5.2.5" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-# Read from the program by dpkg-shlibdeps, and the ones Qt loads without linking them.
+# Read from the program by dpkg-shlibdeps, and the ones Qt loads without linking them (the fonts,
+# the sound plugins, its Russian texts).
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libedit2 \
-  fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+  fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-translations-l10n; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "the package does not depend on $library: $depends"
 done

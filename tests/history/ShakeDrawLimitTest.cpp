@@ -33,6 +33,7 @@ class MoveLog : public WindowHost, public CuePlayer {
   }
   void SetWidth(int) override {}
   void SetHeight(int) override {}
+  void HoldShakeMove(int) override {}
   void SetInputReadOnly(bool) override {}
   void SetTopMenusEnabled(bool) override {}
   void RunExitCommand() override {}

@@ -31,6 +31,7 @@ class FakeWindow : public WindowHost, public CuePlayer {
   // Like a real window, never smaller than the platform's smallest size.
   void SetWidth(int v) override { width = std::max(v, min_width); }
   void SetHeight(int v) override { height = std::max(v, min_height); }
+  void HoldShakeMove(int move) override { log.push_back("hold " + std::to_string(move)); }
   void SetInputReadOnly(bool read_only) override {
     log.push_back(read_only ? "input read-only" : "input editable");
   }
@@ -95,6 +96,8 @@ TEST(ShakeWindow, RedrawsLowValuesAndMovesTopThenLeftInOrder) {
     values.insert(values.end(), {0, 93, x - 1, 93, y - 1});
     expected.push_back("top " + std::to_string(y));
     expected.push_back("left " + std::to_string(x));
+    // Each jump is held on the screen before the next one.
+    expected.push_back("hold " + std::to_string(i));
   }
   expected.insert(expected.end(), {"top 98", "left 103", "input editable", "menus enabled"});
   ListRandom random(window.log, values);

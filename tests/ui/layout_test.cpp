@@ -354,7 +354,7 @@ class LayoutTest : public QObject {
     QTest::newRow("Timer1 poller") << "Timer1" << 1 << true;
     QTest::newRow("Timer2 idle remarks") << "Timer2" << 1000 << true;
     QTest::newRow("Timer3 loading step") << "Timer3" << 1 << true;
-    QTest::newRow("Timer4 closing") << "Timer4" << 1 << false;
+    QTest::newRow("Timer4 closing") << "Timer4" << 16 << false;
     QTest::newRow("Timer5 guard") << "Timer5" << 1 << true;
     QTest::newRow("Timer6 exchange") << "Timer6" << 3000 << false;
     QTest::newRow("Timer7 shake") << "Timer7" << 1 << true;

@@ -37,6 +37,7 @@ using besedka::testing::SpeedButton2;
 using besedka::testing::SpeedButton3;
 using besedka::testing::StatusBar1;
 using besedka::testing::TabControl2;
+using besedka::testing::Timer7;
 using besedka::testing::TypeText;
 using besedka::testing::WindowFixture;
 
@@ -527,6 +528,7 @@ class PreferencesTest : public QObject {
     Preferences p;
     p.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.form));
+    QTRY_VERIFY(!Timer7(p.form)->isActive());  // the start-up shake is over
     p.form.move(40, 30);
     const QSize size = p.form.size();
     const QRect status = StatusBar1(p.form)->geometry();

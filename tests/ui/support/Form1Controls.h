@@ -57,9 +57,13 @@ inline QMenuBar* MainMenu1(const TForm1& form) { return Find<QMenuBar>(form, "Ma
 inline QMenu* Menu(const TForm1& form, const char* name) { return Find<QMenu>(form, name); }
 inline QMenu* N1(const TForm1& form) { return Menu(form, "N1"); }
 inline QMenu* N5(const TForm1& form) { return Menu(form, "N5"); }
+inline QMenu* N7(const TForm1& form) { return Menu(form, "N7"); }
+inline QMenu* N10(const TForm1& form) { return Menu(form, "N10"); }
 inline QMenu* N11(const TForm1& form) { return Menu(form, "N11"); }
+inline QMenu* N37(const TForm1& form) { return Menu(form, "N37"); }
 // A menu item or separator (never a submenu's action).
 QAction* Item(const TForm1& form, const char* name);
+inline QAction* N2(const TForm1& form) { return Item(form, "N2"); }
 inline QAction* N3(const TForm1& form) { return Item(form, "N3"); }
 inline QAction* N12(const TForm1& form) { return Item(form, "N12"); }
 inline QAction* N13(const TForm1& form) { return Item(form, "N13"); }
