@@ -22,7 +22,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/ChatState.h"
 #include "engine/Turn.h"
 #include "phrasebase/AtomicFile.h"
 #include "phrasebase/Learning.h"
@@ -84,19 +83,23 @@ void BM_KeySearchTurn(benchmark::State& state) {
   LetSettle(generated.path);
   PhraseStore store(generated.path);
   ClockRandom random;
-  ChatState chat;
-  chat.InputUpper = generated.search_phrase;
+  const std::string& phrase = generated.search_phrase;
+  int depth = 0;
+  int line = 0;
+  std::string reply;
   // Twice: the first search of a store just read walks it, the second builds the index.
   for (int warm = 0; warm < 2; ++warm) {
-    chat.ContextDepth = 0;
-    if (!LookUpPhrase(chat, store, random) || chat.ContextLine != generated.search_line) {
+    depth = 0;
+    if (LookUpPhrase(store, random, phrase, ChainPosition{depth, line}, reply) == Answered::kNone ||
+        line != generated.search_line) {
       state.SkipWithError("the planted record does not answer the search phrase");
       return;
     }
   }
   for (auto _ : state) {
-    chat.ContextDepth = 0;
-    benchmark::DoNotOptimize(LookUpPhrase(chat, store, random));
+    depth = 0;
+    benchmark::DoNotOptimize(
+        LookUpPhrase(store, random, phrase, ChainPosition{depth, line}, reply));
   }
   if (store.reads() != 1) state.SkipWithError("the unchanged store was read again");
 }
@@ -106,15 +109,16 @@ void BM_ContinuationTurn(benchmark::State& state) {
   LetSettle(generated.path);
   PhraseStore store(generated.path);
   ClockRandom random;
-  ChatState chat;
-  chat.InputUpper = generated.chain_phrase;
+  int depth = 0;
+  int line = 0;
+  std::string reply;
   auto turn = [&] {
-    chat.ContextDepth = 1;
-    chat.ContextLine = generated.chain_top;
-    return LookUpPhrase(chat, store, random);
+    depth = 1;
+    line = generated.chain_top;
+    return LookUpPhrase(store, random, generated.chain_phrase, ChainPosition{depth, line}, reply);
   };
   for (int warm = 0; warm < 2; ++warm) {
-    if (!turn() || chat.ContextLine != generated.chain_answer || chat.ContextDepth != 2) {
+    if (turn() == Answered::kNone || line != generated.chain_answer || depth != 2) {
       state.SkipWithError("the chain's last record does not answer the chain phrase");
       return;
     }
@@ -142,16 +146,19 @@ void BM_LearningTurn(benchmark::State& state) {
   PhraseStore store(path);
   const int before = store.Current().Count();
   const std::vector<std::string>& sentences = FortuneSentences();
-  ChatState chat;
+  std::string depth_prefix;
   std::size_t turn = 0;
   auto learn = [&] {
     const std::string phrase = sentences[turn % sentences.size()] + " " + std::to_string(turn);
-    chat.InputUpper = UpperCyrillic(phrase);
-    chat.PrevReplyUpper = generated.early_keys[turn % generated.early_keys.size()];
-    chat.DepthPrefix.clear();
+    const std::string input_upper = UpperCyrillic(phrase);
+    depth_prefix.clear();
     const std::string shown = ShownForm(phrase);
-    Learn(chat, store,
-          LearnInput{.key_candidate = shown, .shown_phrase = shown, .view_line_count = 3});
+    Learn(store, depth_prefix,
+          LearnInput{.key_candidate = shown,
+                     .shown_phrase = shown,
+                     .view_line_count = 3,
+                     .input_upper = input_upper,
+                     .prev_reply_upper = generated.early_keys[turn % generated.early_keys.size()]});
     ++turn;
   };
   // The first turns after start-up walk the store and then build the indexes they need; a
@@ -209,15 +216,17 @@ void BM_TurnAfterAnotherWriter(benchmark::State& state) {
   PhraseStore store(path);
   store.Current();
   ClockRandom random;
-  ChatState chat;
-  chat.InputUpper = generated.search_phrase;
+  int depth = 0;
+  int line = 0;
+  std::string reply;
   bool odd = false;
   for (auto _ : state) {
     state.PauseTiming();
     WriteFileAtomically(path, (odd = !odd) ? longer : shorter);
     state.ResumeTiming();
-    chat.ContextDepth = 0;
-    if (!LookUpPhrase(chat, store, random))
+    depth = 0;
+    if (LookUpPhrase(store, random, generated.search_phrase, ChainPosition{depth, line}, reply) ==
+        Answered::kNone)
       state.SkipWithError("the search phrase went unanswered");
   }
   if (store.reads() != static_cast<std::uint64_t>(state.iterations()) + 1) {

@@ -1,8 +1,10 @@
 #include "engine/Turn.h"
 
 #include <optional>
+#include <utility>
 
 #include "history/Transcript.h"
+#include "phrasebase/DiskPhraseBase.h"
 #include "phrasebase/Fallback.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
@@ -26,42 +28,50 @@ bool AnyRowFound(const std::vector<std::string>& rows, std::string_view text) {
   return false;
 }
 
-// Steps 14 to 19: the fixed order of checks that decides the reply. Leaves Reply set (or, for a
-// human topic without an answer, untouched) for the output.
-void DecideReply(ChatState& state, TurnHost& host, const TurnContext& context,
-                 const std::string& shown, const std::optional<std::string>& prev_user_line,
-                 const std::string& key_candidate) {
-  const WorkFolder& folder = context.folder;
-  Random& random = context.random;
-
+// The fixed order of checks that decides the reply. Leaves Reply set (or, for a human topic
+// without an answer, untouched) for the output.
+TurnOutcome DecideReply(ChatState& state, TurnHost& host, PhraseBase& base, Random& random,
+                        const std::string& shown, const std::optional<std::string>& prev_user_line,
+                        const std::string& key_candidate) {
+  const auto draw_from = [&](std::string_view file_name) {
+    return DrawRow(base.Replies(file_name).list(), random);
+  };
   if (prev_user_line && shown == *prev_user_line) {
-    state.Reply = DrawReplyRow(folder, files::kRepeatReplies, random);
-    return;
+    state.Reply = draw_from(files::kRepeatReplies);
+    return TurnOutcome::kRepetition;
   }
   // The built-in list, whatever the exchange buffer of the self-talk mode holds.
   if (AnyRowFound(RudeWords(), state.InputUpper)) {
-    state.Reply = DrawReplyRow(folder, files::kRudeReplies, random);
-    return;
+    state.Reply = draw_from(files::kRudeReplies);
+    return TurnOutcome::kRudeWord;
   }
   const bool human_topic = AnyRowFound(HumanTopicWords(), state.InputUpper);
 
   const int gate = random.RandomBelow(6);
   const bool long_input_tested = gate == 0 || gate == 2 || gate == 3 || gate == 4;
   if (long_input_tested && shown.size() >= kLongPhrase) {
-    state.Reply = DrawReplyRow(folder, files::kLongReplies, random);
-    return;
+    state.Reply = draw_from(files::kLongReplies);
+    return TurnOutcome::kLongInput;
   }
 
-  if (LookUpPhrase(state, context.store, random)) return;
+  const Answered answered = LookUpPhrase(
+      base.Store(), random, state.InputUpper,
+      ChainPosition{.depth = state.ContextDepth, .line = state.ContextLine}, state.Reply);
+  if (answered == Answered::kByKey) return TurnOutcome::kKeySearch;
+  if (answered == Answered::kDownTheChain) return TurnOutcome::kContinuation;
   // The bot repeats its last utterance: nothing is learned and no stock reply is drawn.
-  if (human_topic) return;
+  if (human_topic) return TurnOutcome::kHumanTopic;
 
-  if (FallBack(state, folder, random, shown) == FallbackOutcome::kHandOverToLearning) {
-    Learn(state, context.store,
+  if (FallBack(base, random, shown, state.PrevReply, state.Reply) ==
+      FallbackOutcome::kHandOverToLearning) {
+    Learn(base.Store(), state.DepthPrefix,
           LearnInput{.key_candidate = key_candidate,
                      .shown_phrase = shown,
-                     .view_line_count = host.ViewLineCount()});
+                     .view_line_count = host.ViewLineCount(),
+                     .input_upper = state.InputUpper,
+                     .prev_reply_upper = state.PrevReplyUpper});
   }
+  return TurnOutcome::kFallback;
 }
 
 bool IsFarewell(std::string_view input_upper) {
@@ -97,18 +107,23 @@ bool HoldsReservedCharacter(std::string_view text) {
   return text.find_first_of(kReservedCharacters) != std::string_view::npos;
 }
 
-void RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
+TurnOutcome RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
+  DiskPhraseBase base(context.folder, context.store);
+  return RunTurn(state, host, base, context.random);
+}
+
+TurnOutcome RunTurn(ChatState& state, TurnHost& host, PhraseBase& base, Random& random) {
   const Mode mode = host.CurrentMode();
   const std::string phrase = mode == Mode::kCpuUser ? host.InputLine() : host.ExchangeText();
   // Only an empty exchange text can get here empty; there is nothing to answer.
-  if (phrase.empty()) return;
+  if (phrase.empty()) return TurnOutcome::kNoPhrase;
   // These characters structure the phrase store; such a phrase must never reach it.
   if (HoldsReservedCharacter(phrase)) {
     host.RefuseReservedInput();
-    return;
+    return TurnOutcome::kRefused;
   }
 
-  context.random.Reseed();
+  random.Reseed();
   // Read before the turn adds to the view; with fewer than two lines there is no previous phrase.
   const int view_lines = host.ViewLineCount();
   std::optional<std::string> prev_user_line;
@@ -121,14 +136,15 @@ void RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
 
   host.PlayCue(Cue::kUserLine);
   host.AppendToView(shown, host.UserLook());
-  host.AppendToTranscript(std::string(Transcript::kUserLabel) + shown);
+  host.AppendToTranscript(Transcript::UserEntry(shown));
   const std::string key_candidate = shown;
 
-  DecideReply(state, host, context, shown, prev_user_line, key_candidate);
+  const TurnOutcome outcome =
+      DecideReply(state, host, base, random, shown, prev_user_line, key_candidate);
 
   host.PlayCue(Cue::kReply);
   host.AppendToView(state.Reply, host.ReplyLook());
-  host.AppendToTranscript(std::string(Transcript::kCpuLabel) + state.Reply);
+  host.AppendToTranscript(Transcript::CpuEntry(state.Reply));
   host.SetCursors(Cursor::kNo);
   // A reply that could not be published leaves the turn unfinished: nothing below happens.
   if (mode == Mode::kCpuCpu) host.PublishReply(state.Reply);
@@ -137,6 +153,7 @@ void RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
   host.ClearInput();
   state.PauseTicks = 0;
   if (IsFarewell(state.InputUpper)) host.StartFarewellClose();
+  return outcome;
 }
 
 }  // namespace besedka

@@ -1,5 +1,6 @@
-// What a turn needs of the window it runs in. The windows, the terminal chat, the training tool
-// and the tests each implement it. Text is code page 1251.
+// What a turn needs of the front end it runs in. The windows, the terminal chat, the training
+// tool (a host that keeps only the view's last two lines) and the tests each implement it. Text
+// is code page 1251.
 #pragma once
 
 #include <string>

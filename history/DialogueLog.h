@@ -17,7 +17,7 @@ namespace besedka {
 std::vector<std::string> LogRecordLines(const Transcript& transcript, const Clock& clock,
                                         int learned_count);
 
-// Steps 1-4 of the exit: read the log, count the store, append the record, save. Throws
+// The exit's record: reads the log, counts the store, appends the record and saves. Throws
 // FileError; a failed read leaves the log as it was. Closing the window is the caller's.
 void AppendLogRecord(const WorkFolder& folder, PhraseStore& store, const Transcript& transcript,
                      const Clock& clock);

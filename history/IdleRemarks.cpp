@@ -24,15 +24,16 @@ int DrawIdleThreshold(Random& random) {
   return kMostTicks;
 }
 
-bool IdleTick(ChatState& state, IdleRemarkHost& host, const WorkFolder& folder, Random& random) {
+std::optional<std::string> IdleRemark(int& pause_ticks, IdleRemarkHost& host,
+                                      const WorkFolder& folder, Random& random) {
   const int threshold = DrawIdleThreshold(random);
-  ++state.PauseTicks;
-  if (state.PauseTicks < threshold) return false;
-  state.Reply = DrawReplyRow(folder, files::kPauseRemarks, random);
-  host.AppendRemarkLine(state.Reply);
+  ++pause_ticks;
+  if (pause_ticks < threshold) return std::nullopt;
+  std::string remark = DrawReplyRow(folder, files::kPauseRemarks, random);
+  host.AppendRemarkLine(remark);
   host.PlayCue(Cue::kReply);
-  state.PauseTicks = 0;
-  return true;
+  pause_ticks = 0;
+  return remark;
 }
 
 }  // namespace besedka

@@ -2,9 +2,9 @@
 // itself. Remarks reach the dialogue view only, never the transcript or the log.
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "engine/ChatState.h"
 #include "history/Cue.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
@@ -24,9 +24,10 @@ class IdleRemarkHost {
 // The threshold a tick compares PauseTicks with: from 60 to 90, each draw after a reseed.
 int DrawIdleThreshold(Random& random);
 
-// One tick (once a second). Returns true when a remark was shown; it then is the current Reply
-// and PauseTicks is 0 again. Throws FileError when "Base\Pause.Dat" cannot be read; PauseTicks
-// then keeps its count, so the following ticks try again.
-bool IdleTick(ChatState& state, IdleRemarkHost& host, const WorkFolder& folder, Random& random);
+// One tick (once a second) of the count of silent ticks `pause_ticks`. Returns the remark when
+// one was shown; the count is 0 again then. Throws FileError when "Base\Pause.Dat" cannot be
+// read; the count then keeps its value, so the following ticks try again.
+std::optional<std::string> IdleRemark(int& pause_ticks, IdleRemarkHost& host,
+                                      const WorkFolder& folder, Random& random);
 
 }  // namespace besedka

@@ -38,7 +38,7 @@ class SelfTalk {
   void SetWritePath(std::string text) { write_path_ = std::move(text); }
   const std::string& write_path() const { return write_path_; }
 
-  // Step 1 of an exchange tick: the read file's whole text becomes the buffer. Throws
+  // An exchange tick begins here: the read file's whole text becomes the buffer. Throws
   // FileError::CannotOpen, and the buffer keeps what it held; a file of more than
   // kLargestExchangeFile bytes is no reply and is not read.
   void Receive();

@@ -4,12 +4,18 @@
 
 namespace besedka {
 
-void Transcript::AppendUser(std::string_view shown_phrase) {
-  lines_.Append(std::string(kUserLabel) + std::string(shown_phrase));
+std::string Transcript::UserEntry(std::string_view shown_phrase) {
+  return std::string(kUserLabel) + std::string(shown_phrase);
 }
 
-void Transcript::AppendCpu(std::string_view reply) {
-  lines_.Append(std::string(kCpuLabel) + std::string(reply));
+std::string Transcript::CpuEntry(std::string_view reply) {
+  return std::string(kCpuLabel) + std::string(reply);
 }
+
+void Transcript::AppendUser(std::string_view shown_phrase) {
+  lines_.Append(UserEntry(shown_phrase));
+}
+
+void Transcript::AppendCpu(std::string_view reply) { lines_.Append(CpuEntry(reply)); }
 
 }  // namespace besedka

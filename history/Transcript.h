@@ -11,8 +11,9 @@ namespace besedka {
 
 class Transcript {
  public:
-  static constexpr std::string_view kUserLabel = "USER:     ";
-  static constexpr std::string_view kCpuLabel = "CPU:     ";
+  // The entry of the user's phrase as the view showed it, and of the bot's reply.
+  static std::string UserEntry(std::string_view shown_phrase);
+  static std::string CpuEntry(std::string_view reply);
 
   // A text with line breaks becomes several lines, as in the dialogue view.
   void AppendUser(std::string_view shown_phrase);
@@ -25,6 +26,9 @@ class Transcript {
   const PhraseList& lines() const { return lines_; }
 
  private:
+  static constexpr std::string_view kUserLabel = "USER:     ";
+  static constexpr std::string_view kCpuLabel = "CPU:     ";
+
   PhraseList lines_;
 };
 

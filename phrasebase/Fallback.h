@@ -4,17 +4,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "engine/ChatState.h"
-#include "phrasebase/WorkFolder.h"
+#include "phrasebase/PhraseBase.h"
 #include "text/Random.h"
 
 namespace besedka {
 
 enum class FallbackOutcome { kHandOverToLearning, kEnd };
 
-// Always sets Reply. Throws FileError when a fallback file cannot be read or written.
-FallbackOutcome FallBack(ChatState& state, const WorkFolder& folder, Random& random,
-                         const std::string& shown_phrase);
+// Always sets `reply`, before a fallback file is written. `prev_reply` is the reply the previous
+// turn showed (empty before the first). Throws FileError when a fallback file cannot be read or
+// written.
+FallbackOutcome FallBack(PhraseBase& base, Random& random, const std::string& shown_phrase,
+                         std::string_view prev_reply, std::string& reply);
 
 }  // namespace besedka

@@ -6,33 +6,33 @@
 
 namespace besedka {
 
-void Learn(ChatState& state, PhraseStore& store, const LearnInput& input) {
+void Learn(StoreAccess& store, std::string& depth_prefix, const LearnInput& input) {
   const std::string new_key = UpperCyrillic(input.key_candidate);
-  store.Current();
+  store.Refresh();
   // The phrase as received already stands as a whole key (prefix included), answered or not.
-  if (store.FirstWithWholeKey(state.InputUpper) >= 0) return;
+  if (store.FirstWithWholeKey(input.input_upper) >= 0) return;
 
   // A dialogue's first phrase starts a new chain; every later one goes one level deeper.
   if (input.view_line_count <= 2) {
-    state.DepthPrefix.clear();
+    depth_prefix.clear();
   } else {
-    state.DepthPrefix += '_';
+    depth_prefix += '_';
   }
 
-  store.Append(state.DepthPrefix + new_key + "^");
+  store.Append(depth_prefix + new_key + "^");
   store.SaveChanges();
 
-  if (state.PrevReplyUpper.empty()) return;
+  if (input.prev_reply_upper.empty()) return;
 
   // Read again: unless another copy saved meanwhile, this is the file just written.
-  const PhraseList& list = store.Current();
+  store.Refresh();
   // The first record whose key, without its prefix, is the previous reply.
-  const int index = store.FirstWithKey(state.PrevReplyUpper);
+  const int index = store.FirstWithKey(input.prev_reply_upper);
   if (index < 0) return;
   // The record that gains an answer moves to the end of the file.
-  const std::string line = list.Get(index);
+  const std::string line = store.Line(index);
   store.Remove(index);
-  store.Append(line + input.shown_phrase + ";");
+  store.Append(line + std::string(input.shown_phrase) + ";");
   store.SaveChanges();
 }
 

@@ -4,18 +4,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "engine/ChatState.h"
-#include "phrasebase/PhraseStore.h"
+#include "phrasebase/StoreAccess.h"
 
 namespace besedka {
 
 struct LearnInput {
-  std::string key_candidate;  // the phrase as the view showed it, right after the echo
-  std::string shown_phrase;   // the text of an attached answer
-  int view_line_count = 0;    // the view's lines now: this turn's echo included, its reply not
+  std::string_view key_candidate;  // the phrase as the view showed it, right after the echo
+  std::string_view shown_phrase;   // the text of an attached answer
+  int view_line_count = 0;         // the view's lines now: this turn's echo included, its reply not
+  std::string_view input_upper;    // the phrase as received, upper-cased
+  std::string_view prev_reply_upper;  // the previous turn's reply, upper-cased
 };
 
-void Learn(ChatState& state, PhraseStore& store, const LearnInput& input);
+// `depth_prefix` is the run of "_" that newly learned keys get; a new dialogue empties it and
+// each later key lengthens it. Throws FileError when the store cannot be read or written; what
+// was saved before stays saved.
+void Learn(StoreAccess& store, std::string& depth_prefix, const LearnInput& input);
 
 }  // namespace besedka

@@ -1,9 +1,8 @@
 #include "phrasebase/Lookup.h"
 
-#include <string>
+#include <optional>
 
 #include "phrasebase/Record.h"
-#include "text/ContainsFragment.h"
 
 namespace besedka {
 
@@ -15,43 +14,45 @@ std::string ChooseAnswer(const Record& record, Random& random) {
   return std::string(record.Answer(number));
 }
 
+Answered Answer(StoreAccess& store, Random& random, Answered answered, int line,
+                ChainPosition chain, std::string& reply) {
+  const std::optional<Record> record = ParseRecord(store.Line(line));
+  reply = ChooseAnswer(*record, random);
+  chain.depth += 1;
+  chain.line = line;
+  return answered;
+}
+
 // The top-level keys in file order. The key compared is the whole text before "^", prefix
 // included, so a record of depth 1 or more never occurs in a typed phrase. The store's index
 // answers as that walk would, without visiting the records that cannot occur in the phrase.
-bool SearchKeys(ChatState& state, PhraseStore& store, Random& random) {
-  const PhraseList& list = store.Current();
-  const int index = store.FirstAnsweringKeyIn(state.InputUpper);
-  if (index < 0) return false;
-  const std::optional<Record> record = ParseRecord(list.Get(index));
-  state.Reply = ChooseAnswer(*record, random);
-  state.ContextDepth += 1;
-  state.ContextLine = index;
-  return true;
+Answered SearchKeys(StoreAccess& store, Random& random, std::string_view input_upper,
+                    ChainPosition chain, std::string& reply) {
+  store.Refresh();
+  const int index = store.FirstAnsweringKeyIn(input_upper);
+  if (index < 0) return Answered::kNone;
+  return Answer(store, random, Answered::kByKey, index, chain, reply);
 }
 
 // Follows the chain from the record answered last: among the records after it, up to the next
-// line that does not begin with "_", only those exactly ContextDepth deep may answer. The store
-// is validated against the file once for the whole walk: within one turn nothing else runs.
-bool Continue(ChatState& state, PhraseStore& store, Random& random) {
-  const PhraseList& list = store.Current();
-  const PhraseStore::ChainStep step =
-      store.FollowChain(state.ContextLine, state.ContextDepth, state.InputUpper);
-  state.ContextLine = step.line;
-  if (step.found) {
-    const std::optional<Record> record = ParseRecord(list.Get(step.line));
-    state.Reply = ChooseAnswer(*record, random);
-    state.ContextDepth += 1;
-    return true;
-  }
-  state.ContextDepth = 0;
-  return SearchKeys(state, store, random);
+// line that does not begin with "_", only those exactly as deep as the chain may answer. The
+// store is brought up to date once for the whole walk: within one turn nothing else runs.
+Answered Continue(StoreAccess& store, Random& random, std::string_view input_upper,
+                  ChainPosition chain, std::string& reply) {
+  store.Refresh();
+  const StoreAccess::ChainStep step = store.FollowChain(chain.line, chain.depth, input_upper);
+  chain.line = step.line;
+  if (step.found) return Answer(store, random, Answered::kDownTheChain, step.line, chain, reply);
+  chain.depth = 0;
+  return SearchKeys(store, random, input_upper, chain, reply);
 }
 
 }  // namespace
 
-bool LookUpPhrase(ChatState& state, PhraseStore& store, Random& random) {
-  if (state.ContextDepth > 0) return Continue(state, store, random);
-  return SearchKeys(state, store, random);
+Answered LookUpPhrase(StoreAccess& store, Random& random, std::string_view input_upper,
+                      ChainPosition chain, std::string& reply) {
+  if (chain.depth > 0) return Continue(store, random, input_upper, chain, reply);
+  return SearchKeys(store, random, input_upper, chain, reply);
 }
 
 }  // namespace besedka

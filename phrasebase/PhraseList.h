@@ -1,6 +1,7 @@
 // An ordered list of code page 1251 entries loaded whole from one file and written back whole:
-// the form of every phrase file, the log, the transcript and the work lists. Nothing is cached:
-// a caller loads the list right before it uses it.
+// the form of every phrase file, the log, the transcript and the work lists. A list knows nothing
+// of its file once loaded: a file that others write is loaded right before each use, or checked
+// against the disk as PhraseStore does.
 #pragma once
 
 #include <filesystem>

@@ -15,15 +15,14 @@
 #include <string_view>
 
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/StoreAccess.h"
 #include "phrasebase/StoreIndex.h"
 #include "phrasebase/WholeFile.h"
 
 namespace besedka {
 
-class PhraseStore {
+class PhraseStore final : public StoreAccess {
  public:
-  using ChainStep = StoreIndex::ChainStep;
-
   explicit PhraseStore(std::filesystem::path file);
 
   const std::filesystem::path& path() const { return path_; }
@@ -31,6 +30,8 @@ class PhraseStore {
   // The store as it is on disk now; throws FileError::CannotOpen (and forgets what it held).
   // On a file that did not change this costs one stat call.
   const PhraseList& Current();
+  void Refresh() override { Current(); }
+  const std::string& Line(int index) const override { return list_.Get(index); }
   // Writes the list whole (atomically) and holds it as the current content. Throws
   // FileError::CannotCreate, after which nothing is held and the next Current() reads the file.
   void Save(const PhraseList& list);
@@ -39,17 +40,17 @@ class PhraseStore {
   // Searches over what the last Current() returned, answered as a walk in file order would
   // (see StoreIndex): the first answering top-level key in a phrase, the first record with a
   // whole key or a prefix-less key (-1: none), and one step of the dialogue continuation.
-  int FirstAnsweringKeyIn(std::string_view text);
-  int FirstWithWholeKey(std::string_view whole_key);
-  int FirstWithKey(std::string_view key);
-  ChainStep FollowChain(int context_line, int depth, std::string_view text);
+  int FirstAnsweringKeyIn(std::string_view text) override;
+  int FirstWithWholeKey(std::string_view whole_key) override;
+  int FirstWithKey(std::string_view key) override;
+  ChainStep FollowChain(int context_line, int depth, std::string_view text) override;
 
   // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
   // SaveChanges() writes them. Throws std::logic_error when nothing is held.
-  void Append(std::string_view text);
-  void Remove(int index);
+  void Append(std::string_view text) override;
+  void Remove(int index) override;
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.
-  void SaveChanges();
+  void SaveChanges() override;
 
   // How many times the file was read whole, for tests and benchmarks of what a use costs.
   std::uint64_t reads() const { return reads_; }

@@ -172,6 +172,47 @@ void StoreIndex::KeyTable::ShiftAbove(std::int32_t index) {
   }
 }
 
+// ---- SameKey ------------------------------------------------------------------------------------
+
+void StoreIndex::SameKey::Clear() {
+  next_.clear();
+  last_.clear();
+}
+
+void StoreIndex::SameKey::Reach(int index) {
+  const auto size = static_cast<std::size_t>(index) + 1;
+  if (next_.size() < size) {
+    next_.resize(size, -1);
+    last_.resize(size, -1);
+  }
+}
+
+void StoreIndex::SameKey::Start(int index) {
+  Reach(index);
+  next_[static_cast<std::size_t>(index)] = -1;
+  last_[static_cast<std::size_t>(index)] = index;
+}
+
+void StoreIndex::SameKey::Add(int first, int index) {
+  Reach(index);
+  std::int32_t& last = last_[static_cast<std::size_t>(first)];
+  next_[static_cast<std::size_t>(last)] = index;
+  next_[static_cast<std::size_t>(index)] = -1;
+  last = index;
+}
+
+int StoreIndex::SameKey::NextLive(const Lines& lines, int index) const {
+  int at = next_[static_cast<std::size_t>(index)];
+  while (at >= 0 && lines[static_cast<std::size_t>(at)].empty()) {
+    at = next_[static_cast<std::size_t>(at)];
+  }
+  return at;
+}
+
+void StoreIndex::SameKey::HandOver(int first, int next) {
+  if (next >= 0) last_[static_cast<std::size_t>(next)] = last_[static_cast<std::size_t>(first)];
+}
+
 // ---- Building and keeping up to date -----------------------------------------------------------
 
 void StoreIndex::Reset() {
@@ -187,6 +228,8 @@ void StoreIndex::Reset() {
   chains_built_ = false;
   chain_ends_.clear();
   by_depth_.clear();
+  whole_links_.Clear();
+  key_links_.Clear();
 }
 
 void StoreIndex::NoteAnsweringLength(std::string_view whole_key) {
@@ -208,8 +251,10 @@ void StoreIndex::AddWhole(const Lines& lines, int index) {
       whole_.Find(hash, [&](int first) { return WholeKeyAt(lines, first) == record->full_key; });
   if (slot == nullptr) {
     slot = whole_.Insert(hash, index, answering ? index : -1);
-  } else if (answering && slot->first_answering < 0) {
-    slot->first_answering = index;
+    if (in_place_) whole_links_.Start(index);
+  } else {
+    if (answering && slot->first_answering < 0) slot->first_answering = index;
+    if (in_place_) whole_links_.Add(slot->first, index);
   }
   ++slot->records;
   if (answering) {
@@ -224,7 +269,12 @@ void StoreIndex::AddKey(const Lines& lines, int index) {
   const std::uint64_t hash = HashOf(record->key);
   KeyTable::Slot* slot =
       keys_.Find(hash, [&](int first) { return KeyAt(lines, first) == record->key; });
-  if (slot == nullptr) slot = keys_.Insert(hash, index, -1);
+  if (slot == nullptr) {
+    slot = keys_.Insert(hash, index, -1);
+    if (in_place_) key_links_.Start(index);
+  } else if (in_place_) {
+    key_links_.Add(slot->first, index);
+  }
   ++slot->records;
 }
 
@@ -245,6 +295,7 @@ void StoreIndex::AddChain(const Lines& lines, int index) {
 
 void StoreIndex::BuildWhole(const Lines& lines) {
   whole_.Clear();
+  whole_links_.Clear();
   lengths_.clear();
   end_pairs_.assign(65536 / 64, 0);
   last_bytes_.assign(256, 0);
@@ -255,6 +306,7 @@ void StoreIndex::BuildWhole(const Lines& lines) {
 
 void StoreIndex::BuildKeys(const Lines& lines) {
   keys_.Clear();
+  key_links_.Clear();
   for (int index = 1; index < static_cast<int>(lines.size()); ++index) AddKey(lines, index);
   keys_built_ = true;
 }
@@ -275,7 +327,7 @@ void StoreIndex::Appended(const Lines& lines, int first_new) {
 }
 
 void StoreIndex::Removed(const Lines& lines, int index, std::string_view removed) {
-  if (index < 1) {
+  if (index < 1 || in_place_) {
     // The header moved: every line is another record now.
     Reset();
     return;
@@ -337,6 +389,68 @@ void StoreIndex::Removed(const Lines& lines, int index, std::string_view removed
                                  [](const ChainEntry& e, int i) { return e.index < i; });
       if (at != entries.end() && at->index == index) at = entries.erase(at);
       for (; at != entries.end(); ++at) --at->index;
+    }
+  }
+}
+
+void StoreIndex::Blanked(const Lines& lines, int index, std::string_view removed) {
+  if (index < 1) {
+    Reset();
+    return;
+  }
+  if (chains_built_ && !removed.empty()) {
+    const auto drop = [index](auto& entries, const auto& index_of) {
+      const auto at =
+          std::lower_bound(entries.begin(), entries.end(), index,
+                           [&index_of](const auto& entry, int i) { return index_of(entry) < i; });
+      if (at != entries.end() && index_of(*at) == index) entries.erase(at);
+    };
+    if (removed.front() != '_') {
+      drop(chain_ends_, [](std::int32_t end) { return end; });
+    } else if (const std::optional<Record> record = ParseRecord(removed)) {
+      const auto entries = by_depth_.find(record->depth);
+      if (entries != by_depth_.end()) {
+        drop(entries->second, [](const ChainEntry& entry) { return entry.index; });
+      }
+    }
+  }
+  const std::optional<Record> record = ParseRecord(removed);
+  if (!record) return;
+  if (whole_built_) {
+    const std::string_view key = record->full_key;
+    KeyTable::Slot* slot = whole_.FindRemoved(
+        HashOf(key), index, [&](int first) { return WholeKeyAt(lines, first) == key; });
+    if (slot != nullptr) {
+      --slot->records;
+      if (record->HasAnswer()) --slot->answering;
+      if (slot->records == 0) {
+        *slot = KeyTable::Slot{slot->hash, KeyTable::kDead, -1, 0, 0};
+      } else {
+        if (slot->first == index) {
+          slot->first = whole_links_.NextLive(lines, index);
+          whole_links_.HandOver(index, slot->first);
+        }
+        if (slot->first_answering == index) {
+          int next = slot->answering == 0 ? -1 : whole_links_.NextLive(lines, index);
+          while (next >= 0 && !RecordAt(lines, next)->HasAnswer()) {
+            next = whole_links_.NextLive(lines, next);
+          }
+          slot->first_answering = next;
+        }
+      }
+    }
+  }
+  if (keys_built_) {
+    const std::string_view key = record->key;
+    KeyTable::Slot* slot = keys_.FindRemoved(HashOf(key), index,
+                                             [&](int first) { return KeyAt(lines, first) == key; });
+    if (slot != nullptr) {
+      if (--slot->records == 0) {
+        *slot = KeyTable::Slot{slot->hash, KeyTable::kDead, -1, 0, 0};
+      } else if (slot->first == index) {
+        slot->first = key_links_.NextLive(lines, index);
+        key_links_.HandOver(index, slot->first);
+      }
     }
   }
 }

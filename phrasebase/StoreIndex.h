@@ -5,7 +5,8 @@
 // answering records of the wanted depth up to the line that ends the chain. Each part is built
 // from the lines on its second use (the first walks the lines: a store that another copy of the
 // program rewrites before every turn is cheaper walked than indexed) and kept up to date by
-// Appended() and Removed(). Record indexes count from 1: line 0 is the store's header.
+// Appended() and Removed(), or Blanked() for lines that hold their places when taken out. Record
+// indexes count from 1: line 0 is the store's header.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,13 @@ class StoreIndex {
     int line = 0;
   };
 
+  // How a taken-out line leaves the lines: the later ones move up (Removed), or it stays in its
+  // place as an empty line, which no search reads (Blanked), so that no index moves.
+  enum class Removal { kShift, kInPlace };
+
+  explicit StoreIndex(Removal removal = Removal::kShift)
+      : in_place_(removal == Removal::kInPlace) {}
+
   // Forgets everything; the next query builds what it needs from its lines.
   void Reset();
 
@@ -44,8 +52,12 @@ class StoreIndex {
 
   // The lines from `first_new` to the end were appended.
   void Appended(const Lines& lines, int first_new);
-  // Line `index` (which held `removed`) was taken out; `lines` is the list without it.
+  // Line `index` (which held `removed`) was taken out; `lines` is the list without it. An index
+  // made for removals in place forgets everything instead.
   void Removed(const Lines& lines, int index, std::string_view removed);
+  // Line `index` (which held `removed`) was emptied in place and no other line moved; for an
+  // index made with Removal::kInPlace. The header's removal forgets everything.
+  void Blanked(const Lines& lines, int index, std::string_view removed);
 
   // A hash table from key hashes to the first records with that key; collisions are told apart
   // by comparing the key text of the record a slot names.
@@ -96,6 +108,26 @@ class StoreIndex {
   };
   static constexpr std::uint32_t kLongKey = (1u << 24) - 1;
 
+  // The records of each key in file order, kept by an index whose removals leave empty lines, so
+  // that the record after a removed first one is found without a walk: the next record with the
+  // key, and at a key's first record its last one. Blanked records stay linked and are passed over.
+  class SameKey {
+   public:
+    void Clear();
+    void Start(int index);
+    void Add(int first, int index);
+    // The first record after `index` with its key that is still there; -1 when none is.
+    int NextLive(const Lines& lines, int index) const;
+    // `next` is the key's first record now that `first` went.
+    void HandOver(int first, int next);
+
+   private:
+    void Reach(int index);
+
+    std::vector<std::int32_t> next_;
+    std::vector<std::int32_t> last_;
+  };
+
   // Whether a part is to be used (built now if need be) rather than the lines walked.
   static bool Indexed(bool built, int& uses);
   int WalkKeySearch(const Lines& lines, std::string_view text);
@@ -106,6 +138,10 @@ class StoreIndex {
   void AddKey(const Lines& lines, int index);
   void AddChain(const Lines& lines, int index);
   void NoteAnsweringLength(std::string_view whole_key);
+
+  bool in_place_ = false;
+  SameKey whole_links_;
+  SameKey key_links_;
 
   int whole_uses_ = 0;
   int keys_uses_ = 0;

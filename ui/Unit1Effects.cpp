@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/IdleTick.h"
 #include "ui/Colors.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"

@@ -1,3 +1,4 @@
+#include "engine/IdleTick.h"
 #include "engine/Turn.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,108 @@ TEST_F(TurnTest, RepetitionDrawsOnlyTheRepeatReplyAndLearnsNothing) {
   EXPECT_EQ("Ты повторяешься.", LastViewLine());
   EXPECT_EQ(std::vector<int>{1}, random_.requests);
   EXPECT_EQ(before, Snapshot());
+}
+
+// --- How the turn found its reply ------------------------------------------------------------
+
+struct OutcomeCase {
+  const char* name;
+  Lines store;        // the records after the header
+  Lines view_before;  // UTF-8
+  int context_depth;  // the open chain, from line 1
+  std::string typed;
+  std::vector<int> draws;
+  TurnOutcome outcome;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+class TurnOutcomes : public TurnTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(TurnOutcomes, SaysWhichCheckGaveTheReply) {
+  const auto& c = GetParam();
+  Lines store{"Phrases"};
+  store.insert(store.end(), c.store.begin(), c.store.end());
+  Write("Words.Dat", store);
+  for (const auto& line : c.view_before) host_.view.Append(Cp(line));
+  state_.ContextDepth = c.context_depth;
+  state_.ContextLine = 1;
+  for (int value : c.draws) random_.Queue({value});
+  host_.SetInput(c.typed);
+  EXPECT_EQ(c.outcome, RunTurn(state_, host_, TurnContext{folder_, store_, random_}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, TurnOutcomes,
+    ::testing::Values(OutcomeCase{.name = "Stock",
+                                  .store = {},
+                                  .view_before = {},
+                                  .context_depth = 0,
+                                  .typed = "ну",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kFallback},
+                      OutcomeCase{.name = "Repetition",
+                                  .store = {},
+                                  .view_before = {"Привет.", "Понятно."},
+                                  .context_depth = 0,
+                                  .typed = "привет",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kRepetition},
+                      OutcomeCase{.name = "Rude",
+                                  .store = {},
+                                  .view_before = {},
+                                  .context_depth = 0,
+                                  .typed = "ты лох",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kRudeWord},
+                      OutcomeCase{.name = "Long",
+                                  .store = {},
+                                  .view_before = {},
+                                  .context_depth = 0,
+                                  .typed = "ну " + std::string(110, 'a'),
+                                  .draws = {0},
+                                  .outcome = TurnOutcome::kLongInput},
+                      OutcomeCase{.name = "Key",
+                                  .store = {"ПРИВЕТ^Здравствуй.;"},
+                                  .view_before = {},
+                                  .context_depth = 0,
+                                  .typed = "привет",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kKeySearch},
+                      OutcomeCase{.name = "Chain",
+                                  .store = {"ПРИВЕТ^Здравствуй.;", "_КАК ДЕЛА^Хорошо.;"},
+                                  .view_before = {},
+                                  .context_depth = 1,
+                                  .typed = "как дела",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kContinuation},
+                      // The chain ends without an answer; the key search then answers.
+                      OutcomeCase{.name = "KeyAfterTheChain",
+                                  .store = {"ПРИВЕТ^Здравствуй.;", "_КАК ДЕЛА^Хорошо.;"},
+                                  .view_before = {},
+                                  .context_depth = 1,
+                                  .typed = "привет",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kKeySearch},
+                      OutcomeCase{.name = "HumanTopic",
+                                  .store = {},
+                                  .view_before = {},
+                                  .context_depth = 0,
+                                  .typed = "мама",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kHumanTopic},
+                      OutcomeCase{.name = "Refused",
+                                  .store = {},
+                                  .view_before = {},
+                                  .context_depth = 0,
+                                  .typed = "a^b",
+                                  .draws = {},
+                                  .outcome = TurnOutcome::kRefused}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TurnTest, EmptyExchangeTextIsNoPhrase) {
+  host_.mode = Mode::kCpuCpu;
+  EXPECT_EQ(TurnOutcome::kNoPhrase, RunTurn(state_, host_, TurnContext{folder_, store_, random_}));
 }
 
 // --- Rude words, the long-input gate and human topics --------------------------------------

@@ -1,7 +1,8 @@
 // The phrase store's record parsing and the lookup and learning walks over any store: a few
 // phrases in a row are looked up and, when the store has no answer, learned, and every step is
-// compared with a plain model of the rules written from the design, record by record. Nothing
-// may crash, hang or differ, and the store on disk must read back as the model's list.
+// compared with a plain model of the rules written from the design, record by record, and with
+// the store held for a training run. Nothing may crash, hang or differ, and the store on disk must
+// read back as the model's list.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "engine/ChatState.h"
 #include "engine/Turn.h"
+#include "phrasebase/HeldStore.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"
@@ -164,6 +166,21 @@ void ModelLearn(ChatState& s, std::vector<std::string>& list, const std::string&
 
 // ---- The run -----------------------------------------------------------------------------------
 
+bool LookUp(StoreAccess& store, ChatState& s, Random& random) {
+  return LookUpPhrase(store, random, s.InputUpper,
+                      ChainPosition{.depth = s.ContextDepth, .line = s.ContextLine},
+                      s.Reply) != Answered::kNone;
+}
+
+void LearnFrom(StoreAccess& store, ChatState& s, const std::string& shown, int view_lines) {
+  Learn(store, s.DepthPrefix,
+        LearnInput{.key_candidate = shown,
+                   .shown_phrase = shown,
+                   .view_line_count = view_lines,
+                   .input_upper = s.InputUpper,
+                   .prev_reply_upper = s.PrevReplyUpper});
+}
+
 bool SameState(const ChatState& a, const ChatState& b) {
   return a.Reply == b.Reply && a.ContextDepth == b.ContextDepth && a.ContextLine == b.ContextLine &&
          a.DepthPrefix == b.DepthPrefix;
@@ -204,6 +221,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PhraseStore store(path);
   Replay random(draws);
   Replay model_random(draws);
+  // The store held for a training run, over the same lines: its line numbers may differ from
+  // the file's once a line was taken out, everything else must not.
+  HeldStore held(model);
+  ChatState held_state = state;
+  Replay held_random(draws);
   const int steps = provider.ConsumeIntegralInRange(1, 4);
   for (int step = 0; step < steps; ++step) {
     const std::string phrase = Phrase(provider);
@@ -211,8 +233,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.InputUpper = expected.InputUpper = UpperCyrillic(phrase);
     const std::string shown = ShownForm(phrase);
 
-    const bool found = LookUpPhrase(state, store, random);
+    held_state.InputUpper = state.InputUpper;
+    const bool found = LookUp(store, state, random);
     Require(found == ModelLookUp(expected, model, model_random), "lookup finds as the model");
+    Require(found == LookUp(held, held_state, held_random), "the held store finds as the file");
+    Require(held_state.Reply == state.Reply && held_state.ContextDepth == state.ContextDepth,
+            "the held store answers as the file");
     Require(SameState(state, expected), "lookup leaves the state as the model");
     Require(found || state.ContextDepth == 0, "an unanswered phrase closes the chain");
     if (found) {
@@ -220,13 +246,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
 
-    Learn(state, store, LearnInput{shown, shown, view_lines});
+    LearnFrom(store, state, shown, view_lines);
     ModelLearn(expected, model, shown, view_lines);
     Require(SameState(state, expected), "learning leaves the state as the model");
     Require(ReadStorageForm(ReadFile(path)) == model, "the store on disk is the model's list");
+    LearnFrom(held, held_state, shown, view_lines);
+    Require(held.Entries() == model, "the held store holds the model's list");
+    Require(held_state.DepthPrefix == state.DepthPrefix, "the held store learns as the file");
 
     // The reply of this step is the previous reply of the next.
-    state.PrevReplyUpper = expected.PrevReplyUpper = UpperCyrillic(shown);
+    state.PrevReplyUpper = expected.PrevReplyUpper = held_state.PrevReplyUpper =
+        UpperCyrillic(shown);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/IdleTick.h"
 #include "engine/Turn.h"
 #include "phrasebase/FileError.h"
 #include "phrasebase/PhraseFiles.h"

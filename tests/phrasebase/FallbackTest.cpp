@@ -19,9 +19,8 @@ class Fallback : public StoreFixture {
     Write("Base/W1.Dat", {"Не знаю.", "А ты?", "Ладно."});
     Write("Base/W2.Dat", {"Понятно.", "Ага."});
   }
-  FallbackOutcome FallBackOn(const char* shown) {
-    return FallBack(state_, work_, random_, Cp(shown));
-  }
+  using StoreFixture::FallBackOn;
+  FallbackOutcome FallBackOn(const char* shown) { return StoreFixture::FallBackOn(Cp(shown)); }
 };
 
 // The reply file follows the phrase's last character only; every entry, 0 included, can be drawn.
@@ -189,7 +188,7 @@ TEST_F(FallbackNames, FallbackFilesFoundRegardlessOfCase) {
   Write("base/w1.dat", {"Не знаю."});
   state_.PrevReply = Cp("Что?");
 
-  EXPECT_EQ(FallBack(state_, work_, random_, Cp("Да.")), FallbackOutcome::kHandOverToLearning);
+  EXPECT_EQ(FallBackOn(Cp("Да.")), FallbackOutcome::kHandOverToLearning);
 
   EXPECT_EQ(Utf(state_.Reply), "Понятно.");
   EXPECT_EQ(Read("base/w1.dat"), (Lines{"Не знаю.", "Да."}));

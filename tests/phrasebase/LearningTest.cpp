@@ -42,7 +42,7 @@ TEST_P(Learning, WritesTheKeyAndAttachesTheAnswer) {
   state_.DepthPrefix = c.prefix;
   const std::string before = folder_.ReadBytes("Base/Words.Dat");
 
-  Learn(state_, store_, {Cp(c.shown), Cp(c.shown), c.view_lines});
+  LearnFrom(Cp(c.shown), Cp(c.shown), c.view_lines);
 
   EXPECT_EQ(StoreRecords(), c.expected);
   if (c.expected == c.records) {
@@ -196,13 +196,13 @@ TEST_F(LearningStore, EmptyStoreFileTakesItsFirstRecordAtIndexZero) {
   folder_.WriteBytes("Base/Words.Dat", "");
 
   state_.InputUpper = Cp("ХОРОШО");
-  Learn(state_, store_, {Cp("Хорошо."), Cp("Хорошо."), 1});
+  LearnFrom(Cp("Хорошо."), Cp("Хорошо."), 1);
   EXPECT_EQ(Read("Base/Words.Dat"), Lines{"ХОРОШО.^"});
 
   // Index 0 is where no search looks: it is neither a duplicate nor given the answer.
   state_.InputUpper = Cp("ХОРОШО.");
   state_.PrevReplyUpper = Cp("ХОРОШО.");
-  Learn(state_, store_, {Cp("Хорошо."), Cp("Хорошо."), 3});
+  LearnFrom(Cp("Хорошо."), Cp("Хорошо."), 3);
   EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"ХОРОШО.^", "_ХОРОШО.^Хорошо.;"}));
 }
 
@@ -210,7 +210,7 @@ TEST_F(LearningStore, MissingStoreThrowsAndKeepsTheDepth) {
   state_.InputUpper = Cp("ДА");
   state_.DepthPrefix = "_";
   try {
-    Learn(state_, store_, {Cp("Да."), Cp("Да."), 3});
+    LearnFrom(Cp("Да."), Cp("Да."), 3);
     FAIL() << "no FileError";
   } catch (const FileError& error) {
     EXPECT_STREQ(error.what(), ("Cannot open file " + store_.path().string()).c_str());
@@ -240,9 +240,9 @@ TEST_F(LearningStore, WorkedExample) {
     state_.PrevReplyUpper = UpperCyrillic(state_.PrevReplyUpper);
     const std::string shown = Cp(turn.shown);
     view_lines += 1;  // the echo
-    if (!LookUpPhrase(state_, store_, random_)) {
-      if (FallBack(state_, work_, random_, shown) == FallbackOutcome::kHandOverToLearning) {
-        Learn(state_, store_, {shown, shown, view_lines});
+    if (!LookUp()) {
+      if (FallBackOn(shown) == FallbackOutcome::kHandOverToLearning) {
+        LearnFrom(shown, shown, view_lines);
       }
     }
     EXPECT_EQ(Utf(state_.Reply), turn.reply) << turn.typed;

@@ -47,7 +47,7 @@ TEST_P(KeySearch, FindsTheFirstTopLevelKeyInThePhrase) {
   state_.Reply = Cp("прежний");
   state_.ContextLine = 7;  // a key search that finds nothing leaves it
 
-  const bool found = LookUpPhrase(state_, store_, random_);
+  const bool found = LookUp();
 
   ExpectOutcome(found, state_, c.outcome);
 }
@@ -92,20 +92,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LookUpStore, KeySearchNeverLooksAtTheHeader) {
   Write("Base/Words.Dat", {"ПРИВЕТ.^Заголовок.;"});
   state_.InputUpper = Cp("ПРИВЕТ.");
-  EXPECT_FALSE(LookUpPhrase(state_, store_, random_));
+  EXPECT_FALSE(LookUp());
   EXPECT_EQ(state_.ContextDepth, 0);
 }
 
 TEST_F(LookUpStore, EmptyStoreFindsNothing) {
   folder_.WriteBytes("Base/Words.Dat", "");
   state_.InputUpper = Cp("ПРИВЕТ.");
-  EXPECT_FALSE(LookUpPhrase(state_, store_, random_));
+  EXPECT_FALSE(LookUp());
 }
 
 TEST_F(LookUpStore, MissingStoreThrowsCannotOpen) {
   state_.InputUpper = Cp("ПРИВЕТ.");
   try {
-    LookUpPhrase(state_, store_, random_);
+    LookUp();
     FAIL() << "no FileError";
   } catch (const FileError& error) {
     EXPECT_STREQ(error.what(), ("Cannot open file " + store_.path().string()).c_str());
@@ -150,7 +150,7 @@ TEST_P(Continuation, FollowsTheChainOneLevelDeeper) {
   state_.ContextDepth = c.depth;
   state_.ContextLine = c.line;
 
-  const bool found = LookUpPhrase(state_, store_, random_);
+  const bool found = LookUp();
 
   ExpectOutcome(found, state_, c.outcome);
 }
@@ -192,7 +192,7 @@ TEST_F(LookUpStore, IrregularTopLevelLineEndsTheChain) {
   state_.InputUpper = Cp("Б.");
   state_.ContextDepth = 1;
   state_.ContextLine = 1;
-  EXPECT_FALSE(LookUpPhrase(state_, store_, random_));
+  EXPECT_FALSE(LookUp());
   EXPECT_EQ(state_.ContextDepth, 0);
   EXPECT_EQ(state_.ContextLine, 2);
 }
@@ -220,7 +220,7 @@ TEST_P(AnswerChoice, EachAnswerDrawnWhole) {
   state_.ContextLine = c.line;
   random_.Queue({c.draw});
 
-  ASSERT_TRUE(LookUpPhrase(state_, store_, random_));
+  ASSERT_TRUE(LookUp());
 
   EXPECT_EQ(Utf(state_.Reply), c.reply);
   EXPECT_EQ(random_.requests, std::vector<int>{3});  // three answers; the tail is none
@@ -242,12 +242,12 @@ INSTANTIATE_TEST_SUITE_P(Draws, AnswerChoice,
 TEST_F(LookUpStore, ContinuationSeesRecordsAppendedSinceTheLastTurn) {
   WriteStore({"ПРИВЕТ.^Здравствуй.;"});
   state_.InputUpper = Cp("ПРИВЕТ.");
-  ASSERT_TRUE(LookUpPhrase(state_, store_, random_));
+  ASSERT_TRUE(LookUp());
   ASSERT_EQ(state_.ContextLine, 1);
 
   WriteStore({"ПРИВЕТ.^Здравствуй.;", "_КАК ТЫ?^Нормально.;"});
   state_.InputUpper = Cp("А КАК ТЫ?");
-  ASSERT_TRUE(LookUpPhrase(state_, store_, random_));
+  ASSERT_TRUE(LookUp());
   EXPECT_EQ(Utf(state_.Reply), "Нормально.");
   EXPECT_EQ(state_.ContextDepth, 2);
   EXPECT_EQ(state_.ContextLine, 2);

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "engine/ChatState.h"
+#include "phrasebase/DiskPhraseBase.h"
+#include "phrasebase/Fallback.h"
+#include "phrasebase/Learning.h"
+#include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
@@ -54,6 +58,26 @@ class StoreFixture : public ::testing::Test {
       lines.erase(lines.begin());
     }
     return lines;
+  }
+
+  // The phrase base's steps over the conversation state, as the turn hands it to them and takes
+  // back what they decide.
+  bool LookUp() {
+    return LookUpPhrase(store_, random_, state_.InputUpper,
+                        ChainPosition{.depth = state_.ContextDepth, .line = state_.ContextLine},
+                        state_.Reply) != Answered::kNone;
+  }
+  FallbackOutcome FallBackOn(const std::string& shown) {
+    DiskPhraseBase base(work_, store_);
+    return FallBack(base, random_, shown, state_.PrevReply, state_.Reply);
+  }
+  void LearnFrom(const std::string& key_candidate, const std::string& shown, int view_lines) {
+    Learn(store_, state_.DepthPrefix,
+          LearnInput{.key_candidate = key_candidate,
+                     .shown_phrase = shown,
+                     .view_line_count = view_lines,
+                     .input_upper = state_.InputUpper,
+                     .prev_reply_upper = state_.PrevReplyUpper});
   }
 
   TempFolder folder_;

@@ -4,49 +4,21 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "StoreWalks.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"
-#include "text/ContainsFragment.h"
 
 namespace besedka {
 namespace {
 
 using Lines = StoreIndex::Lines;
 
-// ---- The walks in file order that the index must agree with ------------------------------------
-
-int WalkKeySearch(const Lines& lines, std::string_view text) {
-  for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
-    const auto record = ParseRecord(lines[static_cast<std::size_t>(i)]);
-    if (record && record->HasAnswer() && ContainsFragment(text, record->full_key)) return i;
-  }
-  return -1;
-}
-
-template <typename Matches>
-int WalkFirst(const Lines& lines, const Matches& matches) {
-  for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
-    const auto record = ParseRecord(lines[static_cast<std::size_t>(i)]);
-    if (record && matches(*record)) return i;
-  }
-  return -1;
-}
-
-StoreIndex::ChainStep WalkChain(const Lines& lines, int context_line, int depth,
-                                std::string_view text) {
-  const PhraseList list(lines);
-  for (int line = context_line + 1;; ++line) {
-    if (line >= list.Count()) return {false, line};
-    const std::string& entry = list.Get(line);
-    if (entry.empty()) continue;
-    if (entry.front() != '_') return {false, line};
-    const auto record = ParseRecord(entry);
-    if (!record || record->depth != depth || !record->HasAnswer()) continue;
-    if (ContainsFragment(text, record->key)) return {true, line};
-  }
-}
+using testing::WalkChain;
+using testing::WalkFirst;
+using testing::WalkKeySearch;
 
 // ---- Fixed cases
 // ---------------------------------------------------------------------------------
@@ -157,20 +129,25 @@ class RandomStore {
   std::mt19937 engine_;
 };
 
-class StoreIndexAgreement : public ::testing::TestWithParam<unsigned> {};
+// Each seed twice: removed lines taken out, and removed lines left empty in their places (where
+// the walks over the lines with those empty lines stand for the walks over the file).
+class StoreIndexAgreement
+    : public ::testing::TestWithParam<std::tuple<unsigned, StoreIndex::Removal>> {};
 
 TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
-  RandomStore random(GetParam());
+  const auto [seed, removal] = GetParam();
+  const bool in_place = removal == StoreIndex::Removal::kInPlace;
+  RandomStore random(seed);
   Lines lines;
   for (int i = random.Below(30); i > 0; --i) lines.push_back(random.Line());
-  StoreIndex index;
+  StoreIndex index(removal);
 
   for (int step = 0; step < 300; ++step) {
     const std::string text = random.Text(8);
     const int depth = 1 + random.Below(3);
     const int context = random.Below(static_cast<int>(lines.size()) + 3) - 2;
-    const std::string at_step = "seed " + std::to_string(GetParam()) + " step " +
-                                std::to_string(step) + " text '" + text + "'";
+    const std::string at_step =
+        "seed " + std::to_string(seed) + " step " + std::to_string(step) + " text '" + text + "'";
     switch (random.Below(5)) {
       case 0:
         ASSERT_EQ(index.FirstAnsweringKeyIn(lines, text), WalkKeySearch(lines, text)) << at_step;
@@ -205,8 +182,13 @@ TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
           const int removed_at =
               random.Below(20) == 0 ? 0 : 1 + random.Below(static_cast<int>(lines.size()) - 1);
           const std::string removed = lines[static_cast<std::size_t>(removed_at)];
-          lines.erase(lines.begin() + removed_at);
-          index.Removed(lines, removed_at, removed);
+          if (in_place && removed_at > 0) {
+            lines[static_cast<std::size_t>(removed_at)].clear();
+            index.Blanked(lines, removed_at, removed);
+          } else {
+            lines.erase(lines.begin() + removed_at);
+            index.Removed(lines, removed_at, removed);
+          }
           if (random.Below(2) == 0) {
             lines.push_back(removed + "y;");
             index.Appended(lines, static_cast<int>(lines.size()) - 1);
@@ -216,7 +198,10 @@ TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement, ::testing::Range(1u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement,
+                         ::testing::Combine(::testing::Range(1u, 41u),
+                                            ::testing::Values(StoreIndex::Removal::kShift,
+                                                              StoreIndex::Removal::kInPlace)));
 
 }  // namespace
 }  // namespace besedka

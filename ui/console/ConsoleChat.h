@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/ChatState.h"
+#include "engine/IdleTick.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/FailureStreak.h"

@@ -22,7 +22,7 @@
 #include "ui/console/Translation.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/ToolText.h"
-#include "ui/console/tool/TrainingChat.h"
+#include "ui/console/tool/TrainingSession.h"
 
 namespace besedka {
 namespace {
@@ -78,7 +78,7 @@ struct Tally {
   std::size_t dialogues = 0;
   std::size_t refused = 0;
   std::size_t first_refused_line = 0;
-  std::array<std::size_t, 8> outcomes{};
+  std::array<std::size_t, kTurnOutcomes> outcomes{};
 
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
 };
@@ -96,7 +96,7 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
 }
 
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
-                  const TrainingChat& chat, const std::string& store_name, double seconds) {
+                  const TrainingSession& chat, const std::string& store_name, double seconds) {
   const auto number = [](std::size_t n) { return std::to_string(n); };
   out << Fill(
       Tr("Trained on %s: %s, %s, %s.\n"),
@@ -159,7 +159,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     if (!text) throw FileError::CannotOpen(options.file);
     const std::vector<std::string_view> lines = SplitLines(*text);
 
-    TrainingChat chat(folder, random);
+    TrainingSession chat(folder, random);
     Tally tally;
     tally.lines = lines.size();
     ProgressBar bar(err, lines.size());

@@ -1,6 +1,7 @@
-// The training run's turn against the terminal chat's: the same lines, with the same draws,
-// through both must leave the same files, byte for byte, and the same conversation state.
-#include "ui/console/tool/TrainingChat.h"
+// The training run's turns over the held phrase base against the terminal chat's over the disk: the
+// same lines, with the same draws, through both must leave the same files, byte for byte, and the
+// same conversation state.
+#include "ui/console/tool/TrainingSession.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct Case {
   bool chains = false;
 };
 
-class TrainingChatTest : public ::testing::TestWithParam<Case> {
+class TrainingSessionTest : public ::testing::TestWithParam<Case> {
  protected:
   void Prepare(const TempFolder& folder) const {
     const Case& c = GetParam();
@@ -54,7 +55,7 @@ class TrainingChatTest : public ::testing::TestWithParam<Case> {
   }
 };
 
-TEST_P(TrainingChatTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
+TEST_P(TrainingSessionTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
   const Case& c = GetParam();
   TempFolder typed;
   TempFolder trained;
@@ -79,7 +80,7 @@ TEST_P(TrainingChatTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
   ASSERT_EQ(std::string::npos, err.str().find("Cannot")) << err.str();
 
   DrawScript training_draws(Draws(c.seed, 6 * c.lines));
-  TrainingChat training(WorkFolder(trained.path()), training_draws);
+  TrainingSession training(WorkFolder(trained.path()), training_draws);
   std::map<TurnOutcome, int> outcomes;
   int sent = 0;
   for (const auto& line : lines) {
@@ -113,7 +114,7 @@ TEST_P(TrainingChatTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bases, TrainingChatTest,
+INSTANTIATE_TEST_SUITE_P(Bases, TrainingSessionTest,
                          ::testing::Values(Case{"ShippedData", 7, 300, {}},
                                            Case{"LearnedStoreWithChainsAndIrregularLines",
                                                 11,
