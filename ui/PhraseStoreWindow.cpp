@@ -301,7 +301,8 @@ void PhraseStoreWindow::LoadFallback(int file) {
   }
   fallback_->SetEntries(which, std::move(entries));
   int row = selected ? fallback_->RowOf(*selected) : -1;
-  // The entry removed or gone: the one that took its place, or the last.
+  // The entry selected stays selected; one removed or gone leaves the selection on the entry that
+  // took its place, else on the nearest one before it.
   if (row < 0 && selected) {
     for (FallbackModel::Place place = *selected; row < 0 && place.index > 0; --place.index) {
       row = fallback_->RowOf(place);
