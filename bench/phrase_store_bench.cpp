@@ -23,7 +23,8 @@
 #include <thread>
 
 #include "engine/Turn.h"
-#include "phrasebase/AtomicFile.h"
+#include "io/AtomicFile.h"
+#include "io/WholeFile.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"
@@ -55,11 +56,6 @@ fs::path WorkingCopy(const GeneratedStore& store, const char* name) {
   const fs::path copy = folder / "Words.Dat";
   fs::copy_file(store.path, copy, fs::copy_options::overwrite_existing);
   return copy;
-}
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A file changed a moment ago is read afresh on every use, as it must be; the benchmarks of an
@@ -173,7 +169,7 @@ void BM_LearningTurn(benchmark::State& state) {
   for (auto _ : state) {
     learn();
     state.PauseTiming();
-    const std::string bytes = FileBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     const auto started = std::chrono::steady_clock::now();
     WriteFileAtomically(floor_path, bytes);
     WriteFileAtomically(floor_path, bytes);
@@ -193,7 +189,7 @@ void BM_LearningTurn(benchmark::State& state) {
 void BM_TwoWholeFileSaves(benchmark::State& state) {
   const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
   const fs::path path = WorkingCopy(generated, "saves");
-  const std::string bytes = FileBytes(path);
+  const std::string bytes = ReadFileBytes(path);
   for (auto _ : state) {
     WriteFileAtomically(path, bytes);
     WriteFileAtomically(path, bytes);
@@ -318,7 +314,7 @@ void BM_Write(benchmark::State& state) {
 void BM_RawWrite(benchmark::State& state) {
   const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
   const fs::path path = generated.path.parent_path() / "Raw.Dat";
-  const std::string bytes = FileBytes(generated.path);
+  const std::string bytes = ReadFileBytes(generated.path);
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::size_t done = 0;

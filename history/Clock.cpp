@@ -10,15 +10,16 @@
 namespace besedka {
 namespace {
 
-// The user's LC_TIME form of `locale_format`, or `fixed_format` when the user has no locale of
-// their own (C or POSIX), whose forms would be the American ones.
-std::string FormatNow(const char* locale_format, const char* fixed_format) {
+// The user's LC_TIME form of `locale_format` for the clock's time, or `fixed_format` when the user
+// has no locale of their own (C or POSIX), whose forms would be the American ones.
+std::string FormatTime(const WallClock& clock, const char* locale_format,
+                       const char* fixed_format) {
   const char* name = std::setlocale(LC_TIME, "");
   if (name == nullptr) name = std::setlocale(LC_TIME, nullptr);
   const std::string_view locale = name != nullptr ? name : "C";
   const bool plain = locale == "C" || locale == "POSIX" || locale.starts_with("C.");
 
-  const std::time_t now = std::time(nullptr);
+  const auto now = static_cast<std::time_t>(clock.NowNanos() / 1'000'000'000);
   std::tm local{};
   localtime_r(&now, &local);
   char text[128];
@@ -30,8 +31,8 @@ std::string FormatNow(const char* locale_format, const char* fixed_format) {
 
 }  // namespace
 
-std::string SystemClock::ShortDate() const { return FormatNow("%x", "%d.%m.%Y"); }
+std::string SystemClock::ShortDate() const { return FormatTime(*now_, "%x", "%d.%m.%Y"); }
 
-std::string SystemClock::LongTime() const { return FormatNow("%X", "%H:%M:%S"); }
+std::string SystemClock::LongTime() const { return FormatTime(*now_, "%X", "%H:%M:%S"); }
 
 }  // namespace besedka

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "io/WallClock.h"
+
 namespace besedka {
 
 class Clock {
@@ -14,11 +16,17 @@ class Clock {
   virtual std::string LongTime() const = 0;
 };
 
-// Formats the local time with the user's locale (LC_TIME) where it gives the forms.
+// Formats the local time of `now` with the user's locale (LC_TIME) where it gives the forms.
 class SystemClock : public Clock {
  public:
+  // The clock keeps `now`, which must outlive it.
+  explicit SystemClock(const WallClock& now = SystemWallClock()) : now_(&now) {}
+  explicit SystemClock(const WallClock&& now) = delete;
   std::string ShortDate() const override;
   std::string LongTime() const override;
+
+ private:
+  const WallClock* now_;
 };
 
 }  // namespace besedka

@@ -17,8 +17,8 @@ namespace besedka {
 std::vector<std::string> LogRecordLines(const Transcript& transcript, const Clock& clock,
                                         int learned_count);
 
-// The exit's record: reads the log, counts the store, appends the record and saves. Throws
-// FileError; a failed read leaves the log as it was. Closing the window is the caller's.
+// What the exit writes: reads the log, counts the store, appends the record and saves the log.
+// Throws FileError; a failed read leaves the log as it was. Closing the window is the caller's.
 void AppendLogRecord(const WorkFolder& folder, PhraseStore& store, const Transcript& transcript,
                      const Clock& clock);
 

@@ -1,15 +1,8 @@
 #include "history/ExchangeFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <cstdint>
-
-#include "phrasebase/AtomicFile.h"
-#include "phrasebase/FileError.h"
+#include "io/AtomicFile.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 
 namespace besedka {
 namespace {
@@ -18,6 +11,7 @@ namespace {
 // an LF at the start of the next.
 class ExchangeTextBuilder {
  public:
+  ExchangeTextBuilder() = default;
   explicit ExchangeTextBuilder(std::size_t expected_size) { text_.reserve(expected_size + 2); }
 
   void Add(std::string_view bytes) {
@@ -58,37 +52,11 @@ std::string ExchangeTextFromBytes(std::string_view bytes) {
 }
 
 std::string ReadExchangeFile(const std::filesystem::path& path, std::size_t limit) {
-  // O_NONBLOCK keeps a FIFO planted under the name from hanging the program; it means nothing
-  // for a regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw FileError::CannotOpen(path);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uintmax_t>(info.st_size) > limit) {
-    ::close(fd);
+  ExchangeTextBuilder builder;
+  if (!ReadWholeFile(
+          path, [&builder](std::string_view piece) { builder.Add(piece); }, limit)) {
     throw FileError::CannotOpen(path);
   }
-
-  ExchangeTextBuilder builder(static_cast<std::size_t>(info.st_size));
-  std::array<char, 1 << 16> chunk;
-  std::size_t taken = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      throw FileError::CannotOpen(path);
-    }
-    // The file may grow while it is read.
-    taken += static_cast<std::size_t>(got);
-    if (taken > limit) {
-      ::close(fd);
-      throw FileError::CannotOpen(path);
-    }
-    builder.Add(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-  }
-  ::close(fd);
   return builder.Take();
 }
 

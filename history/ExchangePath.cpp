@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "text/Cp1251.h"
 
 namespace besedka {

@@ -1,7 +1,7 @@
 #include "history/SelfTalk.h"
 
 #include "history/ExchangeFile.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "text/Cp1251.h"
 
 namespace besedka {

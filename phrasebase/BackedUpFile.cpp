@@ -4,19 +4,11 @@
 
 #include <string_view>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/StorageForm.h"
-#include "phrasebase/WholeFile.h"
 
 namespace besedka {
-
-std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, [&](std::string_view piece) { bytes += piece; })) {
-    throw FileError::CannotOpen(path);
-  }
-  return bytes;
-}
 
 BackedUpFile BackedUpFile::Load(const std::filesystem::path& path) {
   BackedUpFile file;

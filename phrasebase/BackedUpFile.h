@@ -27,7 +27,4 @@ struct BackedUpFile {
   void Replace() const;
 };
 
-// The whole content of a file; throws FileError::CannotOpen (a folder cannot be read either).
-std::string ReadFileBytes(const std::filesystem::path& path);
-
 }  // namespace besedka

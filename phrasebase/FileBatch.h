@@ -26,9 +26,7 @@ class FileBatch {
 
  private:
   struct File {
-    std::filesystem::path path;    // as the caller named it, for the error
-    std::filesystem::path target;  // the file that gets the content
-    std::filesystem::path temp;
+    std::filesystem::path path;
     std::string bytes;
     mode_t mode;
   };

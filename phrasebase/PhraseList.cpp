@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "phrasebase/AtomicFile.h"
-#include "phrasebase/FileError.h"
+#include "io/AtomicFile.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/StorageForm.h"
-#include "phrasebase/WholeFile.h"
+#include "text/Lines.h"
 
 namespace besedka {
 
@@ -30,17 +31,7 @@ const std::string& PhraseList::Get(int i) const {
 }
 
 void PhraseList::Append(std::string_view s) {
-  // CR LF, a lone CR and a lone LF each end a line; a break at the very end starts no new line.
-  std::size_t start = 0;
-  while (start < s.size()) {
-    const std::size_t stop = s.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
-      entries_.emplace_back(s.substr(start));
-      return;
-    }
-    entries_.emplace_back(s.substr(start, stop - start));
-    start = stop + ((s[stop] == '\r' && stop + 1 < s.size() && s[stop + 1] == '\n') ? 2 : 1);
-  }
+  ForEachLine(s, [this](std::string_view line) { entries_.emplace_back(line); });
   if (s.empty()) entries_.emplace_back();
 }
 

@@ -1,7 +1,7 @@
 // An ordered list of code page 1251 entries loaded whole from one file and written back whole:
-// the form of every phrase file, the log, the transcript and the work lists. A list knows nothing
-// of its file once loaded: a file that others write is loaded right before each use, or checked
-// against the disk as PhraseStore does.
+// the form of every phrase file, the log, the transcript and the work lists. A list keeps no tie
+// to its file: a caller that needs what is on disk now loads it again (PhraseStore does so for
+// the phrase store, and only when the file changed).
 #pragma once
 
 #include <filesystem>

@@ -1,12 +1,12 @@
 #include "phrasebase/PhraseStore.h"
 
 #include <algorithm>
-#include <ctime>
 #include <stdexcept>
 #include <utility>
 
-#include "phrasebase/AtomicFile.h"
-#include "phrasebase/FileError.h"
+#include "io/AtomicFile.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/StorageForm.h"
 
 namespace besedka {
@@ -14,12 +14,6 @@ namespace besedka {
 namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-
-std::int64_t NowNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
-}
 
 // How long after a change a stamp cannot tell a further change apart: the kernel stamps files
 // from a clock that advances in ticks of a few milliseconds, and some file systems keep whole
@@ -37,11 +31,8 @@ bool IsTheWrittenFile(const FileStamp& now, const FileStamp& written) {
 
 }  // namespace
 
-PhraseStore::PhraseStore(std::filesystem::path file) : path_(std::move(file)) {}
-
-std::optional<FileStamp> PhraseStore::StampOf(const std::filesystem::path& path) {
-  return besedka::StampOf(path);
-}
+PhraseStore::PhraseStore(std::filesystem::path file, const WallClock& clock)
+    : path_(std::move(file)), clock_(&clock) {}
 
 bool PhraseStore::StillCurrent(const FileStamp& now) const {
   return stamp_ && !racy_ && now == *stamp_;
@@ -60,7 +51,7 @@ const PhraseList& PhraseStore::Current() {
 void PhraseStore::Reload() {
   // The clock is read before the file is opened, so a change made after the stamp is taken is
   // stamped no earlier than this moment less one tick.
-  const std::int64_t read_at = NowNanos();
+  const std::int64_t read_at = clock_->NowNanos();
   StorageFormReader reader;
   reader.Reuse(std::move(list_.entries()));
   Forget();

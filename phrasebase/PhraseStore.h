@@ -14,16 +14,20 @@
 #include <optional>
 #include <string_view>
 
+#include "io/FileStamp.h"
+#include "io/WallClock.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreAccess.h"
 #include "phrasebase/StoreIndex.h"
-#include "phrasebase/WholeFile.h"
 
 namespace besedka {
 
 class PhraseStore final : public StoreAccess {
  public:
-  explicit PhraseStore(std::filesystem::path file);
+  // `clock` tells how recent the file's last change is when it is read.
+  explicit PhraseStore(std::filesystem::path file, const WallClock& clock = SystemWallClock());
+  // The store keeps the clock it is given, which must outlive it.
+  PhraseStore(std::filesystem::path file, const WallClock&& clock) = delete;
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -56,7 +60,6 @@ class PhraseStore final : public StoreAccess {
   std::uint64_t reads() const { return reads_; }
 
  private:
-  static std::optional<FileStamp> StampOf(const std::filesystem::path& path);
   bool StillCurrent(const FileStamp& now) const;
   void Reload();
   void Persist();
@@ -64,6 +67,7 @@ class PhraseStore final : public StoreAccess {
   void RequireHeld() const;
 
   std::filesystem::path path_;
+  const WallClock* clock_;
   PhraseList list_;
   StoreIndex index_;
   std::optional<FileStamp> stamp_;  // empty: nothing is held, the next Current() reads

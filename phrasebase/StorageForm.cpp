@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "text/Cp1251.h"
+#include "text/Lines.h"
 
 namespace besedka {
 namespace {
@@ -45,17 +46,8 @@ class EntrySink {
   std::size_t count_ = 0;
 };
 
-// Lines ended by CR LF, LF or CR; a break at the very end starts no further line.
 void ReadPlainText(std::string_view text, EntrySink& entries) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const char* stop = p;
-    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
-    entries.Add(p, static_cast<std::size_t>(stop - p));
-    if (stop == end) break;
-    p = stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
-  }
+  ForEachLine(text, [&entries](std::string_view line) { entries.Add(line.data(), line.size()); });
 }
 
 // ---- RTF ---------------------------------------------------------------------------------------

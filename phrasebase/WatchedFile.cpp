@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/StorageForm.h"
 
 namespace besedka {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/WholeFile.h"
+#include "io/WholeFile.h"
 
 namespace besedka {
 

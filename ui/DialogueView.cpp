@@ -4,6 +4,7 @@
 #include <QTextCursor>
 
 #include "ui/Colors.h"
+#include "text/Lines.h"
 #include "ui/QtText.h"
 
 namespace besedka {
@@ -48,14 +49,9 @@ void DialogueView::AppendOneLine(const std::string& line, const LineLook& look) 
 }
 
 void DialogueView::Append(const std::string& text, const LineLook& look) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    AppendOneLine(text.substr(start, i - start), look);
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  AppendOneLine(text.substr(start), look);
+  ForEachLine(text, [&](std::string_view line) { AppendOneLine(std::string(line), look); });
+  // In a text box a break at the very end, and an empty text, make a line of their own.
+  if (text.empty() || text.back() == '\r' || text.back() == '\n') AppendOneLine({}, look);
   // The newest line stays in sight, as in a chat.
   QTextCursor end(document());
   end.movePosition(QTextCursor::End);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 
 namespace besedka {
 namespace {

@@ -1,9 +1,19 @@
-// The program's entry: the terminal's options first, then the windows.
+// The program's entry: the terminal's options first, then the windows. A failure that no front
+// end caught is reported as they report theirs, and ends the program with status 1 rather than
+// an abort.
+#include <cstdio>
+#include <exception>
+
 #include "ui/Application.h"
 #include "ui/console/CommandLine.h"
 
 int main(int argc, char** argv) {
-  const int status = besedka::RunTerminalCommand(argc, argv);
-  if (status != besedka::kStartWindows) return status;
-  return besedka::RunWindows(argc, argv);
+  try {
+    const int status = besedka::RunTerminalCommand(argc, argv);
+    if (status != besedka::kStartWindows) return status;
+    return besedka::RunWindows(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "besedka: %s\n", error.what());
+    return 1;
+  }
 }

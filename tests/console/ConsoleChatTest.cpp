@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/BaseFolder.h"
+#include "support/FailingRandom.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedRandom.h"
 #include "text/Cp1251.h"
@@ -66,6 +67,20 @@ TEST_F(ConsoleChatTest, StoreThatCannotBeReadIsReportedAndTheChatGoesOn) {
   EXPECT_EQ(LogError("Words.Dat"), err_.str());
   Write("Words.Dat", {"Phrases"});
   chat_.HandleLine("ну");
+  EXPECT_EQ("Понятно.\n", out_.str());
+}
+
+TEST_F(ConsoleChatTest, AnyFailureOfTheCoreIsReportedAndTheChatGoesOn) {
+  testing::FailingRandom random(2);
+  ConsoleChat chat(WorkFolder(temp_.path()), random, clock_, out_, err_);
+  chat.HandleLine("ну");
+  EXPECT_EQ("the random source failed\n", err_.str());
+  err_.str("");
+  chat.IdleTimerTick();
+  EXPECT_EQ("the random source failed\n", err_.str());
+  err_.str("");
+  chat.HandleLine("ну");
+  EXPECT_EQ("", err_.str());
   EXPECT_EQ("Понятно.\n", out_.str());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct ScriptCase {
   const char* text;
   std::optional<std::vector<int>> values;
 };
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawScriptParse : public ::testing::TestWithParam<ScriptCase> {};
 

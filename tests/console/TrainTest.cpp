@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/BaseFolder.h"
+#include "support/FailingRandom.h"
 #include "support/RunBesedka.h"
 #include "text/Cp1251.h"
 #include "ui/console/DrawScript.h"
@@ -49,6 +50,21 @@ class TrainTest : public testing::BaseFolderTest<> {
     });
   }
 };
+
+TEST_F(TrainTest, AFailureOfTheCoreThatIsNoFileErrorIsReportedAndWritesNothing) {
+  const std::string before = temp_.ReadBytes("Base/Words.Dat");
+  temp_.WriteBytes("lines.txt", "ну\nпока\n");
+  testing::FailingRandom random(1);
+  const Result result = testing::Captured([&](std::ostream& out, std::ostream& err) {
+    return besedka::Train(WorkFolder(temp_.path()), TrainOptions{.file = temp_ / "lines.txt"},
+                          random, out, err);
+  });
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("besedka: " + (temp_ / "lines.txt").string() +
+                " line 1: the random source failed\nbesedka: nothing was written.\n",
+            result.err);
+  EXPECT_EQ(before, temp_.ReadBytes("Base/Words.Dat"));
+}
 
 TEST_F(TrainTest, LearnsAsTheChatWouldAndSumsUpTheRun) {
   const Result result = Train("привет\nкак дела?\nпривет;\n\nхорошо");
@@ -156,6 +172,8 @@ struct TypedCase {
   std::string line;
   std::string phrase;  // UTF-8
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedPhraseTest : public ::testing::TestWithParam<TypedCase> {};
 

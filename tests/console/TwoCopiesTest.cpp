@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleProcess.h"
+#include "support/ConsoleProcess.h"
 #include "engine/Turn.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/Record.h"

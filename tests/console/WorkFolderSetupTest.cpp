@@ -28,10 +28,10 @@ EnvironmentLookup LookupIn(const Environment& environment) {
 
 struct ChoiceCase {
   const char* name;
-  std::optional<std::string> workdir;
+  std::optional<std::string> workdir = {};
   bool installed;
-  Environment environment;
-  std::optional<std::string> expected;  // nothing: the current folder, as it is
+  Environment environment = {};
+  std::optional<std::string> expected = {};  // nothing: the current folder, as it is
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
@@ -54,56 +54,63 @@ const Environment kUsual{{"HOME", "/home/u"}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseWorkFolderTest,
     ::testing::Values(
-        ChoiceCase{"InstalledUsesTheDataHome", {}, true, kUsual, "/home/u/.local/share/besedka"},
-        ChoiceCase{"XdgDataHome",
-                   {},
-                   true,
-                   {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}},
-                   "/data/besedka"},
-        ChoiceCase{"EmptyXdgDataHomeIsUnset",
-                   {},
-                   true,
-                   {{"HOME", "/home/u"}, {"XDG_DATA_HOME", ""}},
-                   "/home/u/.local/share/besedka"},
-        ChoiceCase{"RelativeXdgDataHomeIsIgnored",
-                   {},
-                   true,
-                   {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "data"}},
-                   "/home/u/.local/share/besedka"},
-        ChoiceCase{"XdgDataHomeWithoutHome", {}, true, {{"XDG_DATA_HOME", "/x/"}}, "/x/besedka"},
-        ChoiceCase{"BesedkaHomeBeatsTheDataHome",
-                   {},
-                   true,
-                   {{"HOME", "/home/u"}, {"BESEDKA_HOME", "/brains/test"}},
-                   "/brains/test"},
-        ChoiceCase{"RelativeBesedkaHomeIsFromTheCurrentFolder",
-                   {},
-                   true,
-                   {{"BESEDKA_HOME", "brains/../test"}},
-                   "/cwd/test"},
-        ChoiceCase{"EmptyBesedkaHomeIsUnset",
-                   {},
-                   true,
-                   {{"HOME", "/home/u"}, {"BESEDKA_HOME", ""}},
-                   "/home/u/.local/share/besedka"},
-        ChoiceCase{"WorkdirBeatsBesedkaHome",
-                   "/brains/family",
-                   true,
-                   {{"HOME", "/home/u"}, {"BESEDKA_HOME", "/brains/test"}},
-                   "/brains/family"},
-        ChoiceCase{"RelativeWorkdir", "family/", true, kUsual, "/cwd/family/"},
-        ChoiceCase{"BuildTreeWorksInTheCurrentFolder", {}, false, kUsual, {}},
-        ChoiceCase{"BuildTreeTakesBesedkaHome",
-                   {},
-                   false,
-                   {{"BESEDKA_HOME", "/brains/test"}},
-                   "/brains/test"},
-        ChoiceCase{"BuildTreeTakesWorkdir", "/brains/family", false, {}, "/brains/family"}),
+        ChoiceCase{.name = "InstalledUsesTheDataHome",
+                   .installed = true,
+                   .environment = kUsual,
+                   .expected = "/home/u/.local/share/besedka"},
+        ChoiceCase{.name = "XdgDataHome",
+                   .installed = true,
+                   .environment = {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}},
+                   .expected = "/data/besedka"},
+        ChoiceCase{.name = "EmptyXdgDataHomeIsUnset",
+                   .installed = true,
+                   .environment = {{"HOME", "/home/u"}, {"XDG_DATA_HOME", ""}},
+                   .expected = "/home/u/.local/share/besedka"},
+        ChoiceCase{.name = "RelativeXdgDataHomeIsIgnored",
+                   .installed = true,
+                   .environment = {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "data"}},
+                   .expected = "/home/u/.local/share/besedka"},
+        ChoiceCase{.name = "XdgDataHomeWithoutHome",
+                   .installed = true,
+                   .environment = {{"XDG_DATA_HOME", "/x/"}},
+                   .expected = "/x/besedka"},
+        ChoiceCase{.name = "BesedkaHomeBeatsTheDataHome",
+                   .installed = true,
+                   .environment = {{"HOME", "/home/u"}, {"BESEDKA_HOME", "/brains/test"}},
+                   .expected = "/brains/test"},
+        ChoiceCase{.name = "RelativeBesedkaHomeIsFromTheCurrentFolder",
+                   .installed = true,
+                   .environment = {{"BESEDKA_HOME", "brains/../test"}},
+                   .expected = "/cwd/test"},
+        ChoiceCase{.name = "EmptyBesedkaHomeIsUnset",
+                   .installed = true,
+                   .environment = {{"HOME", "/home/u"}, {"BESEDKA_HOME", ""}},
+                   .expected = "/home/u/.local/share/besedka"},
+        ChoiceCase{.name = "WorkdirBeatsBesedkaHome",
+                   .workdir = "/brains/family",
+                   .installed = true,
+                   .environment = {{"HOME", "/home/u"}, {"BESEDKA_HOME", "/brains/test"}},
+                   .expected = "/brains/family"},
+        ChoiceCase{.name = "RelativeWorkdir",
+                   .workdir = "family/",
+                   .installed = true,
+                   .environment = kUsual,
+                   .expected = "/cwd/family/"},
+        ChoiceCase{
+            .name = "BuildTreeWorksInTheCurrentFolder", .installed = false, .environment = kUsual},
+        ChoiceCase{.name = "BuildTreeTakesBesedkaHome",
+                   .installed = false,
+                   .environment = {{"BESEDKA_HOME", "/brains/test"}},
+                   .expected = "/brains/test"},
+        ChoiceCase{.name = "BuildTreeTakesWorkdir",
+                   .workdir = "/brains/family",
+                   .installed = false,
+                   .expected = "/brains/family"}),
     [](const auto& info) { return info.param.name; });
 
 struct ChoiceErrorCase {
   const char* name;
-  std::optional<std::string> workdir;
+  std::optional<std::string> workdir = {};
   Environment environment;
   const char* message;
 };
@@ -251,20 +258,20 @@ const std::vector<fs::path> kOthers{"Base/Log.Lorvan", "ReadMe.Txt", "Sound/Clos
 INSTANTIATE_TEST_SUITE_P(
     Cases, FillKeepsWhatIsThere,
     ::testing::Values(
-        HeldCase{"SameName",
-                 "Base/Words.Dat",
-                 kOthers,
-                 {"Base/Log.Lorvan", "Base/Words.Dat", "ReadMe.Txt", "Sound/Close.wav"}},
+        HeldCase{.name = "SameName",
+                 .held = "Base/Words.Dat",
+                 .copied = kOthers,
+                 .files = {"Base/Log.Lorvan", "Base/Words.Dat", "ReadMe.Txt", "Sound/Close.wav"}},
         // The program finds the file under its other spelling: no second phrase store is made.
-        HeldCase{"OtherCaseOfTheFile",
-                 "Base/WORDS.DAT",
-                 kOthers,
-                 {"Base/Log.Lorvan", "Base/WORDS.DAT", "ReadMe.Txt", "Sound/Close.wav"}},
+        HeldCase{.name = "OtherCaseOfTheFile",
+                 .held = "Base/WORDS.DAT",
+                 .copied = kOthers,
+                 .files = {"Base/Log.Lorvan", "Base/WORDS.DAT", "ReadMe.Txt", "Sound/Close.wav"}},
         // The missing files go into the folder the user has, under its spelling.
-        HeldCase{"OtherCaseOfTheFolder",
-                 "base/words.dat",
-                 kOthers,
-                 {"ReadMe.Txt", "Sound/Close.wav", "base/Log.Lorvan", "base/words.dat"}}),
+        HeldCase{.name = "OtherCaseOfTheFolder",
+                 .held = "base/words.dat",
+                 .copied = kOthers,
+                 .files = {"ReadMe.Txt", "Sound/Close.wav", "base/Log.Lorvan", "base/words.dat"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FillWorkFolderTest, ADeletedFileComesBackAndTheRestStaysAsLearned) {

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "history/IdleRemarks.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "support/BaseFolder.h"
+#include "support/ExpectFileError.h"
 #include "support/FakeTurnHost.h"
+#include "support/Printers.h"
 #include "support/ScriptedRandom.h"
 #include "text/Cp1251.h"
 
@@ -108,6 +110,8 @@ struct RepetitionCase {
   const char* typed;
   bool repeated;
 };
+
+void PrintTo(const RepetitionCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnRepetition : public TurnTest, public ::testing::WithParamInterface<RepetitionCase> {};
 
@@ -248,9 +252,11 @@ TEST_F(TurnTest, EmptyExchangeTextIsNoPhrase) {
 struct ReplySourceCase {
   const char* name;
   std::string typed;
-  std::vector<int> draws;
+  std::vector<int> draws = {};
   const char* reply;
 };
+
+void PrintTo(const ReplySourceCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnReplySource : public TurnTest, public ::testing::WithParamInterface<ReplySourceCase> {};
 
@@ -266,16 +272,23 @@ const std::string kLongTail(110, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Phrases, TurnReplySource,
     ::testing::Values(
-        ReplySourceCase{"RudeAfterSpace", "ты лох", {}, "Не груби."},
+        ReplySourceCase{.name = "RudeAfterSpace", .typed = "ты лох", .reply = "Не груби."},
         // The row " ЛОХ" needs the space before it.
-        ReplySourceCase{"RudeRowNeedsItsSpace", "лох", {}, "Понятно."},
-        ReplySourceCase{"TwoSpacesHideTheRow", "ты  лох", {}, "Понятно."},
+        ReplySourceCase{.name = "RudeRowNeedsItsSpace", .typed = "лох", .reply = "Понятно."},
+        ReplySourceCase{.name = "TwoSpacesHideTheRow", .typed = "ты  лох", .reply = "Понятно."},
         // Every ГАД row needs a following space or punctuation, typed.
-        ReplySourceCase{"BareStemIsNoRow", "ты гад", {}, "Понятно."},
-        ReplySourceCase{"TypedPeriodCompletesTheRow", "ты гад.", {}, "Не груби."},
+        ReplySourceCase{.name = "BareStemIsNoRow", .typed = "ты гад", .reply = "Понятно."},
+        ReplySourceCase{
+            .name = "TypedPeriodCompletesTheRow", .typed = "ты гад.", .reply = "Не груби."},
         // The rude-word check comes before the gate, so even a long phrase is rude first.
-        ReplySourceCase{"RudeBeforeLongInput", "ты лох " + kLongTail, {0}, "Не груби."},
-        ReplySourceCase{"LongInput", "ну " + kLongTail, {0}, "Слишком длинно."}),
+        ReplySourceCase{.name = "RudeBeforeLongInput",
+                        .typed = "ты лох " + kLongTail,
+                        .draws = {0},
+                        .reply = "Не груби."},
+        ReplySourceCase{.name = "LongInput",
+                        .typed = "ну " + kLongTail,
+                        .draws = {0},
+                        .reply = "Слишком длинно."}),
     [](const auto& info) { return info.param.name; });
 
 struct GateCase {
@@ -421,10 +434,12 @@ TEST_F(TurnTest, UserModeClearsTheInputAndPublishesNothing) {
 struct FailureCase {
   const char* name;
   const char* missing;  // file of Base
-  Lines view_before;
+  Lines view_before = {};
   std::string typed;
-  std::vector<int> draws;
+  std::vector<int> draws = {};
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnFailure : public TurnTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -436,12 +451,7 @@ TEST_P(TurnFailure, MissingFileEndsTheTurnAfterTheEchoAndKeepsTheRest) {
   SetPrevReply("Как дела?");
   state_.PauseTicks = 7;
 
-  try {
-    Say(c.typed);
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot open file " + (temp_.path() / "Base" / c.missing).string(), error.what());
-  }
+  EXPECT_FILE_ERROR(Say(c.typed), kCannotOpen, temp_.path() / "Base" / c.missing);
   const std::string shown = Utf(ShownForm(Cp(c.typed)));
   Lines view = c.view_before;
   view.push_back(shown);
@@ -461,12 +471,18 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TurnFailure,
     ::testing::Values(
         // A farewell that fails is not recognised.
-        FailureCase{"StatementReplies", "W2.Dat", {}, "пока", {}},
-        FailureCase{"QuestionReplies", "W1.Dat", {}, "как дела?", {}},
-        FailureCase{"Store", "Words.Dat", {}, "привет", {}},
-        FailureCase{"RudeReplies", "X.Dat", {}, "ты лох", {}},
-        FailureCase{"RepeatReplies", "Povtor.Dat", {"Привет.", "Понятно."}, "привет", {}},
-        FailureCase{"LongReplies", "BigString.Dat", {}, std::string(120, 'a'), {0}}),
+        FailureCase{.name = "StatementReplies", .missing = "W2.Dat", .typed = "пока"},
+        FailureCase{.name = "QuestionReplies", .missing = "W1.Dat", .typed = "как дела?"},
+        FailureCase{.name = "Store", .missing = "Words.Dat", .typed = "привет"},
+        FailureCase{.name = "RudeReplies", .missing = "X.Dat", .typed = "ты лох"},
+        FailureCase{.name = "RepeatReplies",
+                    .missing = "Povtor.Dat",
+                    .view_before = {"Привет.", "Понятно."},
+                    .typed = "привет"},
+        FailureCase{.name = "LongReplies",
+                    .missing = "BigString.Dat",
+                    .typed = std::string(120, 'a'),
+                    .draws = {0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(TurnTest, UnpublishedReplyIsShownButTheTurnIsNotCompleted) {
@@ -475,12 +491,7 @@ TEST_F(TurnTest, UnpublishedReplyIsShownButTheTurnIsNotCompleted) {
   host_.publish_fails_at = "/no/such/folder/Txt.Dat";
   SetPrevReply("Как дела?");
   state_.PauseTicks = 5;
-  try {
-    Run();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string("Cannot create file /no/such/folder/Txt.Dat"), error.what());
-  }
+  EXPECT_FILE_ERROR(Run(), kCannotCreate, "/no/such/folder/Txt.Dat");
   EXPECT_EQ((Lines{"Пока.", "Понятно."}), host_.ViewText());
   EXPECT_EQ((Lines{"USER:     Пока.", "CPU:     Понятно."}), host_.TranscriptText());
   EXPECT_EQ((std::vector<Cursor>{Cursor::kHourGlass, Cursor::kNo}), host_.cursors);

@@ -12,7 +12,7 @@
 #include "FuzzSupport.h"
 #include "engine/ChatState.h"
 #include "engine/Turn.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/StorageForm.h"

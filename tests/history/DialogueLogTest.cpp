@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "history/Clock.h"
+#include "io/FileError.h"
+#include "io/WallClock.h"
 #include "phrasebase/PhraseFiles.h"
 #include "support/BaseFolder.h"
+#include "support/ExpectFileError.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -114,6 +120,10 @@ struct CountCase {
   int learned;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << c.store.size() << " lines, " << c.learned << " learned";
+}
+
 class DialogueLogCount : public DialogueLogTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(DialogueLogCount, CountsTheStoreEntriesButItsHeader) {
@@ -132,24 +142,14 @@ INSTANTIATE_TEST_SUITE_P(Stores, DialogueLogCount,
 TEST_F(DialogueLogTest, MissingLogIsReportedAndNotCreated) {
   std::filesystem::remove(temp_ / "Base/Log.Lorvan");
   AddTurn("Привет.", "Здравствуй.");
-  try {
-    Exit();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot open file " + (temp_.path() / "Base" / "Log.Lorvan").string(), error.what());
-  }
+  EXPECT_FILE_ERROR(Exit(), kCannotOpen, temp_.path() / "Base" / "Log.Lorvan");
   EXPECT_FALSE(std::filesystem::exists(temp_ / "Base/Log.Lorvan"));
 }
 
 TEST_F(DialogueLogTest, MissingStoreIsReportedAndLeavesTheLogAsItWas) {
   std::filesystem::remove(temp_ / "Base/Words.Dat");
   const std::string before = temp_.ReadBytes("Base/Log.Lorvan");
-  try {
-    Exit();
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot open file " + (temp_.path() / "Base" / "Words.Dat").string(), error.what());
-  }
+  EXPECT_FILE_ERROR(Exit(), kCannotOpen, temp_.path() / "Base" / "Words.Dat");
   EXPECT_EQ(before, temp_.ReadBytes("Base/Log.Lorvan"));
 }
 
@@ -177,6 +177,27 @@ TEST_P(SystemClockTest, PlainLocaleGivesDayMonthYearAndHoursMinutesSeconds) {
       << clock.ShortDate();
   EXPECT_TRUE(std::regex_match(clock.LongTime(), std::regex(R"(\d\d:\d\d:\d\d)")))
       << clock.LongTime();
+}
+
+TEST_P(SystemClockTest, FormatsTheTimeOfTheWallClockItIsGiven) {
+  struct At : WallClock {
+    std::int64_t NowNanos() const override { return 1'053'180'309LL * 1'000'000'000 + 999; }
+  } at;  // 17 May 2003, 14:05:09 UTC
+  const std::optional<std::string> zone =
+      std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const SystemClock clock(at);
+  const std::string date = clock.ShortDate();
+  const std::string time = clock.LongTime();
+  if (zone) {
+    setenv("TZ", zone->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EXPECT_EQ("17.05.2003", date);
+  EXPECT_EQ("14:05:09", time);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SystemClockTest, ::testing::Values("C", "POSIX", "C.UTF-8"));

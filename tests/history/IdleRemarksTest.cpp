@@ -7,10 +7,12 @@
 
 #include "engine/IdleTick.h"
 #include "engine/Turn.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseStore.h"
+#include "support/ExpectFileError.h"
 #include "support/FakeTurnHost.h"
+#include "support/Printers.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -121,12 +123,7 @@ TEST_F(IdleRemarksTest, MissingRemarkFileIsReportedAndTheCountKeptForTheNextTry)
   state_.PauseTicks = 59;
   state_.Reply = "old";
   for (int expected_count : {60, 61}) {
-    try {
-      Tick(60);
-      FAIL() << "no error";
-    } catch (const FileError& error) {
-      EXPECT_EQ("Cannot open file " + (temp_.path() / "Base" / "Pause.Dat").string(), error.what());
-    }
+    EXPECT_FILE_ERROR(Tick(60), kCannotOpen, temp_.path() / "Base" / "Pause.Dat");
     EXPECT_EQ(expected_count, state_.PauseTicks);
     random_ = ScriptedRandom();
   }

@@ -2,13 +2,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "history/EditorSettings.h"
 #include "history/ExchangeFile.h"
 #include "history/ExchangePath.h"
 #include "history/SelfTalk.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
+#include "support/Printers.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -26,16 +29,6 @@ unsigned ModeOf(const fs::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return 0;
   return info.st_mode & 0777;
-}
-
-template <typename F>
-std::string ErrorOf(F&& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return "no error";
 }
 
 // A working folder and a data home of its own, so that drive paths land inside the test's folder.
@@ -78,6 +71,8 @@ struct TextCase {
   std::string text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class ExchangeText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ExchangeText, FromTheFileBytes) {
@@ -117,15 +112,13 @@ TEST_F(SelfTalkTest, AMissingFileIsReportedAndTheBufferKeepsItsText) {
   talk.Receive();
   fs::remove(drives() / "d" / "Txt.Dat");
 
-  EXPECT_EQ("Cannot open file " + (drives() / "d" / "Txt.Dat").string(),
-            ErrorOf([&] { talk.Receive(); }));
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, drives() / "d" / "Txt.Dat");
   EXPECT_EQ("kept\r\n", talk.Text());
 }
 
 TEST_F(SelfTalkTest, AFolderInPlaceOfTheFileCannotBeOpened) {
   fs::create_directories(drives() / "d" / "Txt.Dat");
-  EXPECT_EQ("Cannot open file " + (drives() / "d" / "Txt.Dat").string(),
-            ErrorOf([&] { talk.Receive(); }));
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, drives() / "d" / "Txt.Dat");
 }
 
 TEST_F(SelfTalkTest, PublishWritesTheReplyAndCrLfAndBecomesTheBuffer) {
@@ -167,18 +160,16 @@ TEST_F(SelfTalkTest, AnotherWritePathGetsTheRepliesWhileReadingStaysOnTheDrive) 
 
 TEST_F(SelfTalkTest, AnUnwritablePathIsReportedWithItsName) {
   talk.SetWritePath("missing\\out.txt");
-  EXPECT_EQ("Cannot create file " + (work() / "missing" / "out.txt").string(),
-            ErrorOf([&] { talk.Publish("lost"); }));
+  EXPECT_FILE_ERROR(talk.Publish("lost"), kCannotCreate, work() / "missing" / "out.txt");
   EXPECT_EQ("lost\r\n", talk.Text());
 
   // A drive folder that is a file cannot be created.
   temp.WriteBytes("data/besedka/drives/d/file", "x");
   talk.SetWritePath("D:\\file\\x.txt");
-  EXPECT_EQ("Cannot create file " + (drives() / "d" / "file" / "x.txt").string(),
-            ErrorOf([&] { talk.Publish("lost"); }));
+  EXPECT_FILE_ERROR(talk.Publish("lost"), kCannotCreate, drives() / "d" / "file" / "x.txt");
 
   talk.SetWritePath("");
-  EXPECT_EQ("Cannot create file ", ErrorOf([&] { talk.Publish("lost"); }));
+  EXPECT_FILE_ERROR(talk.Publish("lost"), kCannotCreate, "");
 }
 
 TEST_F(SelfTalkTest, DriveFoldersAreCreatedForTheUserAlone) {
@@ -249,6 +240,8 @@ struct EnvironmentCase {
   std::string drives;  // empty: none
 };
 
+void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
+
 class DrivesFolderFrom : public ::testing::TestWithParam<EnvironmentCase> {};
 
 TEST_P(DrivesFolderFrom, Environment) {
@@ -277,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Variables, DrivesFolderFrom,
 TEST(SelfTalkWithoutHome, DrivePathsFailWithTheirOwnName) {
   TempFolder temp;
   SelfTalk talk{ExchangePaths(WorkFolder(temp.path()), ExchangeEnvironment{})};
-  EXPECT_EQ("Cannot open file D:\\Txt.Dat", ErrorOf([&] { talk.Receive(); }));
-  EXPECT_EQ("Cannot create file D:\\Txt.Dat", ErrorOf([&] { talk.Publish("x"); }));
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, "D:\\Txt.Dat");
+  EXPECT_FILE_ERROR(talk.Publish("x"), kCannotCreate, "D:\\Txt.Dat");
   // A path in the working folder still works.
   talk.SetWritePath("out.txt");
   talk.Publish("x");
@@ -306,6 +299,8 @@ struct IntervalTextCase {
   int value;
 };
 
+void PrintTo(const IntervalTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class IntervalText : public ::testing::TestWithParam<IntervalTextCase> {};
 
 TEST_P(IntervalText, ReadsAs) { EXPECT_EQ(GetParam().value, IntervalFromText(GetParam().text)); }
@@ -325,6 +320,8 @@ struct IntervalValueCase {
   int on_focus_loss;
   int period;
 };
+
+void PrintTo(const IntervalValueCase& c, std::ostream* os) { *os << c.value << " ms"; }
 
 class IntervalValue : public ::testing::TestWithParam<IntervalValueCase> {};
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "history/WindowEffects.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
 #include "text/Random.h"
 
 namespace besedka {
@@ -163,6 +165,8 @@ struct ClosingCase {
   int close_cues;
 };
 
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.ticks << " ticks"; }
+
 class ClosingGeometry : public ::testing::TestWithParam<ClosingCase> {};
 
 TEST_P(ClosingGeometry, CreepsUpAndLeftAndShrinksEveryTick) {
@@ -207,12 +211,7 @@ TEST(ClosingAnimation, AFailedExitStopsTheAnimationAndIsReportedOnce) {
   for (int i = 0; i < 79; ++i) closing.Tick(window, window);
   window.log.clear();
 
-  try {
-    closing.Tick(window, window);
-    FAIL() << "the failed exit was not reported";
-  } catch (const FileError& error) {
-    EXPECT_STREQ("Cannot open file Base/Log.Lorvan", error.what());
-  }
+  EXPECT_FILE_ERROR(closing.Tick(window, window), kCannotOpen, "Base/Log.Lorvan");
   EXPECT_EQ((std::vector<std::string>{"exit", "timer off"}), window.log);
   EXPECT_TRUE(closing.stopped());
 

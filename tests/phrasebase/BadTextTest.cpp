@@ -16,12 +16,13 @@
 #include "history/ExchangeFile.h"
 #include "history/ExchangePath.h"
 #include "history/SelfTalk.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/WorkFolder.h"
+#include "support/ExpectFileError.h"
 #include "support/FakeTurnHost.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
@@ -197,12 +198,7 @@ TEST_P(ExchangeSize, AFileLargerThanAnyReplyIsNotTaken) {
     EXPECT_EQ(c.size, talk.Text().size());
     return;
   }
-  try {
-    talk.Receive();
-    FAIL() << "a file of " << c.size << " bytes was taken";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot open file " + file.string(), error.what());
-  }
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, file);
   EXPECT_EQ("before\r\n", talk.Text()) << "the buffer keeps what it held";
 }
 

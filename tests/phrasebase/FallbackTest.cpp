@@ -6,7 +6,8 @@
 #include <string>
 
 #include "StoreFixture.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
 
 namespace besedka::testing {
 namespace {
@@ -158,26 +159,14 @@ TEST_F(Fallback, MissingReplyFileThrowsBeforeTheReply) {
   std::filesystem::remove(folder_ / "Base/W2.Dat");
   state_.Reply = Cp("прежний");
   state_.PrevReply = Cp("Ну.");
-  try {
-    FallBackOn("Да.");
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open file " + work_.Resolve(files::kStatementReplies).string());
-  }
+  EXPECT_FILE_ERROR(FallBackOn("Да."), kCannotOpen, work_.Resolve(files::kStatementReplies));
   EXPECT_EQ(Utf(state_.Reply), "прежний");
 }
 
 TEST_F(Fallback, MissingTargetFileThrowsAfterTheReply) {
   std::filesystem::remove(folder_ / "Base/W1.Dat");
   state_.PrevReply = Cp("Как?");
-  try {
-    FallBackOn("Да.");
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open file " + work_.Resolve(files::kQuestionReplies).string());
-  }
+  EXPECT_FILE_ERROR(FallBackOn("Да."), kCannotOpen, work_.Resolve(files::kQuestionReplies));
   EXPECT_EQ(Utf(state_.Reply), "Понятно.");
   EXPECT_EQ(Read("Base/W2.Dat"), (Lines{"Понятно.", "Ага."}));
 }

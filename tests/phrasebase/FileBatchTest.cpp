@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
@@ -54,12 +55,7 @@ TEST(FileBatchTest, OneFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
     FileBatch batch;
     batch.Add(temp / "a.txt", "new a");
     batch.Add(second, "new b");
-    try {
-      batch.Commit();
-      ADD_FAILURE() << "no error";
-    } catch (const FileError& error) {
-      EXPECT_EQ("Cannot create file " + second.string(), std::string(error.what()));
-    }
+    EXPECT_FILE_ERROR(batch.Commit(), kCannotCreate, second);
     EXPECT_EQ("old a", temp.ReadBytes("a.txt"));
     // No temporary file is left behind.
     const std::vector<std::string> expected = folder_in_the_way

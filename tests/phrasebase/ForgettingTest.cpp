@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "support/BaseFolder.h"
 #include "text/Cp1251.h"
 

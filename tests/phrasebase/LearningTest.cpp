@@ -7,10 +7,12 @@
 #include <string>
 
 #include "StoreFixture.h"
+#include "io/FileError.h"
 #include "phrasebase/Fallback.h"
-#include "phrasebase/FileError.h"
 #include "phrasebase/Lookup.h"
 #include "text/UpperCyrillic.h"
+
+#include "support/ExpectFileError.h"
 
 namespace besedka::testing {
 namespace {
@@ -209,12 +211,7 @@ TEST_F(LearningStore, EmptyStoreFileTakesItsFirstRecordAtIndexZero) {
 TEST_F(LearningStore, MissingStoreThrowsAndKeepsTheDepth) {
   state_.InputUpper = Cp("ДА");
   state_.DepthPrefix = "_";
-  try {
-    LearnFrom(Cp("Да."), Cp("Да."), 3);
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_STREQ(error.what(), ("Cannot open file " + store_.path().string()).c_str());
-  }
+  EXPECT_FILE_ERROR(LearnFrom(Cp("Да."), Cp("Да."), 3), kCannotOpen, store_.path());
   EXPECT_EQ(state_.DepthPrefix, "_");
 }
 

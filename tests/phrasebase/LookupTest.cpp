@@ -6,7 +6,9 @@
 #include <string>
 
 #include "StoreFixture.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+
+#include "support/ExpectFileError.h"
 
 namespace besedka::testing {
 namespace {
@@ -104,12 +106,7 @@ TEST_F(LookUpStore, EmptyStoreFindsNothing) {
 
 TEST_F(LookUpStore, MissingStoreThrowsCannotOpen) {
   state_.InputUpper = Cp("ПРИВЕТ.");
-  try {
-    LookUp();
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_STREQ(error.what(), ("Cannot open file " + store_.path().string()).c_str());
-  }
+  EXPECT_FILE_ERROR(LookUp(), kCannotOpen, store_.path());
 }
 
 // A chain learned over one dialogue and the next dialogue's start.

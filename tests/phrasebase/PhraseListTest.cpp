@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/StorageForm.h"
+#include "support/ExpectFileError.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 
@@ -128,17 +129,12 @@ TEST_F(PhraseFileTest, SaveCreatesTheFileAndReplacesItWhole) {
 
 TEST_F(PhraseFileTest, LoadingWhatCannotBeReadThrowsCannotOpen) {
   std::filesystem::create_directories(folder_ / "Base/Folder.Dat");
+  // A FIFO planted under a phrase file's name is refused, not waited on.
+  ASSERT_EQ(0, ::mkfifo((folder_ / "Base/Fifo.Dat").c_str(), 0600));
   for (const auto& path : {folder_ / "Base/Missing.Dat", folder_ / "Base/Folder.Dat",
-                           folder_ / "NoSuchFolder/Words.Dat"}) {
+                           folder_ / "Base/Fifo.Dat", folder_ / "NoSuchFolder/Words.Dat"}) {
     PhraseList list(Entries{"kept"});
-    try {
-      list.Load(path);
-      ADD_FAILURE() << path;
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.kind(), FileError::Kind::kCannotOpen);
-      EXPECT_STREQ(error.what(), ("Cannot open file " + path.string()).c_str());
-      EXPECT_EQ(error.path(), path);
-    }
+    EXPECT_FILE_ERROR(list.Load(path), kCannotOpen, path);
     EXPECT_THAT(list.entries(), ElementsAre("kept"));
   }
 }
@@ -156,13 +152,7 @@ TEST_F(PhraseFileTest, FailedSaveKeepsTheOldFileAndThrowsCannotCreate) {
 
   for (const auto& path : {folder_ / "File/Words.Dat", folder_ / "NoSuchFolder/Words.Dat", words_,
                            folder_ / "Base/Folder.Dat"}) {
-    try {
-      PhraseList(Entries{"new"}).Save(path);
-      ADD_FAILURE() << path;
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.kind(), FileError::Kind::kCannotCreate);
-      EXPECT_STREQ(error.what(), ("Cannot create file " + path.string()).c_str());
-    }
+    EXPECT_FILE_ERROR(PhraseList(Entries{"new"}).Save(path), kCannotCreate, path);
   }
   EXPECT_EQ(folder_.ReadBytes("Base/Words.Dat"), old_bytes);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Base/Folder.Dat/inside"));

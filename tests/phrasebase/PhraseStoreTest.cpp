@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "io/FileStamp.h"
+#include "io/WallClock.h"
+#include "support/ExpectFileError.h"
 
 namespace besedka::testing {
 namespace {
@@ -120,6 +124,34 @@ INSTANTIATE_TEST_SUITE_P(Writers, PhraseStoreRewriteAfterOwnSave,
                          ::testing::ValuesIn(RewritesSeenOnAnyClock()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A wall clock set to a moment after the file's last change.
+class ClockAfter : public WallClock {
+ public:
+  ClockAfter(const std::filesystem::path& file, std::int64_t nanos)
+      : now_(StampOf(file)->changed_ns + nanos) {}
+  std::int64_t NowNanos() const override { return now_; }
+
+ private:
+  std::int64_t now_;
+};
+
+TEST_F(PhraseStoreFile, AFileChangedWithinAClockTickOfItsReadIsReadAgainAndAnOlderOneIsTrusted) {
+  Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
+  const auto path = folder_ / "Base/Words.Dat";
+
+  const ClockAfter soon(path, 1'000'000);
+  PhraseStore just_changed(path, soon);
+  just_changed.Current();
+  just_changed.Current();
+  EXPECT_EQ(just_changed.reads(), 2u);
+
+  const ClockAfter later(path, 10'000'000'000);
+  PhraseStore settled(path, later);
+  settled.Current();
+  settled.Current();
+  EXPECT_EQ(settled.reads(), 1u);
+}
+
 TEST_F(PhraseStoreFile, OwnSaveIsHeldWithoutReadingItBack) {
   Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
   ASSERT_EQ(store_.Current().Count(), 2);
@@ -143,12 +175,7 @@ TEST_F(PhraseStoreFile, FailedSaveDropsTheChangesAndTheNextUseReadsTheDisk) {
   // A file where the temporary file should go: nothing can be created in the folder.
   std::filesystem::rename(folder_ / "Base", folder_ / "Moved");
   folder_.WriteBytes("Base", "");
-  try {
-    store_.SaveChanges();
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + store_.path().string());
-  }
+  EXPECT_FILE_ERROR(store_.SaveChanges(), kCannotCreate, store_.path());
   std::filesystem::remove(folder_ / "Base");
   std::filesystem::rename(folder_ / "Moved", folder_ / "Base");
 
@@ -188,15 +215,8 @@ TEST_F(PhraseStoreFile, MissingStoreThrowsEveryTimeAndServesNothingFromMemory) {
   ASSERT_EQ(store_.Current().Count(), 1);
   std::filesystem::remove(folder_ / "Base/Words.Dat");
 
-  const std::string message = "Cannot open file " + store_.path().string();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      store_.Current();
-      FAIL() << "no FileError";
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.kind(), FileError::Kind::kCannotOpen);
-      EXPECT_EQ(std::string(error.what()), message);
-    }
+    EXPECT_FILE_ERROR(store_.Current(), kCannotOpen, store_.path());
   }
 
   Write("Base/Words.Dat", {"НОВЫЙ"});
@@ -205,23 +225,12 @@ TEST_F(PhraseStoreFile, MissingStoreThrowsEveryTimeAndServesNothingFromMemory) {
 
 TEST_F(PhraseStoreFile, FolderInPlaceOfTheStoreThrowsCannotOpen) {
   std::filesystem::create_directories(folder_ / "Base/Words.Dat");
-  try {
-    store_.Current();
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + store_.path().string());
-  }
+  EXPECT_FILE_ERROR(store_.Current(), kCannotOpen, store_.path());
 }
 
 TEST_F(PhraseStoreFile, FailedSaveThrowsCannotCreateAndKeepsTheFile) {
   PhraseStore nowhere(folder_ / "Nowhere/Words.Dat");
-  try {
-    nowhere.Save(PhraseList({"A"}));
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.kind(), FileError::Kind::kCannotCreate);
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + nowhere.path().string());
-  }
+  EXPECT_FILE_ERROR(nowhere.Save(PhraseList({"A"})), kCannotCreate, nowhere.path());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Nowhere"));
 }
 

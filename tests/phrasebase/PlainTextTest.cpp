@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 
@@ -67,13 +68,7 @@ TEST(ReadPlainTextFileTest, ReadsAFileLargerThanOneChunk) {
 TEST(ReadPlainTextFileTest, AMissingFileCannotBeOpened) {
   testing::TempFolder folder;
   const auto path = folder / "ReadMe.Txt";
-  try {
-    ReadPlainTextFile(path);
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.kind(), FileError::Kind::kCannotOpen);
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + path.string());
-  }
+  EXPECT_FILE_ERROR(ReadPlainTextFile(path), kCannotOpen, path);
 }
 
 TEST(ReadPlainTextFileTest, AFolderOrAFifoCannotBeOpened) {
@@ -82,12 +77,7 @@ TEST(ReadPlainTextFileTest, AFolderOrAFifoCannotBeOpened) {
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
   for (const char* name : {"folder", "fifo"}) {
     const auto path = folder / name;
-    try {
-      ReadPlainTextFile(path);
-      ADD_FAILURE() << name << ": no error";
-    } catch (const FileError& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot open file " + path.string()) << name;
-    }
+    EXPECT_FILE_ERROR(ReadPlainTextFile(path), kCannotOpen, path);
   }
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "StoreFixture.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
 
 namespace besedka::testing {
 namespace {
@@ -16,6 +19,8 @@ struct DrawCase {
   int draw;
   const char* row;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << "draw " << c.draw; }
 
 class DrawReply : public StoreFixture, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -37,13 +42,8 @@ TEST_F(ReplyFile, EmptyReplyFileGivesTheEmptyString) {
 }
 
 TEST_F(ReplyFile, MissingReplyFileThrowsCannotOpen) {
-  try {
-    DrawReplyRow(work_, files::kLongReplies, random_);
-    FAIL() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open file " + work_.Resolve(files::kLongReplies).string());
-  }
+  EXPECT_FILE_ERROR(DrawReplyRow(work_, files::kLongReplies, random_), kCannotOpen,
+                    work_.Resolve(files::kLongReplies));
 }
 
 }  // namespace

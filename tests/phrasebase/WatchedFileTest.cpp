@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/AtomicFile.h"
-#include "phrasebase/FileError.h"
+#include "io/AtomicFile.h"
+#include "io/FileError.h"
 #include "support/BaseFolder.h"
 
 namespace besedka {

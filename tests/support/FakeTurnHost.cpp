@@ -1,6 +1,6 @@
 #include "support/FakeTurnHost.h"
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "text/Cp1251.h"
 
 namespace besedka::testing {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -55,6 +56,8 @@ struct Case {
   std::string expected;  // UTF-8
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ConvertLayoutCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConvertLayoutCase, OnePress) {
@@ -78,6 +81,8 @@ struct TwoPresses {
   std::string first;   // UTF-8
   std::string second;  // UTF-8
 };
+
+void PrintTo(const TwoPresses& c, std::ostream* os) { *os << c.name; }
 
 class ConvertLayoutTwice : public ::testing::TestWithParam<TwoPresses> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "text/ContainsFragment.h"
@@ -38,6 +39,8 @@ struct Utf8Case {
   std::string text;
   bool valid;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
 class IsWellFormedUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
 
@@ -84,6 +87,8 @@ struct FragmentCase {
   const char* fragment;
   bool found;
 };
+
+void PrintTo(const FragmentCase& c, std::ostream* os) { *os << '"' << c.fragment << "\" in \"" << c.text << '"'; }
 
 class ContainsFragmentTest : public ::testing::TestWithParam<FragmentCase> {};
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/AtomicFile.h"
+#include "io/AtomicFile.h"
 #include "phrasebase/StorageForm.h"
 #include "support/RunBesedka.h"
 #include "support/TempFolder.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "text/Cp1251.h"
 #include "ui/SoundCues.h"
 #include "ui/WavFile.h"

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -10,7 +11,7 @@
 
 #include "engine/Turn.h"
 #include "history/DialogueLog.h"
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
 #include "ui/console/EditLineReader.h"
@@ -54,7 +55,7 @@ void ConsoleChat::LoadStore() {
     const int learned = std::max(0, store_.Current().Count() - 1);
     err_ << "Загрузка окончена\n"
          << "Загружено фраз выученных программой: " << learned << std::endl;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }
@@ -83,7 +84,7 @@ void ConsoleChat::Send(std::string phrase) {
   echo_pending_ = true;
   try {
     RunTurn(state_, *this, TurnContext{.folder = folder_, .store = store_, .random = random_});
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
   echo_pending_ = false;
@@ -98,7 +99,7 @@ void ConsoleChat::IdleTimerTick() {
   if (finished_) return;
   try {
     if (IdleTick(state_, *this, folder_, random_)) idle_failures_.Succeeded();
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     // Every later tick tries again; one report per streak is enough.
     if (idle_failures_.Failed()) err_ << error.what() << std::endl;
   }
@@ -108,7 +109,7 @@ void ConsoleChat::Exit() {
   try {
     AppendLogRecord(folder_, store_, transcript_, clock_);
     finished_ = true;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }

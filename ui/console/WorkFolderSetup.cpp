@@ -1,19 +1,17 @@
 #include "ui/console/WorkFolderSetup.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
+#include "io/AtomicFile.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/WorkFolder.h"
 
 #ifndef BESEDKA_DEFAULTS_FROM_PROGRAM
@@ -55,48 +53,19 @@ bool MakeFolder(const fs::path& folder) {
   return made;
 }
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw WorkFolderSetupError("Cannot open file " + path.string());
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) throw WorkFolderSetupError("Cannot open file " + path.string());
-  return bytes;
-}
-
-// Writes `bytes` to a temporary file beside `target` and links it in under the target's name,
-// which fails rather than replaces when the name is taken meanwhile (another copy of the program
-// starting at the same moment). Returns whether this call created the file.
-bool CreateWithoutReplacing(const fs::path& target, const std::string& bytes) {
-  const auto cannot_create = [&] {
-    return WorkFolderSetupError("Cannot create file " + target.string());
-  };
-  fs::path temporary = target;
-  temporary += ".new-" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw cannot_create();
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
+// Copies `source` to `target` through a temporary file that is linked in under the target's name
+// only if that is still free (another copy of the program may be starting at the same moment).
+// Returns whether this call created the file.
+bool CopyWithoutReplacing(const fs::path& source, const fs::path& target) {
+  try {
+    const std::string bytes = ReadFileBytes(source);
+    AtomicFileWriter file(target);
+    file.Write(bytes);
+    file.Seal();
+    return file.InstallIfAbsent();
+  } catch (const FileError& error) {
+    throw WorkFolderSetupError(error.what());
   }
-  const bool complete = written == bytes.size() && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !complete) {
-    ::unlink(temporary.c_str());
-    throw cannot_create();
-  }
-  bool created = ::link(temporary.c_str(), target.c_str()) == 0;
-  if (!created && errno != EEXIST) {
-    // A file system without hard links: rename, which replaces, so look once more just before.
-    created = !Exists(target) && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!created && !Exists(target)) {
-      ::unlink(temporary.c_str());
-      throw cannot_create();
-    }
-  }
-  ::unlink(temporary.c_str());
-  return created;
 }
 
 }  // namespace
@@ -160,7 +129,7 @@ std::vector<fs::path> FillWorkFolder(const fs::path& folder, const fs::path& def
       continue;
     }
     if (Exists(destination)) continue;
-    if (CreateWithoutReplacing(destination, ReadWhole(source))) copied.push_back(relative);
+    if (CopyWithoutReplacing(source, destination)) copied.push_back(relative);
   }
   return copied;
 }

@@ -7,34 +7,18 @@
 #include <cerrno>
 #include <charconv>
 #include <string>
-#include <utility>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 
-BaseLock::BaseLock(BaseLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-BaseLock& BaseLock::operator=(BaseLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-BaseLock::~BaseLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holder) {
   std::filesystem::path path = folder.Resolve(kName);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError::CannotCreate(path);
+  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  if (!lock.valid()) throw FileError::CannotCreate(path);
+  const int fd = lock.get();
   int locked;
   do {
     locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -50,7 +34,6 @@ std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holde
         *holder = pid;
       }
     }
-    ::close(fd);
     // A file system without locks cannot keep a second run out: refuse rather than risk it.
     if (!held) throw FileError::CannotCreate(path);
     return std::nullopt;
@@ -60,7 +43,7 @@ std::optional<BaseLock> BaseLock::TryTake(const WorkFolder& folder, pid_t* holde
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
     // The pid is a courtesy; the lock itself is taken.
   }
-  return BaseLock(fd, std::move(path));
+  return BaseLock(std::move(lock), std::move(path));
 }
 
 std::string BaseLock::HeldMessage(const WorkFolder& folder, pid_t holder) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "io/Descriptor.h"
 #include "phrasebase/WorkFolder.h"
 
 namespace besedka {
@@ -19,10 +20,6 @@ class BaseLock {
  public:
   // The lock file's name, as the program spells it.
   static constexpr const char* kName = "Base\\.besedka.lock";
-
-  BaseLock(BaseLock&& other) noexcept;
-  BaseLock& operator=(BaseLock&& other) noexcept;
-  ~BaseLock();
 
   // Takes the lock without waiting. Empty when another process holds it; `holder` then gets
   // the pid that process wrote into the file, if it is readable. Throws FileError::CannotCreate
@@ -35,9 +32,10 @@ class BaseLock {
   static std::string HeldMessage(const WorkFolder& folder, pid_t holder);
 
  private:
-  BaseLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  BaseLock(Descriptor fd, std::filesystem::path path)
+      : fd_(std::move(fd)), path_(std::move(path)) {}
 
-  int fd_;
+  Descriptor fd_;
   std::filesystem::path path_;
 };
 

@@ -1,14 +1,17 @@
 #include "ui/console/tool/BaseTool.h"
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
 
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/BackedUpFile.h"
-#include "phrasebase/FileError.h"
 #include "phrasebase/Forgetting.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
@@ -121,7 +124,7 @@ class Tool {
       if (command == "forget") return Forget(rest);
       if (command == "check") return Check(rest);
       if (command == "log") return PrintLog(folder_, rest, out_, err_);
-    } catch (const FileError& error) {
+    } catch (const std::exception& error) {
       err_ << "besedka: " << error.what() << "\n";
       return kFailed;
     }
@@ -329,7 +332,8 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    const std::string text = ReadFileBytes(source);
+    const std::string text =
+        ReadFileBytes(source, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
     std::vector<LineProblem> problems;
     std::vector<std::string> entries = ImportStore(text, FormatOf(*arguments), problems);
     if (!problems.empty()) {

@@ -2,6 +2,7 @@
 
 #include "text/Cp1251.h"
 #include "ui/console/Translation.h"
+#include "text/Lines.h"
 
 namespace besedka {
 
@@ -29,16 +30,7 @@ std::string Quoted(std::string_view cp1251, std::size_t limit) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
+  return LinesOf(text, LineBreaks::kLineFeed);
 }
 
 std::string Cp1251Problem(std::string_view utf8) {

@@ -6,15 +6,15 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <system_error>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "io/WholeFile.h"
 #include "phrasebase/PhraseFiles.h"
 #include "text/Cp1251.h"
 #include "ui/console/ConsoleChat.h"
@@ -83,18 +83,6 @@ struct Tally {
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
 };
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-  std::error_code ec;
-  // A folder opens as a stream but reads as nothing, which would pass for an empty file.
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
-}
-
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
                   const TrainingSession& chat, const std::string& store_name, double seconds) {
   const auto number = [](std::size_t n) { return std::to_string(n); };
@@ -155,9 +143,10 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       err << "besedka: " << BaseLock::HeldMessage(folder, holder) << "\n";
       return 1;
     }
-    const std::optional<std::string> text = ReadWhole(options.file);
-    if (!text) throw FileError::CannotOpen(options.file);
-    const std::vector<std::string_view> lines = SplitLines(*text);
+    // The lines may come from a pipe the user names (a process substitution, /dev/stdin).
+    const std::string text =
+        ReadFileBytes(options.file, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
+    const std::vector<std::string_view> lines = SplitLines(text);
 
     TrainingSession chat(folder, random);
     Tally tally;
@@ -208,7 +197,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
                  elapsed);
     return 0;
-  } catch (const FileError& error) {
+  } catch (const std::exception& error) {
     if (options.progress && started) err << "\n";
     err << "besedka: ";
     if (line_number > 0) err << Fill(Tr("%s line %s: "), {file_name, std::to_string(line_number)});

@@ -1,5 +1,6 @@
 // Replacing a file whole so that a reader never sees it torn or empty: the bytes go to a
-// temporary file in the same folder, which is flushed to disk and then renamed over the old one.
+// temporary file in the same folder, which is flushed to disk and then renamed over the old one,
+// and the folder is flushed so that the rename survives a crash.
 #pragma once
 
 #include <sys/types.h>
@@ -7,7 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "phrasebase/WholeFile.h"
+#include "io/Descriptor.h"
+#include "io/FileStamp.h"
 
 namespace besedka {
 
@@ -18,9 +20,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& file);
 
 // Writes the new content of `path` in as many pieces as the caller likes, then Commit() puts it
 // in place. A link is written through (the file it points to is replaced, the link stays); an
-// existing file keeps its permissions, a new one gets `mode` less the umask. Until Commit()
-// succeeds the old file is left as it was; a writer dropped without Commit() removes its
-// temporary file. Failures throw FileError::CannotCreate(path).
+// existing file keeps its permissions, a new one gets `mode` less the umask; a folder under the
+// name is refused at once. Until the content is in place the old file is left as it was; a
+// writer dropped before that removes its temporary file. Failures throw
+// FileError::CannotCreate(path) and leave no temporary file.
+//
+// Commit() is Seal() then Install(); callers that replace several files together seal them all
+// before installing any, so that a failure to write one changes none.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::filesystem::path& path, mode_t mode = 0666);
@@ -28,12 +34,22 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // A failed write is remembered and reported by Commit().
+  // A failed write is remembered and reported by Seal().
   void Write(std::string_view bytes);
+
   // Flushes the content to disk and renames it over the old file. The stamp is the new file's,
   // taken from its own descriptor before the rename: a later stat of the path that shows the same
   // device, inode, size and modification time sees this very file.
   FileStamp Commit();
+
+  // Flushes the content to disk and closes it; nothing is in place yet. Returns the stamp that
+  // Commit() would.
+  FileStamp Seal();
+  // Renames the sealed content over the old file and flushes the folder.
+  void Install();
+  // Puts the sealed content in place only when nothing is under the name yet, not even what
+  // another process put there a moment ago; returns false, changing nothing, when something is.
+  bool InstallIfAbsent();
 
  private:
   void Abandon();
@@ -41,7 +57,8 @@ class AtomicFileWriter {
   std::filesystem::path path_;  // as the caller named it, for the error
   std::filesystem::path target_;
   std::filesystem::path temp_;
-  int fd_ = -1;
+  Descriptor file_;
+  bool sealed_ = false;
   bool ok_ = true;
 };
 

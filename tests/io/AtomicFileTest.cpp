@@ -1,4 +1,4 @@
-#include "phrasebase/AtomicFile.h"
+#include "io/AtomicFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
+#include "support/ExpectFileError.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
@@ -61,27 +62,58 @@ TEST(WriteFileAtomically, WritesThroughALink) {
 
 TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNamesThePath) {
   testing::TempFolder temp;
-  // A folder in the file's place: the rename over it fails after the temporary file was written.
+  // A folder in the file's place is refused before anything is written.
   fs::create_directories(temp / "busy" / "inside");
-  try {
-    WriteFileAtomically(temp / "busy", "lost");
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot create file " + (temp / "busy").string(), error.what());
-    EXPECT_EQ(FileError::Kind::kCannotCreate, error.kind());
-  }
+  EXPECT_FILE_ERROR(WriteFileAtomically(temp / "busy", "lost"), kCannotCreate, temp / "busy");
   EXPECT_TRUE(fs::is_directory(temp / "busy" / "inside"));
   EXPECT_EQ(1, EntriesIn(temp.path()));
 
   // A parent that is a file: nothing can be created below it.
   temp.WriteBytes("plain", "keep");
-  try {
-    WriteFileAtomically(temp / "plain" / "x.txt", "lost");
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ("Cannot create file " + (temp / "plain" / "x.txt").string(), error.what());
-  }
+  EXPECT_FILE_ERROR(WriteFileAtomically(temp / "plain" / "x.txt", "lost"), kCannotCreate,
+                    temp / "plain" / "x.txt");
   EXPECT_EQ("keep", temp.ReadBytes("plain"));
+}
+
+TEST(AtomicFileWriter, ASealedWriterChangesNothingUntilInstalledAndLeavesNothingWhenDropped) {
+  testing::TempFolder temp;
+  temp.WriteBytes("f.txt", "old");
+  {
+    AtomicFileWriter writer(temp / "f.txt");
+    writer.Write("dropped");
+    writer.Seal();
+    EXPECT_EQ("old", temp.ReadBytes("f.txt"));
+  }
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+
+  AtomicFileWriter writer(temp / "f.txt");
+  writer.Write("new");
+  const FileStamp stamp = writer.Seal();
+  EXPECT_EQ("old", temp.ReadBytes("f.txt"));
+  writer.Install();
+  EXPECT_EQ("new", temp.ReadBytes("f.txt"));
+  EXPECT_EQ(stamp.inode, StampOf(temp / "f.txt")->inode);
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+}
+
+TEST(AtomicFileWriter, InstallIfAbsentNeverReplacesWhatIsThere) {
+  testing::TempFolder temp;
+  AtomicFileWriter first(temp / "f.txt");
+  first.Write("first");
+  first.Seal();
+  // Another writer puts a file under the name meanwhile.
+  temp.WriteBytes("f.txt", "theirs");
+  EXPECT_FALSE(first.InstallIfAbsent());
+  EXPECT_EQ("theirs", temp.ReadBytes("f.txt"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+
+  AtomicFileWriter second(temp / "g.txt", 0600);
+  second.Write("mine");
+  second.Seal();
+  EXPECT_TRUE(second.InstallIfAbsent());
+  EXPECT_EQ("mine", temp.ReadBytes("g.txt"));
+  EXPECT_EQ(0600u, ModeOf(temp / "g.txt"));
+  EXPECT_EQ(2, EntriesIn(temp.path()));
 }
 
 }  // namespace

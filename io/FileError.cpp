@@ -1,4 +1,4 @@
-#include "phrasebase/FileError.h"
+#include "io/FileError.h"
 
 namespace besedka {
 

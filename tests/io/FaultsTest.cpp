@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleProcess.h"
+#include "support/ConsoleProcess.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
 
@@ -127,17 +127,19 @@ using Setup = std::function<std::string(Workplace&)>;
 // Acts between the first and the second turn.
 using Between = std::function<void(Workplace&)>;
 
+// The conversation each fault meets: three turns, the fault's error in place of a reply where it
+// strikes. A case states the fault and what it changes of this conversation.
 struct FaultCase {
   const char* name;
-  Setup setup;          // makes the fault; returns why it cannot be made here, or nothing
-  Between between;      // acts after the first turn, or nothing
-  bool store_readable;  // whether the loading step can read the store
-  const char* first;    // the phrase of the first turn and its reply, or its error
-  const char* first_answer;
-  const char* second;
-  const char* second_answer;
-  const char* third;  // the conversation goes on
-  const char* third_answer;
+  Setup setup;                   // makes the fault; returns why it cannot be made here, or nothing
+  Between between = nullptr;     // acts after the first turn, or nothing
+  bool store_readable = true;    // whether the loading step can read the store
+  const char* first = "привет";  // the phrase of the first turn and its reply, or its error
+  const char* first_answer = "reply: Понятно.";
+  const char* second = "хорошо";
+  const char* second_answer;        // where the fault strikes, as a rule
+  const char* third = "как дела?";  // the conversation goes on
+  const char* third_answer = "reply: Хорошо.";
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -248,39 +250,54 @@ TEST_P(Fault, IsReportedWithItsPathAndTheConversationGoesOnWithNoFileDamaged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, Fault,
-    ::testing::Values(
-        FaultCase{"ReadOnlyBaseFolder", ReadOnlyBase, nullptr, true, "привет", "reply: Понятно.",
-                  "хорошо", "error: Cannot create file <Base>/W2.Dat", "как дела?",
-                  "reply: Хорошо."},
-        FaultCase{"ImmutableBaseFolder", ImmutableBase, nullptr, true, "привет", "reply: Понятно.",
-                  "хорошо", "error: Cannot create file <Base>/W2.Dat", "как дела?",
-                  "reply: Хорошо."},
-        FaultCase{"FullDisk", FullDisk, nullptr, true, "привет", "reply: Понятно.", "хорошо",
-                  "error: Cannot create file <Base>/W2.Dat", "как дела?", "reply: Хорошо."},
-        FaultCase{"FileSizeLimit", SizeLimit, nullptr, true, "привет", "reply: Понятно.", "хорошо",
-                  "error: Cannot create file <Base>/W2.Dat", "как дела?", "reply: Хорошо."},
-        FaultCase{"PhraseStoreIsAFolder", StoreIsAFolder, nullptr, false, "привет",
-                  "error: Cannot open file <Base>/Words.Dat", "хорошо",
-                  "error: Cannot open file <Base>/Words.Dat", "ты лох", "reply: Не груби."},
-        FaultCase{"UnreadableStatementReplies",
-                  [](Workplace& p) { return Unreadable(p, "W2.Dat"); }, nullptr, true, "привет",
-                  "error: Cannot open file <Base>/W2.Dat", "хорошо",
-                  "error: Cannot open file <Base>/W2.Dat", "как дела?", "reply: Хорошо."},
-        FaultCase{"UnreadablePhraseStore", [](Workplace& p) { return Unreadable(p, "Words.Dat"); },
-                  nullptr, false, "привет", "error: Cannot open file <Base>/Words.Dat", "хорошо",
-                  "error: Cannot open file <Base>/Words.Dat", "ты лох", "reply: Не груби."},
-        FaultCase{"StatementRepliesRemovedBetweenTurns", Nothing,
-                  [](Workplace& p) { fs::remove(p.Base() / "W2.Dat"); }, true, "привет",
-                  "reply: Понятно.", "хорошо", "error: Cannot open file <Base>/W2.Dat", "как дела?",
-                  "reply: Хорошо."},
-        FaultCase{"PhraseStoreRemovedBetweenTurns", Nothing,
-                  [](Workplace& p) { fs::remove(p.Base() / "Words.Dat"); }, true, "привет",
-                  "reply: Понятно.", "хорошо", "error: Cannot open file <Base>/Words.Dat", "ты лох",
-                  "reply: Не груби."},
-        FaultCase{"BaseIsAFile", BaseIsAFile, nullptr, false, "привет",
-                  "error: Cannot open file <Base>/Words.Dat", "ты лох",
-                  "error: Cannot open file <Base>/X.Dat", "/exit",
-                  "error: Cannot open file <Base>/Log.Lorvan"}),
+    ::testing::Values(FaultCase{.name = "ReadOnlyBaseFolder",
+                                .setup = ReadOnlyBase,
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
+                      FaultCase{.name = "ImmutableBaseFolder",
+                                .setup = ImmutableBase,
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
+                      FaultCase{.name = "FullDisk",
+                                .setup = FullDisk,
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
+                      FaultCase{.name = "FileSizeLimit",
+                                .setup = SizeLimit,
+                                .second_answer = "error: Cannot create file <Base>/W2.Dat"},
+                      FaultCase{.name = "PhraseStoreIsAFolder",
+                                .setup = StoreIsAFolder,
+                                .store_readable = false,
+                                .first_answer = "error: Cannot open file <Base>/Words.Dat",
+                                .second_answer = "error: Cannot open file <Base>/Words.Dat",
+                                .third = "ты лох",
+                                .third_answer = "reply: Не груби."},
+                      FaultCase{.name = "UnreadableStatementReplies",
+                                .setup = [](Workplace& p) { return Unreadable(p, "W2.Dat"); },
+                                .first_answer = "error: Cannot open file <Base>/W2.Dat",
+                                .second_answer = "error: Cannot open file <Base>/W2.Dat"},
+                      FaultCase{.name = "UnreadablePhraseStore",
+                                .setup = [](Workplace& p) { return Unreadable(p, "Words.Dat"); },
+                                .store_readable = false,
+                                .first_answer = "error: Cannot open file <Base>/Words.Dat",
+                                .second_answer = "error: Cannot open file <Base>/Words.Dat",
+                                .third = "ты лох",
+                                .third_answer = "reply: Не груби."},
+                      FaultCase{.name = "StatementRepliesRemovedBetweenTurns",
+                                .setup = Nothing,
+                                .between = [](Workplace& p) { fs::remove(p.Base() / "W2.Dat"); },
+                                .second_answer = "error: Cannot open file <Base>/W2.Dat"},
+                      FaultCase{.name = "PhraseStoreRemovedBetweenTurns",
+                                .setup = Nothing,
+                                .between = [](Workplace& p) { fs::remove(p.Base() / "Words.Dat"); },
+                                .second_answer = "error: Cannot open file <Base>/Words.Dat",
+                                .third = "ты лох",
+                                .third_answer = "reply: Не груби."},
+                      FaultCase{.name = "BaseIsAFile",
+                                .setup = BaseIsAFile,
+                                .store_readable = false,
+                                .first_answer = "error: Cannot open file <Base>/Words.Dat",
+                                .second = "ты лох",
+                                .second_answer = "error: Cannot open file <Base>/X.Dat",
+                                .third = "/exit",
+                                .third_answer = "error: Cannot open file <Base>/Log.Lorvan"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "phrasebase/AtomicFile.h"
+#include "io/AtomicFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "phrasebase/FileError.h"
+#include "io/Descriptor.h"
+#include "io/FileError.h"
 
 namespace besedka {
 
@@ -49,71 +50,105 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
   ::closedir(dir);
 }
 
+// Makes the entries of `folder` durable; a folder that cannot be synced (some file systems
+// refuse) is not a failure, since what was renamed into it is in place already.
+void SyncFolder(const std::filesystem::path& folder) {
+  const Descriptor handle = Descriptor::Open(folder, O_RDONLY | O_DIRECTORY);
+  if (handle.valid()) ::fsync(handle.get());
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  // A dangling link counts: something is under that name.
+  return std::filesystem::symlink_status(path, ec).type() !=
+             std::filesystem::file_type::not_found &&
+         !ec;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mode)
     : path_(path), target_(FollowLink(path)) {
   const std::string name = target_.filename().string();
   if (name.empty() || name == "." || name == "..") throw FileError::CannotCreate(path_);
+  struct stat old_info {};
+  const bool exists = ::stat(target_.c_str(), &old_info) == 0;
+  // A folder would refuse the rename only after the whole content was written.
+  if (exists && S_ISDIR(old_info.st_mode)) throw FileError::CannotCreate(path_);
 
   // The pid keeps two running copies from sharing one temporary file; a stale one left by a
   // crashed run with the same pid is replaced.
   const std::string prefix = "." + name + ".tmp-";
   RemoveStaleTemporaries(FolderOf(target_), prefix);
   temp_ = FolderOf(target_) / (prefix + std::to_string(::getpid()));
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd_ < 0 && errno == EEXIST) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL;
+  file_ = Descriptor::Open(temp_, flags, mode);
+  if (!file_.valid() && errno == EEXIST) {
     ::unlink(temp_.c_str());
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    file_ = Descriptor::Open(temp_, flags, mode);
   }
-  if (fd_ < 0) throw FileError::CannotCreate(path_);
+  if (!file_.valid()) throw FileError::CannotCreate(path_);
 
   // The new file keeps the permissions the old one had.
-  struct stat old_info {};
-  ok_ = ::stat(target_.c_str(), &old_info) != 0 || S_ISDIR(old_info.st_mode) ||
-        ::fchmod(fd_, old_info.st_mode & 07777) == 0;
+  ok_ = !exists || ::fchmod(file_.get(), old_info.st_mode & 07777) == 0;
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
 void AtomicFileWriter::Abandon() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+  if (temp_.empty()) return;
+  file_.Close();
   ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 void AtomicFileWriter::Write(std::string_view bytes) {
-  while (ok_ && !bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ok_ = false;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  if (ok_ && !sealed_) ok_ = file_.WriteAll(bytes);
+}
+
+FileStamp AtomicFileWriter::Seal() {
+  struct stat info {};
+  bool ok = ok_ && !sealed_ && file_.valid() && ::fsync(file_.get()) == 0 &&
+            ::fstat(file_.get(), &info) == 0;
+  // A late write error shows up at the close.
+  ok = file_.Close() && ok;
+  if (!ok) {
+    Abandon();
+    throw FileError::CannotCreate(path_);
   }
+  sealed_ = true;
+  return StampFromStat(info);
+}
+
+void AtomicFileWriter::Install() {
+  if (!sealed_ || temp_.empty() || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    Abandon();
+    throw FileError::CannotCreate(path_);
+  }
+  temp_.clear();
+  SyncFolder(FolderOf(target_));
+}
+
+bool AtomicFileWriter::InstallIfAbsent() {
+  if (!sealed_ || temp_.empty()) throw FileError::CannotCreate(path_);
+  bool installed = ::link(temp_.c_str(), target_.c_str()) == 0;
+  if (!installed && errno != EEXIST) {
+    // A file system without hard links: rename, which replaces, so look once more just before.
+    installed = !Exists(target_) && ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!installed && !Exists(target_)) {
+      Abandon();
+      throw FileError::CannotCreate(path_);
+    }
+  }
+  Abandon();
+  if (installed) SyncFolder(FolderOf(target_));
+  return installed;
 }
 
 FileStamp AtomicFileWriter::Commit() {
-  struct stat info {};
-  bool ok = ok_ && fd_ >= 0 && ::fsync(fd_) == 0 && ::fstat(fd_, &info) == 0;
-  // A late write error shows up at the close.
-  ok = fd_ >= 0 && ::close(fd_) == 0 && ok;
-  fd_ = -1;
-  if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    ::unlink(temp_.c_str());
-    throw FileError::CannotCreate(path_);
-  }
-
-  // The rename is durable only once the folder's entry is on disk too; the new content is in
-  // place already, so a folder that cannot be synced (some file systems refuse) is not a failure.
-  const int folder_fd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd >= 0) {
-    ::fsync(folder_fd);
-    ::close(folder_fd);
-  }
-  return StampFromStat(info);
+  const FileStamp stamp = Seal();
+  Install();
+  return stamp;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {

@@ -1,0 +1,40 @@
+// Reading a file whole, the one way every part of the program does it: a folder is refused, a
+// failure to open or to read is a failure, never an empty content, and the program's own files
+// must be regular files (a FIFO planted under such a name is refused at once, never waited on).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "io/FileStamp.h"
+
+namespace besedka {
+
+// What may be read besides a regular file.
+enum class ReadFrom {
+  kRegularFile,  // nothing else: the program's own files
+  kAnyStream,    // also a pipe or a device, read to its end: a file the user names as input
+};
+
+// Hands the whole content to `sink` in order, in pieces of about a megabyte read into one reused
+// buffer, so that a large file costs no buffer of its own size. The stamp is the opened file's,
+// taken before the first read. Empty when the file cannot be opened or read, is not what `from`
+// allows, or holds more than `limit` bytes (reading stops at the piece that goes past it, so the
+// sink may have had some of the content).
+std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
+                                       const std::function<void(std::string_view)>& sink,
+                                       std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                                       ReadFrom from = ReadFrom::kRegularFile);
+
+// The whole content as bytes. Throws FileError::CannotOpen(path) where ReadWholeFile gives
+// nothing.
+std::string ReadFileBytes(const std::filesystem::path& path,
+                          std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                          ReadFrom from = ReadFrom::kRegularFile);
+
+}  // namespace besedka
