@@ -21,6 +21,15 @@ std::string_view Record::Answer(int k) const {
   return line.substr(start, end - start);
 }
 
+std::vector<std::string_view> Record::Answers() const {
+  std::vector<std::string_view> answers;
+  std::size_t start = caret + 1;
+  for (std::size_t end; (end = line.find(';', start)) != std::string_view::npos; start = end + 1) {
+    answers.push_back(line.substr(start, end - start));
+  }
+  return answers;
+}
+
 std::optional<Record> ParseRecord(std::string_view line) {
   if (line.empty()) return std::nullopt;
   const size_t depth = std::min(line.find_first_not_of('_'), line.size());

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace besedka {
 
@@ -22,6 +23,10 @@ struct Record {
   // Answer k, from 1 to AnswerCount(): the text after its delimiter (the "^" for answer 1, the
   // (k-1)-th ";" of the line otherwise) up to the next ";".
   std::string_view Answer(int k) const;
+  // The answers as an edit of the record sees them: the texts after "^", each up to its ";".
+  // Text after the last ";" is not an answer. For a regular line these are Answer(1) to
+  // Answer(AnswerCount()).
+  std::vector<std::string_view> Answers() const;
 };
 
 std::optional<Record> ParseRecord(std::string_view line);

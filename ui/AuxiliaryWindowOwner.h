@@ -1,6 +1,6 @@
-// What a window opened over the main window (the Editor, the About window) asks of it: while
-// the window is open the main window is disabled and its state poller stopped, the poller first;
-// when it closes both are given back.
+// What a window opened over the main window (the Editor, the About window, the phrase store
+// window) asks of it: while the window is open the main window is disabled and its state poller
+// stopped, the poller first; when it closes both are given back.
 #pragma once
 
 namespace besedka {

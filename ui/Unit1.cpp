@@ -96,6 +96,7 @@ TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* pare
   BuildTimers();
   BuildSelfTalk();
   BuildAbout();
+  BuildPhraseStoreWindow();
   BuildPreferences();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   // While the About or Editor window is open: no closing from the title bar, readable texts.
@@ -240,6 +241,7 @@ void TForm1::BuildMenu() {
 
   N1 = AddSubmenu(MainMenu1, "N1", QStringLiteral("&Система"));
   N2 = AddItem(N1, "N2", QStringLiteral("&Новый диалог"), &TForm1::N2Click);
+  N41 = AddItem(N1, "N41", QStringLiteral("&База фраз..."), &TForm1::N41Click);
   N3 = AddSeparator(N1, "N3");
   N4 = AddItem(N1, "N4", QStringLiteral("&Выход"), &TForm1::N4Click);
 

@@ -31,6 +31,7 @@
 #include "ui/DialogueView.h"
 #include "ui/Fonts.h"
 #include "ui/Form1Geometry.h"
+#include "ui/PhraseStoreWindow.h"
 #include "ui/Pickers.h"
 #include "ui/ShakePacer.h"
 #include "ui/TickPacer.h"
@@ -170,6 +171,7 @@ class TForm1 : public QMainWindow,
   //
   //   item       caption                               method
   //   N2         "&Новый диалог"                       StartNewDialogue
+  //   N41        "&База фраз..."                       OpenPhraseStoreWindow
   //   N3         "-", Insert                           Send, as the send button
   //   N4         "&Выход"                              ExitWithLog
   //   N6         "&Цвет основного фона "               PickWindowBackground
@@ -229,6 +231,7 @@ class TForm1 : public QMainWindow,
   void N38Click();
   void N40Click();
   void N12Click();
+  void N41Click();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -243,6 +246,7 @@ class TForm1 : public QMainWindow,
   QMenu* AddSubmenu(QWidget* parent, const char* name, const QString& caption);
   void BuildSelfTalk();
   void BuildAbout();
+  void BuildPhraseStoreWindow();
   void BuildPreferences();
 
   // What the commands do.
@@ -264,6 +268,7 @@ class TForm1 : public QMainWindow,
   void SwitchMode(Mode mode);
   void OpenEditor();
   void OpenAbout();
+  void OpenPhraseStoreWindow();
   void ToggleFullScreen();
 
   // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
@@ -283,6 +288,8 @@ class TForm1 : public QMainWindow,
   // it.
   TForm2* Form2 = nullptr;
   TForm3* Form3 = nullptr;
+  // The phrase store window, created hidden after the About window.
+  PhraseStoreWindow* PhraseStoreWindow1 = nullptr;
 
   // The controls, named as the design names them (each QObject carries the same name).
   QFrame* TabControl1 = nullptr;
@@ -299,6 +306,7 @@ class TForm1 : public QMainWindow,
   QMenuBar* MainMenu1 = nullptr;
   QMenu* N1 = nullptr;
   QAction* N2 = nullptr;
+  QAction* N41 = nullptr;
   QAction* N3 = nullptr;
   QAction* N4 = nullptr;
   QMenu* N5 = nullptr;

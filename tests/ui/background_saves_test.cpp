@@ -1,6 +1,7 @@
 // The main window's saves in the background: the reply is shown before what the turn learned is
 // on disk, the exit waits for it (the log counts it), and saves that keep failing open one box
-// per failure streak, each use after a failure reading the file again.
+// per failure streak, each use after a failure reading the file again; the phrase store window
+// opened at once shows what the turn learned.
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 
 #include "phrasebase/PhraseList.h"
 #include "text/Cp1251.h"
+#include "ui/PhraseStoreModel.h"
+#include "ui/PhraseStoreWindow.h"
 #include "ui/QtText.h"
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
@@ -45,6 +48,17 @@ class SizeLimit {
   rlimit old_{};
   void (*old_handler_)(int) = SIG_DFL;
 };
+
+// A store large enough that its save is still being written when the next use comes.
+besedka::PhraseList LargeStore() {
+  besedka::PhraseList store;
+  store.Append(besedka::Utf8ToCp1251("Фразы"));
+  for (int i = 0; i < 60000; ++i) {
+    store.Append(besedka::Utf8ToCp1251("ЗАПИСЬ НОМЕР ") + std::to_string(i) + "^" +
+                 besedka::Utf8ToCp1251("Ответ;"));
+  }
+  return store;
+}
 
 void Say(TForm1& form, const QString& phrase) {
   TypeText(besedka::testing::Edit1(form), phrase);
@@ -80,6 +94,24 @@ class BackgroundSavesTest : public QObject {
     QCOMPARE(saved.last(), QStringLiteral("СОВСЕМ НОВАЯ ФРАЗА.^"));
     QVERIFY(fixture.ReadBase("Log.Lorvan")
                 .contains(QStringLiteral("//Загружено фраз выученных программой: 60001")));
+  }
+
+  void thePhraseStoreWindowOpenedRightAfterATurnShowsWhatItLearned() {
+    WindowFixture fixture;
+    fixture.WriteOneRowReplies();
+    const besedka::PhraseList store = LargeStore();
+    store.Save(fixture.folder() / "Base/Words.Dat");
+    TForm1& form = fixture.CreateSettled();
+    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    Say(form, QStringLiteral("совсем новая фраза"));
+    besedka::testing::Item(form, "N41")->trigger();
+    auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
+    const std::vector<std::string>& shown = window->records().lines();
+    QCOMPARE(static_cast<int>(shown.size()), store.Count() + 1);
+    QCOMPARE(QString::fromStdString(besedka::Cp1251ToUtf8(shown.back())),
+             QStringLiteral("СОВСЕМ НОВАЯ ФРАЗА.^"));
+    window->close();
+    QCOMPARE(ErrorBoxTexts(), QStringList());
   }
 
   void failingSavesOpenOneBoxPerStreakAndTheNextUseReadsTheFileAgain() {

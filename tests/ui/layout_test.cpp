@@ -210,6 +210,7 @@ class LayoutTest : public QObject {
     const QStringList expected = {
         "N1 &Система",
         "  N2 &Новый диалог",
+        "  N41 &База фраз...",
         "  N3 - [Ins]",
         "  N4 &Выход",
         "N5 &Настройки",

@@ -1,7 +1,5 @@
 #include "ui/console/tool/BaseTool.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -14,6 +12,8 @@
 
 #include "io/FileError.h"
 #include "io/WholeFile.h"
+#include "phrasebase/BackedUpFile.h"
+#include "phrasebase/Forgetting.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
@@ -21,7 +21,6 @@
 #include "text/UpperCyrillic.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/BaseLock.h"
-#include "ui/console/tool/FileBatch.h"
 #include "ui/console/tool/LogText.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/StoreTool.h"
@@ -235,36 +234,12 @@ class Tool {
     }
   }
 
-  // The raw bytes of a file, for its backup; throws FileError::CannotOpen.
-  static std::string ReadBytes(const std::filesystem::path& path) { return ReadFileBytes(path); }
-
-  static std::vector<std::string> Entries(const std::string& bytes) {
-    return ReadStorageForm(bytes);
-  }
-
   // A file as read and, for a backup, as it was on disk.
-  struct Loaded {
-    std::filesystem::path path;
-    std::string bytes;
-    std::vector<std::string> entries;
-  };
-  Loaded Load(std::string_view name) const {
-    Loaded file;
-    file.path = Resolve(name);
-    file.bytes = ReadBytes(file.path);
-    file.entries = Entries(file.bytes);
-    return file;
-  }
+  using Loaded = BackedUpFile;
+  Loaded Load(std::string_view name) const { return BackedUpFile::Load(Resolve(name)); }
 
   // The new content of a file, and its old content kept as NAME.bak beside it.
-  static void Replace(FileBatch& batch, const Loaded& file) {
-    struct stat info {};
-    const mode_t mode = ::stat(file.path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0666;
-    std::filesystem::path backup = file.path;
-    backup += ".bak";
-    batch.Add(backup, file.bytes, mode);
-    batch.Add(file.path, WriteStorageForm(file.entries), mode);
-  }
+  static void Replace(FileBatch& batch, const Loaded& file) { file.QueueReplacement(batch); }
 
   // Takes the lock for a command that writes; prints why not and returns empty when another
   // run holds it.
@@ -423,7 +398,7 @@ class Tool {
     std::error_code ec;
     const bool existed = std::filesystem::exists(store.path, ec);
     if (existed) {
-      store.bytes = ReadBytes(store.path);
+      store.bytes = ReadFileBytes(store.path);
       store.entries = std::move(entries);
       Replace(batch, store);
     } else {

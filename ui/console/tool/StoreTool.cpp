@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <unordered_set>
 
-#include "phrasebase/Record.h"
 #include "text/Cp1251.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/StoreGrammar.h"
@@ -245,58 +243,6 @@ std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
   }
   if (!problems.empty()) return {};
   return entries;
-}
-
-std::vector<Removal> ForgetInStore(std::vector<std::string>& entries, std::string_view answer,
-                                   std::string_view key) {
-  std::vector<Removal> removals;
-  std::vector<std::string> kept;
-  kept.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string& line = entries[i];
-    const std::optional<Record> record = i == 0 ? std::nullopt : ParseRecord(line);
-    if (!record) {
-      kept.push_back(std::move(line));
-      continue;
-    }
-    if (record->key == key) {
-      removals.push_back({Removal::Kind::kRecord, i + 1, line, std::string(record->key)});
-      continue;
-    }
-    // Only the answers after "^" are looked at; a text after the last ";" stays as it is.
-    std::string rebuilt(line.substr(0, record->caret + 1));
-    bool removed = false;
-    std::size_t start = record->caret + 1;
-    for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
-      const std::string_view part = std::string_view(line).substr(start, end - start);
-      if (part == answer) {
-        removals.push_back(
-            {Removal::Kind::kAnswer, i + 1, std::string(part), std::string(record->key)});
-        removed = true;
-        continue;
-      }
-      rebuilt += part;
-      rebuilt += ';';
-    }
-    rebuilt += std::string_view(line).substr(start);
-    kept.push_back(removed ? std::move(rebuilt) : std::move(line));
-  }
-  entries = std::move(kept);
-  return removals;
-}
-
-std::vector<Removal> ForgetInFlatFile(std::vector<std::string>& entries, std::string_view text) {
-  std::vector<Removal> removals;
-  std::vector<std::string> kept;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i] == text) {
-      removals.push_back({Removal::Kind::kEntry, i + 1, entries[i], {}});
-    } else {
-      kept.push_back(std::move(entries[i]));
-    }
-  }
-  entries = std::move(kept);
-  return removals;
 }
 
 }  // namespace besedka

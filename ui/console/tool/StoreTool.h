@@ -1,6 +1,7 @@
 // What the phrase store tool does to the entries of the phrase files, apart from reading and
-// writing them: counting, checking, export and import, forgetting. Entries are code page 1251;
-// line numbers count from 1, the store's header being line 1, as in the text export.
+// writing them: counting, checking, export and import (forgetting is the core's: Forgetting.h).
+// Entries are code page 1251; line numbers count from 1, the store's header being line 1, as in
+// the text export.
 #pragma once
 
 #include <cstddef>
@@ -55,20 +56,5 @@ std::string ExportStore(const std::vector<std::string>& entries, ExportFormat fo
 // result is empty.
 std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
                                      std::vector<LineProblem>& problems);
-
-// One thing a forget removes.
-struct Removal {
-  enum class Kind { kAnswer, kRecord, kEntry };
-  Kind kind;
-  std::size_t line;
-  std::string text;  // the answer or entry removed, or the whole line of a removed record
-  std::string key;   // for an answer: the key of its record
-};
-// Removes, from index 1 on, every answer equal to `answer` and every record whose key (without
-// its prefix) equals `key`; returns what it removed, in order.
-std::vector<Removal> ForgetInStore(std::vector<std::string>& entries, std::string_view answer,
-                                   std::string_view key);
-// Removes every entry equal to `text` from a flat phrase file.
-std::vector<Removal> ForgetInFlatFile(std::vector<std::string>& entries, std::string_view text);
 
 }  // namespace besedka

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseList.h"
-#include "ui/console/tool/FileBatch.h"
 
 namespace besedka {
 

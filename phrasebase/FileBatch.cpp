@@ -1,4 +1,4 @@
-#include "ui/console/tool/FileBatch.h"
+#include "phrasebase/FileBatch.h"
 
 #include <memory>
 #include <utility>

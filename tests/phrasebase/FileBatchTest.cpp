@@ -1,5 +1,5 @@
 // Files replaced together: all of them, or, when one cannot be written, none.
-#include "ui/console/tool/FileBatch.h"
+#include "phrasebase/FileBatch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

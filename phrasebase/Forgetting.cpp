@@ -1,0 +1,134 @@
+#include "phrasebase/Forgetting.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "phrasebase/BackedUpFile.h"
+#include "phrasebase/Record.h"
+
+namespace besedka {
+namespace {
+
+// The record's line without the answers that `drop` picks (given each answer's number from 0
+// and its text), each of which is added to `removals`. Text after the last ";" stays as it is.
+template <typename Drop>
+std::string WithoutAnswers(const Record& record, std::size_t index, const Drop& drop,
+                           std::vector<Removal>& removals) {
+  const std::string_view line = record.line;
+  std::string rebuilt(line.substr(0, record.caret + 1));
+  std::size_t number = 0;
+  std::size_t start = record.caret + 1;
+  for (std::size_t end; (end = line.find(';', start)) != std::string_view::npos;
+       start = end + 1, ++number) {
+    const std::string_view part = line.substr(start, end - start);
+    if (drop(number, part)) {
+      removals.push_back(
+          {Removal::Kind::kAnswer, index + 1, std::string(part), std::string(record.key)});
+      continue;
+    }
+    rebuilt += part;
+    rebuilt += ';';
+  }
+  rebuilt += line.substr(start);
+  return rebuilt;
+}
+
+}  // namespace
+
+std::vector<Removal> ForgetInStore(std::vector<std::string>& entries, std::string_view answer,
+                                   std::string_view key) {
+  std::vector<Removal> removals;
+  std::vector<std::string> kept;
+  kept.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string& line = entries[i];
+    const std::optional<Record> record = i == 0 ? std::nullopt : ParseRecord(line);
+    if (!record) {
+      kept.push_back(std::move(line));
+      continue;
+    }
+    if (record->key == key) {
+      removals.push_back({Removal::Kind::kRecord, i + 1, line, std::string(record->key)});
+      continue;
+    }
+    const std::size_t before = removals.size();
+    std::string rebuilt = WithoutAnswers(
+        *record, i, [&](std::size_t, std::string_view part) { return part == answer; }, removals);
+    kept.push_back(removals.size() > before ? std::move(rebuilt) : std::move(line));
+  }
+  entries = std::move(kept);
+  return removals;
+}
+
+std::vector<Removal> ForgetInFlatFile(std::vector<std::string>& entries, std::string_view text) {
+  std::vector<Removal> removals;
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] == text) {
+      removals.push_back({Removal::Kind::kEntry, i + 1, entries[i], {}});
+    } else {
+      kept.push_back(std::move(entries[i]));
+    }
+  }
+  entries = std::move(kept);
+  return removals;
+}
+
+Removal ForgetAnswer(std::vector<std::string>& entries, std::size_t index, std::size_t answer) {
+  const std::optional<Record> record =
+      index == 0 || index >= entries.size() ? std::nullopt : ParseRecord(entries[index]);
+  if (!record || answer >= record->Answers().size()) {
+    throw std::out_of_range("no such answer in the phrase store");
+  }
+  std::vector<Removal> removals;
+  std::string rebuilt = WithoutAnswers(
+      *record, index, [&](std::size_t number, std::string_view) { return number == answer; },
+      removals);
+  entries[index] = std::move(rebuilt);
+  return std::move(removals.front());
+}
+
+Removal ForgetEntry(std::vector<std::string>& entries, std::size_t index, Removal::Kind kind) {
+  if (index >= entries.size() || (kind == Removal::Kind::kRecord && index == 0)) {
+    throw std::out_of_range("no such entry in the phrase file");
+  }
+  Removal removal{kind, index + 1, std::move(entries[index]), {}};
+  if (kind == Removal::Kind::kRecord) {
+    if (const std::optional<Record> record = ParseRecord(removal.text)) {
+      removal.key = std::string(record->key);
+    }
+  }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+  return removal;
+}
+
+namespace {
+
+// Reads the file, checks that the line at `index` is still `shown`, lets `change` change the
+// entries and saves them with the backup.
+template <typename Change>
+bool ChangeFile(const std::filesystem::path& path, std::size_t index, std::string_view shown,
+                const Change& change) {
+  BackedUpFile file = BackedUpFile::Load(path);
+  if (index >= file.entries.size() || file.entries[index] != shown) return false;
+  change(file.entries);
+  file.Replace();
+  return true;
+}
+
+}  // namespace
+
+bool ForgetAnswerInFile(const std::filesystem::path& store, std::size_t index,
+                        std::string_view shown, std::size_t answer) {
+  return ChangeFile(store, index, shown, [&](std::vector<std::string>& entries) {
+    ForgetAnswer(entries, index, answer);
+  });
+}
+
+bool ForgetEntryInFile(const std::filesystem::path& file, std::size_t index, std::string_view shown,
+                       Removal::Kind kind) {
+  return ChangeFile(file, index, shown,
+                    [&](std::vector<std::string>& entries) { ForgetEntry(entries, index, kind); });
+}
+
+}  // namespace besedka

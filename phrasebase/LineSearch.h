@@ -1,0 +1,52 @@
+// Finding the lines of a phrase file that hold a piece of text, as the phrase store window filters
+// its table with every keystroke. Letter case does not count: Russian letters are compared as
+// UpperCyrillic makes them, Latin ones as ASCII capitals. A search is one pass over a folded copy
+// of the lines made once; a text that extends the previous one only looks again at the lines
+// that held the previous one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace besedka {
+
+class LineSearch {
+ public:
+  // Searches `lines` from index `first` on. With `records`, a line is a phrase store record
+  // and its depth prefix is not searched: "_" finds nothing that the user did not see.
+  void Reset(const std::vector<std::string>& lines, std::size_t first, bool records);
+
+  // The indexes into the lines given to Reset() of those that hold `text` (code page 1251),
+  // ascending; every line from `first` on when `text` is empty.
+  const std::vector<std::uint32_t>& Find(std::string_view text);
+
+  // The number of lines searched.
+  std::size_t size() const { return indexes_.size(); }
+
+ private:
+  void NarrowTo(const std::string& folded);
+  void SearchAll(const std::string& folded);
+
+  std::string folded_;  // the searched part of every line, folded, each ended by '\n'
+  std::vector<std::uint32_t> starts_;   // where each searched line begins in folded_, and the end
+  std::vector<std::uint32_t> indexes_;  // the line index of each searched line
+  std::string last_text_;
+  std::vector<std::uint32_t> positions_;  // of the last result: positions in indexes_
+  std::vector<std::uint32_t> result_;
+};
+
+// The folded form of a text that LineSearch compares.
+std::string FoldForSearch(std::string_view cp1251);
+
+// The dialogue chain the record at `index` belongs to, as the continuation follows chains: from
+// the nearest line at or above it that is not empty and does not begin with "_" (a top-level
+// record, or the first record) down to the line before the next such line, or the last line.
+// Both ends inclusive; index 0 is the header and never part of a chain.
+std::pair<std::size_t, std::size_t> ChainAround(const std::vector<std::string>& lines,
+                                                std::size_t index);
+
+}  // namespace besedka

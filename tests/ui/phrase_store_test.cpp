@@ -1,0 +1,549 @@
+// The phrase store window opened from the main window's menu: the main window given back on every
+// way of closing, the table and its search, the chain, removals saved byte for byte as
+// `besedka base forget` saves the same removal, a file changed on disk shown afresh, and the
+// failures it reports.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "io/AtomicFile.h"
+#include "phrasebase/StorageForm.h"
+#include "support/RunBesedka.h"
+#include "support/TempFolder.h"
+#include "text/Cp1251.h"
+#include "ui/FallbackModel.h"
+#include "ui/PhraseStoreModel.h"
+#include "ui/PhraseStoreWindow.h"
+#include "ui/console/tool/BaseTool.h"
+#include "ui/support/Form1Controls.h"
+#include "ui/support/WindowFixture.h"
+
+using besedka::FallbackModel;
+using besedka::PhraseStoreModel;
+using besedka::PhraseStoreWindow;
+using besedka::TForm1;
+using besedka::WorkFolder;
+using besedka::testing::CloseErrorBoxes;
+using besedka::testing::Edit1;
+using besedka::testing::ErrorBoxTexts;
+using besedka::testing::Item;
+using besedka::testing::TempFolder;
+using besedka::testing::Timer1;
+using besedka::testing::Timer3;
+using besedka::testing::TypeText;
+using besedka::testing::WindowFixture;
+
+namespace {
+
+const std::vector<std::string> kStore = {
+    "Фразы Собеседника",
+    "ПРИВЕТ.^Здравствуй.;Как дела?;",  // 1
+    "_КАК ДЕЛА?^Хорошо.;А у тебя?;",   // 2
+    "__ХОРОШО.^",                      // 3
+    "ПОКА.^До свидания.;",             // 4
+    "строка без знака",                // 5
+    "_ЕЩЁ РАЗ.^Ёлки-палки.;",          // 6
+};
+const std::vector<std::string> kQuestionReplies = {"Хороший вопрос.", "Не знаю."};
+const std::vector<std::string> kStatementReplies = {"Понятно.", "Ясно."};
+
+void WriteBaseFiles(const TempFolder& folder) {
+  folder.WritePlainLines("Base/Words.Dat", kStore);
+  folder.WritePlainLines("Base/W1.Dat", kQuestionReplies);
+  folder.WritePlainLines("Base/W2.Dat", kStatementReplies);
+}
+
+// The main window on the Base above, its phrase store window with scripted confirmations.
+class StoreWindowFixture {
+ public:
+  StoreWindowFixture() {
+    WriteBaseFiles(fixture.folder());
+    main = &fixture.Create();
+    window = besedka::testing::Find<PhraseStoreWindow>(*main, "PhraseStoreWindow");
+    window->SetConfirmation([this](QWidget*, const QString& question) {
+      questions << question;
+      return confirm;
+    });
+  }
+  ~StoreWindowFixture() { CloseErrorBoxes(); }
+
+  // Shows the main window active, opens the window from the menu and makes it the active one,
+  // so that its keys work.
+  bool OpenActive() { return ShowMain() && OpenFromMenu(); }
+  // The main window shown, its loading step done.
+  bool ShowMain() {
+    if (!fixture.ShowActive()) return false;
+    return QTest::qWaitFor([this] { return !Timer3(*main)->isActive(); });
+  }
+  bool OpenFromMenu() {
+    Item(*main, "N41")->trigger();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+  }
+
+  // The store's line numbers the table shows, in order.
+  QList<int> ShownLines() const {
+    QList<int> lines;
+    for (int row = 0; row < window->records().rowCount(); ++row) {
+      lines << static_cast<int>(window->records().LineAt(row));
+    }
+    return lines;
+  }
+  QString Cell(int row, int column) const {
+    const PhraseStoreModel& model = window->records();
+    return model.data(model.index(row, column), Qt::DisplayRole).toString();
+  }
+  QStringList Answers() const {
+    QStringList answers;
+    for (int i = 0; i < window->AnswersList->count(); ++i) {
+      answers << window->AnswersList->item(i)->text();
+    }
+    return answers;
+  }
+  std::string Bytes(const std::string& name) { return fixture.folder().ReadBytes("Base/" + name); }
+
+  WindowFixture fixture;
+  TForm1* main = nullptr;
+  PhraseStoreWindow* window = nullptr;
+  QStringList questions;
+  bool confirm = true;
+};
+
+// The same Base in a folder of its own after `besedka base ARGS`.
+struct ForgetRun {
+  explicit ForgetRun(std::vector<std::string> args) {
+    WriteBaseFiles(folder);
+    std::vector<std::string_view> views(args.begin(), args.end());
+    const auto result = besedka::testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return besedka::RunBase(WorkFolder(folder.path()), views, out, err);
+    });
+    status = result.status;
+  }
+  std::string Bytes(const std::string& name) const { return folder.ReadBytes("Base/" + name); }
+
+  TempFolder folder;
+  int status = -1;
+};
+
+}  // namespace
+
+class PhraseStoreTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void menuItemOpensTheWindowAsAModalOne() {
+    StoreWindowFixture f;
+    QVERIFY(f.window->isHidden());
+    QCOMPARE(f.window->parentWidget(), f.main);
+    QCOMPARE(Item(*f.main, "N41")->text(), QStringLiteral("&База фраз..."));
+    QVERIFY(f.OpenActive());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("База фраз"));
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->isEnabled());
+    QVERIFY(!f.main->isEnabled());
+    QVERIFY(!Timer1(*f.main)->isActive());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.window->SearchEdit));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+  }
+
+  void everyWayOfClosingGivesTheMainWindowBack_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("close control") << "close"
+                                   << "";
+    QTest::newRow("Esc in the search field") << "escape"
+                                             << "SearchEdit";
+    QTest::newRow("Esc in the table") << "escape"
+                                      << "RecordsView";
+    QTest::newRow("Esc in the answers") << "escape"
+                                        << "AnswersList";
+    QTest::newRow("close button") << "button"
+                                  << "";
+    QTest::newRow("close button by its access key") << "access key"
+                                                    << "";
+  }
+
+  void everyWayOfClosingGivesTheMainWindowBack() {
+    QFETCH(QString, way);
+    QFETCH(QString, focus);
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    if (!focus.isEmpty()) {
+      auto* control = f.window->findChild<QWidget*>(focus);
+      QVERIFY(control != nullptr);
+      control->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), control);
+    }
+    if (way == "close") {
+      f.window->close();
+    } else if (way == "escape") {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else if (way == "button") {
+      QTest::mouseClick(f.window->CloseButton, Qt::LeftButton);
+    } else {
+      // "За&крыть": Alt and the key of "к".
+      QCOMPARE(f.window->CloseButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key(0x41A)));
+      // QTest::keyClick refuses a key outside Latin-1; the event is spelled out.
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x41A),
+                          QStringLiteral("к"), Qt::AltModifier);
+    }
+    // An access key presses its button after the press is shown.
+    QTRY_VERIFY(f.window->isHidden());
+    QVERIFY(f.main->isEnabled());
+    QVERIFY(Timer1(*f.main)->isActive());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(f.main));
+    // The running poller puts the focus back into the input line.
+    QTRY_COMPARE(f.main->focusWidget(), static_cast<QWidget*>(Edit1(*f.main)));
+
+    // And it opens again.
+    Item(*f.main, "N41")->trigger();
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.main->isEnabled());
+  }
+
+  void tableShowsEveryLineOfTheStore() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QCOMPARE(f.ShownLines(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    const PhraseStoreModel& model = f.window->records();
+    QCOMPARE(model.columnCount(), 4);
+    QStringList headers;
+    for (int c = 0; c < model.columnCount(); ++c) {
+      headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QCOMPARE(headers, (QStringList{"№", "Глубина", "Ключ", "Ответы"}));
+    const QList<QStringList> rows = {
+        {"1", "0", "ПРИВЕТ.", "Здравствуй.; Как дела?"},
+        {"2", "1", "КАК ДЕЛА?", "Хорошо.; А у тебя?"},
+        {"3", "2", "ХОРОШО.", ""},
+        {"4", "0", "ПОКА.", "До свидания."},
+        // A line that no reader takes is shown whole, so that it can be removed.
+        {"5", "—", "строка без знака", ""},
+        {"6", "1", "ЕЩЁ РАЗ.", "Ёлки-палки."},
+    };
+    for (int row = 0; row < rows.size(); ++row) {
+      QStringList cells;
+      for (int c = 0; c < 4; ++c) cells << f.Cell(row, c);
+      QCOMPARE(cells, rows[row]);
+    }
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: 6 из 6"));
+    // The first record is selected, its answers listed beneath.
+    QCOMPARE(f.window->SelectedLine(), std::size_t{1});
+    QCOMPARE(f.Answers(), (QStringList{"Здравствуй.", "Как дела?"}));
+
+    f.window->Tabs->setCurrentIndex(1);
+    const FallbackModel& fallback = f.window->fallback();
+    QStringList phrases;
+    for (int row = 0; row < fallback.rowCount(); ++row) {
+      phrases
+          << fallback.data(fallback.index(row, FallbackModel::kFile), Qt::DisplayRole).toString() +
+                 " " +
+                 fallback.data(fallback.index(row, FallbackModel::kNumber), Qt::DisplayRole)
+                     .toString() +
+                 " " +
+                 fallback.data(fallback.index(row, FallbackModel::kPhrase), Qt::DisplayRole)
+                     .toString();
+    }
+    QCOMPARE(phrases, (QStringList{"W1.Dat 1 Хороший вопрос.", "W1.Dat 2 Не знаю.",
+                                   "W2.Dat 1 Понятно.", "W2.Dat 2 Ясно."}));
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: 4 из 4"));
+  }
+
+  void searchFiltersAsOneTypes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<int>("phrases");
+    QTest::newRow("a key in small letters") << "пока" << QList<int>{4} << 0;
+    QTest::newRow("an answer in capitals") << "ЗДРАВСТВУЙ" << QList<int>{1} << 0;
+    QTest::newRow("key or answer") << "как дела" << QList<int>{1, 2} << 0;
+    QTest::newRow("ё and Ё") << "ёлки" << QList<int>{6} << 0;
+    QTest::newRow("a fallback phrase") << "вопрос" << QList<int>{} << 1;
+    QTest::newRow("a phrase of W2") << "ясн" << QList<int>{} << 1;
+    QTest::newRow("nothing") << "ничего" << QList<int>{} << 0;
+    QTest::newRow("outside the code page") << "дела✓" << QList<int>{} << 0;
+  }
+
+  void searchFiltersAsOneTypes() {
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, lines);
+    QFETCH(int, phrases);
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    TypeText(f.window->SearchEdit, typed);
+    QCOMPARE(f.window->SearchEdit->text(), typed);
+    QCOMPARE(f.ShownLines(), lines);
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: %1 из 6").arg(lines.size()));
+    QCOMPARE(f.window->fallback().rowCount(), phrases);
+    // The first match is selected.
+    QCOMPARE(f.window->SelectedLine(), lines.isEmpty() ? std::size_t{0} : std::size_t(lines[0]));
+    QCOMPARE(f.window->RemoveRecordButton->isEnabled(), !lines.isEmpty());
+
+    f.window->SearchEdit->clear();
+    QCOMPARE(f.ShownLines(), (QList<int>{1, 2, 3, 4, 5, 6}));
+  }
+
+  void searchKeepsTheSelectedRecordWhileItIsShown() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QVERIFY(f.window->SelectLine(2));
+    TypeText(f.window->SearchEdit, QStringLiteral("дел"));
+    QCOMPARE(f.ShownLines(), (QList<int>{1, 2}));
+    QCOMPARE(f.window->SelectedLine(), std::size_t{2});
+    QCOMPARE(f.Answers(), (QStringList{"Хорошо.", "А у тебя?"}));
+  }
+
+  void chainShowsTheRecordsAboveAndBelow() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QVERIFY(f.window->SelectLine(3));
+    QTest::mouseClick(f.window->ChainButton, Qt::LeftButton);
+    QVERIFY(f.window->ChainButton->isChecked());
+    QCOMPARE(f.ShownLines(), (QList<int>{1, 2, 3}));
+    QCOMPARE(f.window->SelectedLine(), std::size_t{3});
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: 3 из 6"));
+    // From the chain's last record to the next one.
+    QVERIFY(f.window->SelectLine(1));
+    QTest::mouseClick(f.window->ChainButton, Qt::LeftButton);
+    QCOMPARE(f.ShownLines(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    QVERIFY(f.window->SelectLine(5));
+    QTest::mouseClick(f.window->ChainButton, Qt::LeftButton);
+    QCOMPARE(f.ShownLines(), (QList<int>{5, 6}));
+    // Typing a search ends the chain view.
+    TypeText(f.window->SearchEdit, QStringLiteral("пок"));
+    QVERIFY(!f.window->ChainButton->isChecked());
+    QCOMPARE(f.ShownLines(), (QList<int>{4}));
+  }
+
+  // Each removal against `besedka base forget` of the same text in a copy of the same Base:
+  // the new file and its backup are the same bytes.
+  void removalsWriteWhatForgetWrites_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("forgotten");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("answer") << "answer"
+                            << "А у тебя?"
+                            << "Words.Dat"
+                            << "Удалить ответ «А у тебя?» записи «КАК ДЕЛА?»?";
+    QTest::newRow("record") << "record"
+                            << "Пока."
+                            << "Words.Dat"
+                            << "Удалить запись №4 «ПОКА.» и её ответы (1)?";
+    QTest::newRow("fallback phrase") << "phrase"
+                                     << "Ясно."
+                                     << "W2.Dat"
+                                     << "Удалить фразу «Ясно.» из W2.Dat?";
+  }
+
+  void removalsWriteWhatForgetWrites() {
+    QFETCH(QString, what);
+    QFETCH(QString, forgotten);
+    QFETCH(QString, file);
+    QFETCH(QString, question);
+    const ForgetRun forget({"forget", "--fallback", forgotten.toStdString()});
+    QCOMPARE(forget.status, 0);
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    const std::string store_before = f.Bytes("Words.Dat");
+
+    if (what == "answer") {
+      QVERIFY(f.window->SelectLine(2));
+      f.window->AnswersList->setCurrentRow(1);
+      QTest::mouseClick(f.window->RemoveAnswerButton, Qt::LeftButton);
+    } else if (what == "record") {
+      QVERIFY(f.window->SelectLine(4));
+      QTest::mouseClick(f.window->RemoveRecordButton, Qt::LeftButton);
+    } else {
+      f.window->Tabs->setCurrentIndex(1);
+      f.window->FallbackView->setCurrentIndex(
+          f.window->fallback().index(3, FallbackModel::kPhrase));
+      QTest::mouseClick(f.window->RemovePhraseButton, Qt::LeftButton);
+    }
+    QCOMPARE(f.questions, QStringList{question});
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    const std::string name = file.toStdString();
+    QVERIFY(f.Bytes(name) == forget.Bytes(name));
+    QVERIFY(f.Bytes(name + ".bak") == forget.Bytes(name + ".bak"));
+    // The other files are left as they were, as forget leaves them.
+    for (const std::string other : {"Words.Dat", "W1.Dat", "W2.Dat"}) {
+      if (other == name) continue;
+      QVERIFY(!std::filesystem::exists(f.fixture.folder() / ("Base/" + other + ".bak")));
+      QVERIFY(f.Bytes(other) == forget.Bytes(other));
+    }
+    if (name != "Words.Dat") QVERIFY(f.Bytes("Words.Dat") == store_before);
+  }
+
+  void theTableShowsTheStoreAsSaved() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QVERIFY(f.window->SelectLine(1));
+    f.window->AnswersList->setCurrentRow(0);
+    QTest::mouseClick(f.window->RemoveAnswerButton, Qt::LeftButton);
+    QCOMPARE(f.Cell(0, PhraseStoreModel::kAnswers), QStringLiteral("Как дела?"));
+    // The same record stays selected, its next answer in place of the one removed.
+    QCOMPARE(f.window->SelectedLine(), std::size_t{1});
+    QCOMPARE(f.Answers(), QStringList{"Как дела?"});
+    QCOMPARE(f.window->SelectedAnswer(), 0);
+
+    // The record after a removed one takes its place in the selection.
+    QVERIFY(f.window->SelectLine(3));
+    QTest::mouseClick(f.window->RemoveRecordButton, Qt::LeftButton);
+    QCOMPARE(f.ShownLines(), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(f.Cell(2, PhraseStoreModel::kKey), QStringLiteral("ПОКА."));
+    QCOMPARE(f.window->SelectedLine(), std::size_t{3});
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: 5 из 5"));
+    QCOMPARE(
+        f.fixture.ReadBase("Words.Dat"),
+        (QStringList{"Фразы Собеседника", "ПРИВЕТ.^Как дела?;", "_КАК ДЕЛА?^Хорошо.;А у тебя?;",
+                     "ПОКА.^До свидания.;", "строка без знака", "_ЕЩЁ РАЗ.^Ёлки-палки.;"}));
+  }
+
+  void deleteRemovesWhatTheFocusedListSelects_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("the table") << "RecordsView"
+                               << "Удалить строку №5 «строка без знака»?";
+    QTest::newRow("the answers") << "AnswersList"
+                                 << "Удалить ответ «Ёлки-палки.» записи «ЕЩЁ РАЗ.»?";
+    QTest::newRow("the fallback phrases") << "FallbackView"
+                                          << "Удалить фразу «Хороший вопрос.» из W1.Dat?";
+  }
+
+  void deleteRemovesWhatTheFocusedListSelects() {
+    QFETCH(QString, focus);
+    QFETCH(QString, question);
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QVERIFY(f.window->SelectLine(focus == "AnswersList" ? 6 : 5));
+    if (focus == "FallbackView") f.window->Tabs->setCurrentIndex(1);
+    auto* control = f.window->findChild<QWidget*>(focus);
+    control->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+    // Declined: nothing is written.
+    f.confirm = false;
+    const std::string before = f.Bytes(focus == "FallbackView" ? "W1.Dat" : "Words.Dat");
+    QTest::keyClick(control, Qt::Key_Delete);
+    QCOMPARE(f.questions, QStringList{question});
+    QVERIFY(f.Bytes(focus == "FallbackView" ? "W1.Dat" : "Words.Dat") == before);
+    QVERIFY(!std::filesystem::exists(f.fixture.folder() / "Base/Words.Dat.bak"));
+    QVERIFY(!std::filesystem::exists(f.fixture.folder() / "Base/W1.Dat.bak"));
+    // Confirmed: gone.
+    f.confirm = true;
+    QTest::keyClick(control, Qt::Key_Delete);
+    QCOMPARE(f.questions.size(), 2);
+    if (focus == "FallbackView") {
+      QCOMPARE(f.fixture.ReadBase("W1.Dat"), QStringList{"Не знаю."});
+    } else if (focus == "AnswersList") {
+      QCOMPARE(f.fixture.ReadBase("Words.Dat").last(), QStringLiteral("_ЕЩЁ РАЗ.^"));
+    } else {
+      QCOMPARE(f.ShownLines(), (QList<int>{1, 2, 3, 4, 5}));
+      QCOMPARE(f.fixture.ReadBase("Words.Dat").size(), 6);
+    }
+  }
+
+  void keyboardReachesEveryControl() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QList<QWidget*> order = {f.window->SearchEdit,         f.window->Tabs->tabBar(),
+                             f.window->RecordsView,        f.window->AnswersList,
+                             f.window->RemoveAnswerButton, f.window->RemoveRecordButton,
+                             f.window->ChainButton,        f.window->CloseButton};
+    QList<QWidget*> seen = {QApplication::focusWidget()};
+    for (int i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      seen << QApplication::focusWidget();
+    }
+    QCOMPARE(seen, order);
+    // The labels' access keys lead to their fields.
+    for (QLabel* label : f.window->findChildren<QLabel*>()) {
+      if (label->text().contains(u'&')) QVERIFY(label->buddy() != nullptr);
+    }
+  }
+
+  void aStoreChangedOnDiskIsShownAfresh() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QVERIFY(f.window->SelectLine(4));
+    // Another copy learned: a record gained an answer and moved to the end, one was added.
+    std::vector<std::string> entries;
+    for (const char* line :
+         {"Фразы Собеседника", "ПРИВЕТ.^Здравствуй.;Как дела?;", "_КАК ДЕЛА?^Хорошо.;А у тебя?;",
+          "ПОКА.^До свидания.;", "строка без знака", "_ЕЩЁ РАЗ.^Ёлки-палки.;", "__ХОРОШО.^Да.;",
+          "НОВОЕ.^"}) {
+      entries.push_back(besedka::Utf8ToCp1251(line));
+    }
+    besedka::WriteFileAtomically(f.fixture.folder() / "Base/Words.Dat",
+                                 besedka::WriteStorageForm(entries));
+    f.fixture.folder().WritePlainLines("Base/W1.Dat", {"Другой вопрос."});
+    QTRY_COMPARE(f.window->records().TotalRecords(), 7);
+    QCOMPARE(f.Cell(5, PhraseStoreModel::kAnswers), QStringLiteral("Да."));
+    QCOMPARE(f.Cell(6, PhraseStoreModel::kKey), QStringLiteral("НОВОЕ."));
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: 7 из 7"));
+    QTRY_COMPARE(f.window->fallback().TotalEntries(), 3);
+    QCOMPARE(f.window->fallback().data(f.window->fallback().index(0, FallbackModel::kPhrase),
+                                       Qt::DisplayRole),
+             QVariant(QStringLiteral("Другой вопрос.")));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    // The window does not look while it is closed.
+    f.window->close();
+    QVERIFY(!f.window->findChild<QTimer*>("WatchTimer")->isActive());
+  }
+
+  void aLineChangedSinceItWasShownIsNotRemoved() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QVERIFY(f.window->SelectLine(2));
+    // Another copy removed the first record; the window has not looked yet.
+    f.fixture.folder().WritePlainLines("Base/Words.Dat",
+                                       {kStore[0], kStore[2], kStore[3], kStore[4]});
+    f.window->RemoveSelectedRecord();
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Файл изменился, пока был показан: ничего не удалено. "
+                                          "Теперь в таблице то, что в файле сейчас."});
+    QVERIFY(!std::filesystem::exists(f.fixture.folder() / "Base/Words.Dat.bak"));
+    QCOMPARE(f.window->records().TotalRecords(), 3);
+    QCOMPARE(f.Cell(0, PhraseStoreModel::kKey), QStringLiteral("КАК ДЕЛА?"));
+  }
+
+  void filesThatCannotBeReadOrWrittenAreReported() {
+    StoreWindowFixture f;
+    const std::filesystem::path store = f.fixture.folder() / "Base/Words.Dat";
+    QVERIFY(f.ShowMain());
+    std::filesystem::rename(store, f.fixture.folder() / "Base/Words.Old");
+    QVERIFY(f.OpenFromMenu());
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{"Cannot open file " + QString::fromStdString(store.string())});
+    CloseErrorBoxes();
+    QCOMPARE(f.window->records().rowCount(), 0);
+    QVERIFY(!f.window->RemoveRecordButton->isEnabled());
+    // Looked at again and again, it is reported once, and shown once it is back.
+    f.window->ReloadChanged();
+    f.window->ReloadChanged();
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    std::filesystem::rename(f.fixture.folder() / "Base/Words.Old", store);
+    f.window->ReloadChanged();
+    QCOMPARE(f.window->records().TotalRecords(), 6);
+
+    // A backup that cannot be written: nothing is.
+    std::filesystem::create_directory(f.fixture.folder() / "Base/Words.Dat.bak");
+    const std::string before = f.Bytes("Words.Dat");
+    QVERIFY(f.window->SelectLine(1));
+    f.window->RemoveSelectedRecord();
+    const QString backup = QString::fromStdString(store.string()) + ".bak";
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + backup});
+    QVERIFY(f.Bytes("Words.Dat") == before);
+    QCOMPARE(f.window->records().TotalRecords(), 6);
+  }
+};
+
+QTEST_MAIN(PhraseStoreTest)
+#include "phrase_store_test.moc"

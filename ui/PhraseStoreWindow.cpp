@@ -1,0 +1,515 @@
+#include "ui/PhraseStoreWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "phrasebase/Forgetting.h"
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/Record.h"
+#include "ui/ErrorBox.h"
+#include "ui/FallbackModel.h"
+#include "ui/Fonts.h"
+#include "ui/PhraseStoreModel.h"
+#include "ui/QtText.h"
+
+namespace besedka {
+namespace {
+
+constexpr int kRecordsTab = 0;
+
+QString Quoted(std::string_view cp1251) { return QStringLiteral("«%1»").arg(FromCp1251(cp1251)); }
+
+bool AskInABox(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kPhraseStoreCaption), question,
+                  QMessageBox::NoButton, parent);
+  QPushButton* remove = box.addButton(QStringLiteral("&Удалить"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(remove);
+  box.exec();
+  return box.clickedButton() == remove;
+}
+
+QTableView* MakeTable(QWidget* parent, const char* name, QAbstractItemModel* model) {
+  auto* view = new QTableView(parent);
+  view->setObjectName(name);
+  view->setModel(model);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab goes on to the next control instead of the next cell.
+  view->setTabKeyNavigation(false);
+  view->setWordWrap(false);
+  view->setAlternatingRowColors(true);
+  // Rows of one height, none measured: 10^5 rows cost what the visible ones cost.
+  view->verticalHeader()->hide();
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+  view->horizontalHeader()->setStretchLastSection(true);
+  view->horizontalHeader()->setHighlightSections(false);
+  return view;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+PhraseStoreWindow::PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& folder,
+                                     BackgroundSaves* saves, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      owner_(owner),
+      saves_(saves),
+      store_file_(folder.Resolve(files::kWords)),
+      fallback_files_{WatchedFile(folder.Resolve(files::kQuestionReplies)),
+                      WatchedFile(folder.Resolve(files::kStatementReplies))},
+      confirmation_(AskInABox) {
+  setObjectName("PhraseStoreWindow");
+  setWindowTitle(QString::fromUtf8(kPhraseStoreCaption));
+  InstallFontFallbacks();
+  setFont(WindowFont());
+  records_ = new PhraseStoreModel(this);
+  fallback_ = new FallbackModel(this);
+  BuildControls();
+  BuildKeys();
+
+  watch_timer_ = new QTimer(this);
+  watch_timer_->setObjectName("WatchTimer");
+  watch_timer_->setInterval(kWatchIntervalMs);
+  connect(watch_timer_, &QTimer::timeout, this, &PhraseStoreWindow::ReloadChanged);
+
+  resize(820, 560);
+  if (const QScreen* screen = QApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  UpdateCount();
+  UpdateButtons();
+}
+
+PhraseStoreWindow::~PhraseStoreWindow() { watch_timer_->stop(); }
+
+void PhraseStoreWindow::BuildControls() {
+  auto* layout = new QVBoxLayout(this);
+
+  auto* search_row = new QHBoxLayout();
+  auto* search_label = new QLabel(QStringLiteral("&Найти:"), this);
+  SearchEdit = new QLineEdit(this);
+  SearchEdit->setObjectName("SearchEdit");
+  SearchEdit->setPlaceholderText(QStringLiteral("часть ключа, ответа или фразы"));
+  SearchEdit->setClearButtonEnabled(true);
+  search_label->setBuddy(SearchEdit);
+  CountLabel = new QLabel(this);
+  CountLabel->setObjectName("CountLabel");
+  search_row->addWidget(search_label);
+  search_row->addWidget(SearchEdit, 1);
+  search_row->addWidget(CountLabel);
+  layout->addLayout(search_row);
+
+  Tabs = new QTabWidget(this);
+  Tabs->setObjectName("Tabs");
+  layout->addWidget(Tabs, 1);
+
+  auto* records_page = new QWidget(Tabs);
+  auto* records_layout = new QVBoxLayout(records_page);
+  RecordsView = MakeTable(records_page, "RecordsView", records_);
+  RecordsView->setColumnWidth(PhraseStoreModel::kNumber, 64);
+  RecordsView->setColumnWidth(PhraseStoreModel::kDepth, 64);
+  RecordsView->setColumnWidth(PhraseStoreModel::kKey, 280);
+  records_layout->addWidget(RecordsView, 1);
+  auto* answers_label = new QLabel(QStringLiteral("Отв&еты записи:"), records_page);
+  AnswersList = new QListWidget(records_page);
+  AnswersList->setObjectName("AnswersList");
+  AnswersList->setFixedHeight(5 * (AnswersList->fontMetrics().height() + 4));
+  answers_label->setBuddy(AnswersList);
+  records_layout->addWidget(answers_label);
+  records_layout->addWidget(AnswersList);
+  auto* record_buttons = new QHBoxLayout();
+  RemoveAnswerButton =
+      MakeButton(records_page, "RemoveAnswerButton", QStringLiteral("Удалить &ответ"));
+  RemoveRecordButton =
+      MakeButton(records_page, "RemoveRecordButton", QStringLiteral("Удалить з&апись"));
+  ChainButton = MakeButton(records_page, "ChainButton", QStringLiteral("&Цепочка"));
+  ChainButton->setCheckable(true);
+  ChainButton->setToolTip(
+      QStringLiteral("Показать одну цепочку диалога: записи выше и ниже выбранной"));
+  record_buttons->addWidget(RemoveAnswerButton);
+  record_buttons->addWidget(RemoveRecordButton);
+  record_buttons->addWidget(ChainButton);
+  record_buttons->addStretch(1);
+  records_layout->addLayout(record_buttons);
+  Tabs->addTab(records_page, QStringLiteral("&Записи"));
+
+  auto* fallback_page = new QWidget(Tabs);
+  auto* fallback_layout = new QVBoxLayout(fallback_page);
+  FallbackView = MakeTable(fallback_page, "FallbackView", fallback_);
+  FallbackView->setColumnWidth(FallbackModel::kFile, 72);
+  FallbackView->setColumnWidth(FallbackModel::kNumber, 64);
+  fallback_layout->addWidget(FallbackView, 1);
+  auto* fallback_buttons = new QHBoxLayout();
+  RemovePhraseButton =
+      MakeButton(fallback_page, "RemovePhraseButton", QStringLiteral("&Удалить фразу"));
+  fallback_buttons->addWidget(RemovePhraseButton);
+  fallback_buttons->addStretch(1);
+  fallback_layout->addLayout(fallback_buttons);
+  Tabs->addTab(fallback_page, QStringLiteral("Запасные &фразы (W1, W2)"));
+
+  auto* bottom = new QHBoxLayout();
+  CloseButton = MakeButton(this, "CloseButton", QStringLiteral("За&крыть"));
+  bottom->addStretch(1);
+  bottom->addWidget(CloseButton);
+  layout->addLayout(bottom);
+
+  setTabOrder(SearchEdit, Tabs);
+  setTabOrder(Tabs, RecordsView);
+  setTabOrder(RecordsView, AnswersList);
+  setTabOrder(AnswersList, RemoveAnswerButton);
+  setTabOrder(RemoveAnswerButton, RemoveRecordButton);
+  setTabOrder(RemoveRecordButton, ChainButton);
+  setTabOrder(ChainButton, FallbackView);
+  setTabOrder(FallbackView, RemovePhraseButton);
+  setTabOrder(RemovePhraseButton, CloseButton);
+
+  connect(SearchEdit, &QLineEdit::textChanged, this, &PhraseStoreWindow::ApplySearch);
+  connect(RecordsView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &PhraseStoreWindow::ShowAnswersOfSelection);
+  connect(AnswersList, &QListWidget::currentRowChanged, this, &PhraseStoreWindow::UpdateButtons);
+  connect(FallbackView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &PhraseStoreWindow::UpdateButtons);
+  connect(Tabs, &QTabWidget::currentChanged, this, &PhraseStoreWindow::UpdateCount);
+  connect(RemoveAnswerButton, &QPushButton::clicked, this,
+          &PhraseStoreWindow::RemoveSelectedAnswer);
+  connect(RemoveRecordButton, &QPushButton::clicked, this,
+          &PhraseStoreWindow::RemoveSelectedRecord);
+  connect(RemovePhraseButton, &QPushButton::clicked, this,
+          &PhraseStoreWindow::RemoveSelectedPhrase);
+  connect(ChainButton, &QPushButton::toggled, this, &PhraseStoreWindow::ShowChain);
+  connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void PhraseStoreWindow::BuildKeys() {
+  // Delete removes what the focused list has selected; Esc closes, wherever the focus is.
+  const std::pair<QWidget*, void (PhraseStoreWindow::*)()> removals[] = {
+      {RecordsView, &PhraseStoreWindow::RemoveSelectedRecord},
+      {AnswersList, &PhraseStoreWindow::RemoveSelectedAnswer},
+      {FallbackView, &PhraseStoreWindow::RemoveSelectedPhrase},
+  };
+  for (const auto& [view, removal] : removals) {
+    auto* key = new QShortcut(QKeySequence(QKeySequence::Delete), view, nullptr, nullptr,
+                              Qt::WidgetShortcut);
+    connect(key, &QShortcut::activated, this, removal);
+  }
+  auto* escape =
+      new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void PhraseStoreWindow::SetConfirmation(Confirmation confirmation) {
+  confirmation_ = std::move(confirmation);
+}
+
+// --- Opening and closing ---------------------------------------------------------------------
+
+void PhraseStoreWindow::Open() {
+  owner_.StopPoller();
+  owner_.DisableMainWindow();
+  // A window of the main window is disabled with it; this one is then enabled on its own.
+  setEnabled(true);
+  open_ = true;
+  AwaitSaves();
+  LoadStore();
+  LoadFallback(FallbackModel::kQuestionFile);
+  LoadFallback(FallbackModel::kStatementFile);
+  show();
+  raise();
+  activateWindow();
+  SearchEdit->setFocus();
+  SearchEdit->selectAll();
+  watch_timer_->start();
+}
+
+void PhraseStoreWindow::closeEvent(QCloseEvent* event) {
+  // Hidden by GiveBack, after the main window is given back.
+  event->ignore();
+  GiveBack();
+}
+
+void PhraseStoreWindow::AwaitSaves() {
+  if (saves_ != nullptr) saves_->WaitAll();
+}
+
+void PhraseStoreWindow::GiveBack() {
+  watch_timer_->stop();
+  if (open_) {
+    open_ = false;
+    owner_.StartPoller();
+    owner_.EnableMainWindow();
+  }
+  hide();
+  if (QWidget* main = parentWidget()) main->activateWindow();
+}
+
+// --- Reading the files -----------------------------------------------------------------------
+
+void PhraseStoreWindow::LoadStore() {
+  const std::size_t selected = SelectedLine();
+  const bool chain = ChainButton->isChecked();
+  std::vector<std::string> lines;
+  try {
+    lines = store_file_.Read();
+  } catch (const std::exception& error) {
+    ReportError(this, QString::fromUtf8(error.what()));
+  }
+  records_->SetLines(std::move(lines));
+  if (chain && records_->TotalRecords() > 0) {
+    records_->ShowChainOf(std::clamp<std::size_t>(selected, 1, records_->lines().size() - 1));
+  } else if (chain) {
+    const QSignalBlocker quiet(ChainButton);
+    ChainButton->setChecked(false);
+  }
+  SelectNear(selected);
+  UpdateCount();
+}
+
+void PhraseStoreWindow::LoadFallback(int file) {
+  const auto which = static_cast<FallbackModel::File>(file);
+  const QModelIndex current = FallbackView->currentIndex();
+  std::optional<FallbackModel::Place> selected;
+  if (current.isValid()) selected = fallback_->PlaceAt(current.row());
+  std::vector<std::string> entries;
+  try {
+    entries = fallback_files_[file].Read();
+  } catch (const std::exception& error) {
+    ReportError(this, QString::fromUtf8(error.what()));
+  }
+  fallback_->SetEntries(which, std::move(entries));
+  int row = selected ? fallback_->RowOf(*selected) : -1;
+  // The entry selected stays selected; one removed or gone leaves the selection on the entry that
+  // took its place, else on the nearest one before it.
+  if (row < 0 && selected) {
+    for (FallbackModel::Place place = *selected; row < 0 && place.index > 0; --place.index) {
+      row = fallback_->RowOf(place);
+    }
+  }
+  if (row < 0 && fallback_->rowCount() > 0) row = selected ? fallback_->rowCount() - 1 : 0;
+  if (row >= 0) FallbackView->setCurrentIndex(fallback_->index(row, FallbackModel::kPhrase));
+  UpdateCount();
+  UpdateButtons();
+}
+
+void PhraseStoreWindow::ReloadChanged() {
+  if (store_file_.Changed()) LoadStore();
+  for (int file = 0; file < FallbackModel::kFiles; ++file) {
+    if (fallback_files_[file].Changed()) LoadFallback(file);
+  }
+}
+
+// --- Search, selection and the chain ----------------------------------------------------------
+
+void PhraseStoreWindow::ApplySearch(const QString& text) {
+  const std::size_t selected = SelectedLine();
+  {
+    const QSignalBlocker quiet(ChainButton);
+    ChainButton->setChecked(false);
+  }
+  records_->SetSearchText(text);
+  fallback_->SetSearchText(text);
+  // The record selected before, if it is still shown; the first match otherwise.
+  if (!SelectLine(selected) && records_->rowCount() > 0) SelectLine(records_->LineAt(0));
+  if (fallback_->rowCount() > 0) {
+    FallbackView->setCurrentIndex(fallback_->index(0, FallbackModel::kPhrase));
+  }
+  ShowAnswersOfSelection();
+  UpdateCount();
+}
+
+void PhraseStoreWindow::ShowChain(bool on) {
+  const std::size_t selected = SelectedLine();
+  if (on && selected > 0) {
+    records_->ShowChainOf(selected);
+  } else {
+    if (on) {
+      const QSignalBlocker quiet(ChainButton);
+      ChainButton->setChecked(false);
+    }
+    records_->SetSearchText(SearchEdit->text());
+  }
+  SelectNear(selected);
+  UpdateCount();
+}
+
+std::size_t PhraseStoreWindow::SelectedLine() const {
+  const QModelIndex current = RecordsView->currentIndex();
+  return current.isValid() ? records_->LineAt(current.row()) : 0;
+}
+
+int PhraseStoreWindow::SelectedAnswer() const {
+  return SelectedLine() > 0 ? AnswersList->currentRow() : -1;
+}
+
+bool PhraseStoreWindow::SelectLine(std::size_t line) {
+  const int row = line > 0 ? records_->RowOf(line) : -1;
+  if (row < 0) return false;
+  const QModelIndex index = records_->index(row, PhraseStoreModel::kKey);
+  RecordsView->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  RecordsView->scrollTo(index);
+  return true;
+}
+
+void PhraseStoreWindow::SelectNear(std::size_t line) {
+  const int rows = records_->rowCount();
+  if (rows == 0) {
+    ShowAnswersOfSelection();
+    return;
+  }
+  int row = 0;
+  while (row < rows && records_->LineAt(row) < line) ++row;
+  SelectLine(records_->LineAt(std::min(row, rows - 1)));
+  ShowAnswersOfSelection();
+}
+
+void PhraseStoreWindow::ShowAnswersOfSelection() {
+  // The same record shown again (after one of its answers went) keeps its place in the list.
+  const std::size_t line = SelectedLine();
+  const int kept = line == answers_line_ ? AnswersList->currentRow() : 0;
+  answers_line_ = line;
+  AnswersList->clear();
+  for (const std::string& answer : records_->AnswersOf(line)) {
+    AnswersList->addItem(FromCp1251(answer));
+  }
+  if (AnswersList->count() > 0) {
+    AnswersList->setCurrentRow(std::clamp(kept, 0, AnswersList->count() - 1));
+  }
+  UpdateButtons();
+}
+
+void PhraseStoreWindow::UpdateCount() {
+  const bool records = Tabs->currentIndex() == kRecordsTab;
+  const int shown = records ? records_->rowCount() : fallback_->rowCount();
+  const int total = records ? records_->TotalRecords() : fallback_->TotalEntries();
+  CountLabel->setText(QStringLiteral("Показано: %1 из %2").arg(shown).arg(total));
+}
+
+void PhraseStoreWindow::UpdateButtons() {
+  RemoveAnswerButton->setEnabled(SelectedAnswer() >= 0);
+  RemoveRecordButton->setEnabled(SelectedLine() > 0);
+  ChainButton->setEnabled(SelectedLine() > 0 || ChainButton->isChecked());
+  RemovePhraseButton->setEnabled(FallbackView->currentIndex().isValid());
+}
+
+// --- Removing ----------------------------------------------------------------------------------
+
+bool PhraseStoreWindow::Confirm(const QString& question) {
+  const bool confirmed = confirmation_(this, question);
+  // The keyboard comes back here from the question box, also where no window manager gives it.
+  activateWindow();
+  return confirmed;
+}
+
+void PhraseStoreWindow::TellLineChanged() {
+  ReportError(this, QStringLiteral("Файл изменился, пока был показан: ничего не удалено. "
+                                   "Теперь в таблице то, что в файле сейчас."));
+}
+
+void PhraseStoreWindow::RemoveSelectedAnswer() {
+  const std::size_t line = SelectedLine();
+  const int answer = SelectedAnswer();
+  if (line == 0 || answer < 0) return;
+  const std::string shown = records_->lines()[line];
+  const std::optional<Record> record = ParseRecord(shown);
+  const std::vector<std::string> answers = records_->AnswersOf(line);
+  if (!record || answer >= static_cast<int>(answers.size())) return;
+  if (!Confirm(QStringLiteral("Удалить ответ %1 записи %2?")
+                   .arg(Quoted(answers[static_cast<std::size_t>(answer)]), Quoted(record->key)))) {
+    return;
+  }
+  // The file as the turns so far left it: a save still to come would undo the removal.
+  AwaitSaves();
+  try {
+    if (!ForgetAnswerInFile(store_file_.path(), line, shown, static_cast<std::size_t>(answer))) {
+      TellLineChanged();
+    }
+  } catch (const std::exception& error) {
+    ReportError(this, QString::fromUtf8(error.what()));
+  }
+  // The table shows the file as it is now, saved or not.
+  LoadStore();
+}
+
+void PhraseStoreWindow::RemoveSelectedRecord() {
+  const std::size_t line = SelectedLine();
+  if (line == 0) return;
+  const std::string shown = records_->lines()[line];
+  const std::optional<Record> record = ParseRecord(shown);
+  const std::size_t answers = records_->AnswersOf(line).size();
+  QString question;
+  if (!record) {
+    question = QStringLiteral("Удалить строку №%1 %2?").arg(line).arg(Quoted(shown));
+  } else if (answers == 0) {
+    question = QStringLiteral("Удалить запись №%1 %2?").arg(line).arg(Quoted(record->key));
+  } else {
+    question = QStringLiteral("Удалить запись №%1 %2 и её ответы (%3)?")
+                   .arg(line)
+                   .arg(Quoted(record->key))
+                   .arg(answers);
+  }
+  if (!Confirm(question)) return;
+  // The file as the turns so far left it: a save still to come would undo the removal.
+  AwaitSaves();
+  try {
+    if (!ForgetEntryInFile(store_file_.path(), line, shown, Removal::Kind::kRecord)) {
+      TellLineChanged();
+    }
+  } catch (const std::exception& error) {
+    ReportError(this, QString::fromUtf8(error.what()));
+  }
+  LoadStore();
+}
+
+void PhraseStoreWindow::RemoveSelectedPhrase() {
+  const QModelIndex current = FallbackView->currentIndex();
+  if (!current.isValid()) return;
+  const FallbackModel::Place place = fallback_->PlaceAt(current.row());
+  const std::string shown = fallback_->EntryAt(place);
+  if (!Confirm(QStringLiteral("Удалить фразу %1 из %2?")
+                   .arg(Quoted(shown), FallbackModel::FileName(place.file)))) {
+    return;
+  }
+  // The file as the turns so far left it: a save still to come would undo the removal.
+  AwaitSaves();
+  try {
+    if (!ForgetEntryInFile(fallback_files_[place.file].path(), place.index, shown,
+                           Removal::Kind::kEntry)) {
+      TellLineChanged();
+    }
+  } catch (const std::exception& error) {
+    ReportError(this, QString::fromUtf8(error.what()));
+  }
+  LoadFallback(place.file);
+}
+
+}  // namespace besedka

@@ -1,0 +1,133 @@
+// The phrase store window ("База фраз"): what the program has learned, to see and to tend. One tab
+// shows the phrase store's records as a table (PhraseStoreModel), with the answers of the
+// selected record beneath it and the dialogue chain it belongs to on request; the other the
+// learned fallback phrases of "Base\W1.Dat" and "Base\W2.Dat" (FallbackModel). A search field
+// filters both as one types. A selected answer, record or phrase is removed after one
+// confirmation and saved as `besedka base forget` saves (Forgetting.h: the file as it was kept
+// as NAME.bak), and the table then shows the file as saved. While the window is open it looks at
+// the files twice a second and shows afresh one that another copy of the program saved. The main
+// window's saves still being written are waited for before the window reads the files on opening
+// and before each removal, so that a removal never meets, nor is undone by, a turn's late save.
+//
+// It behaves as a modal window the way the About window does: opening it stops the main window's
+// poller and disables the main window, and every way of closing it (the close control, Esc,
+// "Закрыть") gives both back and activates the main window.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/WatchedFile.h"
+#include "phrasebase/WorkFolder.h"
+#include "ui/AuxiliaryWindowOwner.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace besedka {
+
+class FallbackModel;
+class PhraseStoreModel;
+
+// What the window asks of the main window: what the About window asks.
+using PhraseStoreOwner = AuxiliaryWindowOwner;
+
+inline constexpr const char* kPhraseStoreCaption = "База фраз";
+
+class PhraseStoreWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Asks the user whether to go on with a removal; true to remove.
+  using Confirmation = std::function<bool(QWidget* parent, const QString& question)>;
+
+  // How often an open window looks whether its files changed on disk.
+  static constexpr int kWatchIntervalMs = 500;
+
+  // Created hidden; the files are those of `folder`'s Base, and `saves` (none: nothing to wait
+  // for) the writer of the main window's saves, which outlives this window.
+  PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& folder,
+                    BackgroundSaves* saves = nullptr, QWidget* parent = nullptr);
+  ~PhraseStoreWindow() override;
+
+  // The main menu's command, in order: stop the poller, disable the main window, read the
+  // files, show this window enabled with the focus in the search field.
+  void Open();
+  // A question box with "Удалить" and "Отмена" unless a test gives another.
+  void SetConfirmation(Confirmation confirmation);
+
+  PhraseStoreModel& records() const { return *records_; }
+  FallbackModel& fallback() const { return *fallback_; }
+
+  // The line of the store the selected row shows (0: none), and the selected answer (-1: none).
+  std::size_t SelectedLine() const;
+  int SelectedAnswer() const;
+  // Selects the row that shows the store's line `line`; false when no row shows it.
+  bool SelectLine(std::size_t line);
+
+  QLineEdit* SearchEdit = nullptr;
+  QLabel* CountLabel = nullptr;
+  QTabWidget* Tabs = nullptr;
+  QTableView* RecordsView = nullptr;
+  QListWidget* AnswersList = nullptr;
+  QPushButton* RemoveAnswerButton = nullptr;
+  QPushButton* RemoveRecordButton = nullptr;
+  QPushButton* ChainButton = nullptr;  // checkable: the chain of the selected record alone
+  QTableView* FallbackView = nullptr;
+  QPushButton* RemovePhraseButton = nullptr;
+  QPushButton* CloseButton = nullptr;
+
+ public slots:
+  // Reads again each file that changed on disk since it was read.
+  void ReloadChanged();
+  void RemoveSelectedAnswer();
+  void RemoveSelectedRecord();
+  void RemoveSelectedPhrase();
+  void ShowChain(bool on);
+
+ protected:
+  // Every way of closing gives the main window back.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildKeys();
+  void ApplySearch(const QString& text);
+  // Each reads its file (or files) afresh; a file that cannot be read is reported once until
+  // it changes, and shows as empty.
+  void LoadStore();
+  void LoadFallback(int file);
+  // After the store's rows changed: the selected line is `line` if a row shows it, else the
+  // first shown line after it, else the last row.
+  void SelectNear(std::size_t line);
+  void ShowAnswersOfSelection();
+  void UpdateCount();
+  void UpdateButtons();
+  bool Confirm(const QString& question);
+  // The file removed from changed since it was shown: nothing was removed; the user is told.
+  void TellLineChanged();
+  void GiveBack();
+  // Returns once the main window's saves asked for so far are on disk (or failed).
+  void AwaitSaves();
+
+  PhraseStoreOwner& owner_;
+  BackgroundSaves* saves_;
+  WatchedFile store_file_;
+  WatchedFile fallback_files_[2];
+  PhraseStoreModel* records_ = nullptr;
+  FallbackModel* fallback_ = nullptr;
+  QTimer* watch_timer_ = nullptr;
+  Confirmation confirmation_;
+  bool open_ = false;
+  std::size_t answers_line_ = 0;  // the line whose answers the list shows
+};
+
+}  // namespace besedka
