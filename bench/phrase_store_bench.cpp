@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 
 #include "engine/Turn.h"
 #include "io/AtomicFile.h"
+#include "io/FileStamp.h"
+#include "io/WallClock.h"
 #include "io/WholeFile.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
@@ -59,12 +62,17 @@ fs::path WorkingCopy(const GeneratedStore& store, const char* name) {
 }
 
 // A file changed a moment ago is read afresh on every use, as it must be; the benchmarks of an
-// unchanged store let it settle first, as a store on disk has.
+// unchanged store let it settle first, as a store on disk has. The store judges a change by the
+// later of the modification and status-change times: an atomic save renames its file after the
+// flush, which under load can come long after the last write.
 void LetSettle(const fs::path& path) {
-  const auto age = fs::file_time_type::clock::now() - fs::last_write_time(path);
-  if (age < std::chrono::milliseconds(300)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300) - age);
-  }
+  constexpr std::int64_t kSettledNanos = 300'000'000;
+  const std::optional<FileStamp> stamp = StampOf(path);
+  if (!stamp) return;
+  const std::int64_t age =
+      SystemWallClock().NowNanos() - std::max(stamp->modified_ns, stamp->changed_ns);
+  if (age < kSettledNanos)
+    std::this_thread::sleep_for(std::chrono::nanoseconds(kSettledNanos - age));
 }
 
 void SetFileBytes(benchmark::State& state, std::int64_t bytes) {
