@@ -108,13 +108,7 @@ converse() {
   local copies=("$@") name
   work="$scratch/work-${#copies[@]}"
   make_work_folder "$work"
-  # The copies map "D:\Txt.Dat" into this data home. The first phrase is laid there as another
-  # copy would have left it: a reply and CR LF, in code page 1251.
-  export XDG_DATA_HOME="$scratch/data-${#copies[@]}"
-  exchange="$XDG_DATA_HOME/besedka/drives/d/Txt.Dat"
-  install -d -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/besedka" "$XDG_DATA_HOME/besedka/drives" \
-    "$(dirname "$exchange")"
-  printf 'Привет, как дела?\r\n' | iconv -f UTF-8 -t CP1251 >"$exchange"
+  seed_exchange_file "$scratch/data-${#copies[@]}" "Привет, как дела?"
   cp "$work/Base/Words.Dat" "$scratch/words-before.dat"
 
   for name in "${copies[@]}"; do start_copy "$name"; done

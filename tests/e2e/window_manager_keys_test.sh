@@ -10,18 +10,11 @@ source_dir=$(realpath "$2")
 
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-here=$(dirname "$(realpath "$0")")
 
-start_xvfb
-start_window_manager
-python3 "$here/map_cyrillic_keys.py" || fail "the Russian letters could not be put on the keyboard"
+start_desktop
 work="$scratch/work"
 make_work_folder "$work"
-export XDG_DATA_HOME="$scratch/data"
-exchange="$XDG_DATA_HOME/besedka/drives/d/Txt.Dat"
-install -d -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/besedka" "$XDG_DATA_HOME/besedka/drives" \
-  "$(dirname "$exchange")"
-printf 'Привет!\r\n' | iconv -f UTF-8 -t CP1251 >"$exchange"
+seed_exchange_file "$scratch/data" "Привет!"
 laid=$(md5sum <"$exchange")
 start_program "$work" "$scratch/program.log"
 await_main_window "$app_pid"

@@ -15,9 +15,7 @@ source_dir=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 here=$(dirname "$(realpath "$0")")
 
-start_xvfb
-start_window_manager
-python3 "$here/map_cyrillic_keys.py" || fail "the Russian letters could not be put on the keyboard"
+start_desktop
 work="$scratch/work"
 make_work_folder "$work"
 start_program "$work" "$scratch/program.log"
