@@ -40,8 +40,12 @@ std::size_t EscapeLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::size_t FindReservedCharacter(std::string_view text) {
+  return text.find_first_of(kReservedCharacters);
+}
+
 bool HoldsReservedCharacter(std::string_view text) {
-  return text.find_first_of(kReservedCharacters) != std::string_view::npos;
+  return FindReservedCharacter(text) != std::string_view::npos;
 }
 
 std::string CleanPhraseText(std::string_view text) {

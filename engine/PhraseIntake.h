@@ -4,6 +4,7 @@
 // them may reach the phrase store, whose records are single lines of printable text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace besedka {
 
 // Whether a text holds one of the characters that structure the phrase store: "^", "_", ";".
 bool HoldsReservedCharacter(std::string_view text);
+// Where the first of them stands in `text`; std::string_view::npos when there is none.
+std::size_t FindReservedCharacter(std::string_view text);
 
 // The text (code page 1251) with its control bytes dealt with: line breaks at the end dropped,
 // each run of line breaks inside and each tab a space, a terminal escape sequence (ESC, then a

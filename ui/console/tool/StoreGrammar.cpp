@@ -10,10 +10,8 @@ namespace {
 
 // The first reserved character a part holds, or 0.
 char ReservedIn(std::string_view part) {
-  for (const char& c : part) {
-    if (HoldsReservedCharacter(std::string_view(&c, 1))) return c;
-  }
-  return '\0';
+  const std::size_t at = FindReservedCharacter(part);
+  return at == std::string_view::npos ? '\0' : part[at];
 }
 
 std::string Named(char reserved, const char* where) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "engine/PhraseIntake.h"
 #include "text/Cp1251.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/StoreGrammar.h"
@@ -94,7 +95,7 @@ std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
   }
   // Each field by itself: joined, a "^" or ";" would only move the borders between them.
   const std::string_view key = fields[1];
-  if (const std::size_t at = key.find_first_of("^_;"); at != std::string_view::npos) {
+  if (const std::size_t at = FindReservedCharacter(key); at != std::string_view::npos) {
     reason = Fill(Tr("\"%s\" inside the key"), {std::string(1, key[at])});
     return {};
   }
@@ -104,7 +105,7 @@ std::string RecordOfTsv(std::string_view cp1251, std::string& reason) {
       reason = Tr("an empty answer");
       return {};
     }
-    if (const std::size_t at = answer.find_first_of("^_;"); at != std::string_view::npos) {
+    if (const std::size_t at = FindReservedCharacter(answer); at != std::string_view::npos) {
       reason = Fill(Tr("\"%s\" inside an answer"), {std::string(1, answer[at])});
       return {};
     }
