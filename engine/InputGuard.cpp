@@ -1,6 +1,6 @@
 #include "engine/InputGuard.h"
 
-#include "engine/PhraseIntake.h"
+#include "phrasebase/RecordGrammar.h"
 
 namespace besedka {
 

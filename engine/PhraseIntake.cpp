@@ -1,17 +1,13 @@
 #include "engine/PhraseIntake.h"
 
+#include "phrasebase/RecordGrammar.h"
+
 namespace besedka {
 namespace {
 
-constexpr std::string_view kReservedCharacters = "^_;";
 constexpr char kEscape = '\x1B';
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
-
-bool IsControl(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
-}
 
 bool IsFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
 
@@ -40,14 +36,6 @@ std::size_t EscapeLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::size_t FindReservedCharacter(std::string_view text) {
-  return text.find_first_of(kReservedCharacters);
-}
-
-bool HoldsReservedCharacter(std::string_view text) {
-  return FindReservedCharacter(text) != std::string_view::npos;
-}
-
 std::string CleanPhraseText(std::string_view text) {
   while (!text.empty() && IsLineBreak(text.back())) text.remove_suffix(1);
   std::string phrase;
@@ -64,7 +52,7 @@ std::string CleanPhraseText(std::string_view text) {
       phrase += ' ';
       ++i;
     } else {
-      if (!IsControl(c)) phrase += c;
+      if (!IsControlByte(c)) phrase += c;
       ++i;
     }
   }
@@ -74,7 +62,9 @@ std::string CleanPhraseText(std::string_view text) {
 PhraseIntake TakePhrase(std::string_view text) {
   std::string phrase = CleanPhraseText(text);
   if (HoldsReservedCharacter(phrase)) return {PhraseIntake::Outcome::kReserved, {}};
-  if (phrase.empty()) return {PhraseIntake::Outcome::kEmpty, {}};
+  // Tabs and line breaks are spaces by now.
+  if (phrase.find_first_not_of(' ') == std::string::npos)
+    return {PhraseIntake::Outcome::kEmpty, {}};
   return {PhraseIntake::Outcome::kPhrase, std::move(phrase)};
 }
 

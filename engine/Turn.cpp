@@ -132,7 +132,8 @@ TurnOutcome RunTurn(ChatState& state, TurnHost& host, PhraseBase& base, Random& 
       host.RefuseReservedInput();
       return TurnOutcome::kRefused;
     case PhraseIntake::Outcome::kEmpty:
-      // An empty exchange text is no one's phrase; an input line of control bytes only is.
+      // An empty exchange text is no one's phrase; an input line of only control bytes or
+      // spaces is the user's, and is refused.
       if (mode == Mode::kCpuUser) host.RefuseEmptyInput();
       return TurnOutcome::kNoPhrase;
   }

@@ -47,7 +47,8 @@ class TurnHost {
   virtual void StartFarewellClose() = 0;
   // The phrase holds a reserved character ("^", "_", ";"): refuse it as the input guard does.
   virtual void RefuseReservedInput() = 0;
-  // Nothing of the typed phrase is left once its control characters are gone: nothing is sent.
+  // Nothing of the typed phrase is left once its control characters are gone, or nothing but
+  // spaces: nothing is sent.
   virtual void RefuseEmptyInput() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "io/AtomicFile.h"
 #include "io/FileError.h"
 #include "io/WholeFile.h"
+#include "phrasebase/RecordGrammar.h"
 
 namespace besedka {
 namespace {
@@ -26,12 +27,8 @@ class ExchangeTextBuilder {
         case '\n':
           if (!after_cr) text_ += "\r\n";
           break;
-        case '^':
-        case '_':
-        case ';':
-          break;
         default:
-          text_ += c;
+          if (!IsReservedCharacter(c)) text_ += c;
       }
     }
   }

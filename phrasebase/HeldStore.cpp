@@ -4,6 +4,7 @@
 
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/RecordError.h"
+#include "phrasebase/RecordGrammar.h"
 
 namespace besedka {
 

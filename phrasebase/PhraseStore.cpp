@@ -8,6 +8,7 @@
 #include "io/FileError.h"
 #include "io/WholeFile.h"
 #include "phrasebase/RecordError.h"
+#include "phrasebase/RecordGrammar.h"
 #include "phrasebase/StorageForm.h"
 
 namespace besedka {

@@ -74,7 +74,7 @@ class PhraseStore final : public StoreAccess {
 
   // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
   // SaveChanges() writes them. Throws std::logic_error when nothing is held, and RecordError,
-  // changing nothing, for a record that holds a byte below 0x20.
+  // changing nothing, for a record that holds a control byte (RecordGrammar).
   // With a writer, a removal and the changes after it are made on its thread as their save
   // starts; any use of the store before that makes them first, so none can tell.
   void Append(std::string_view text) override;

@@ -1,14 +1,12 @@
 #include "phrasebase/RecordError.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "phrasebase/RecordGrammar.h"
 #include "text/Cp1251.h"
 
 namespace besedka {
 namespace {
-
-bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20; }
 
 std::string Visible(std::string_view cp1251) {
   std::string shown;
@@ -34,10 +32,6 @@ RecordError::RecordError(std::string record, const std::string& message)
 RecordError RecordError::ControlCharacter(std::string_view record) {
   return RecordError(std::string(record), "Cannot store a record holding a control character: \"" +
                                               Visible(record) + "\"");
-}
-
-bool HoldsControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), IsControlByte);
 }
 
 }  // namespace besedka

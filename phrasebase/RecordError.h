@@ -1,7 +1,7 @@
-// The phrase store's refusal to write a record that holds a control character (a byte below
-// 0x20): every record is one line of text, and a tab, a line break or an escape sequence inside
-// one would break the store for every later reader. The turn's intake keeps such text out, so
-// this is the last guard, never a silent change. The message names the record (UTF-8, each
+// The phrase store's refusal to write a record that holds a control byte (IsControlByte of the
+// record grammar): every record is one line of text, and a tab, a line break or an escape sequence
+// inside one would break the store for every later reader. The turn's intake keeps such text out,
+// so this is the last guard, never a silent change. The message names the record (UTF-8, each
 // control byte written as \xNN).
 #pragma once
 
@@ -23,8 +23,5 @@ class RecordError : public std::runtime_error {
 
   std::string record_;
 };
-
-// Whether a record's text holds a byte below 0x20.
-bool HoldsControlByte(std::string_view text);
 
 }  // namespace besedka

@@ -31,7 +31,7 @@ class StoreAccess {
 
   // Adds a text at the end, takes a line out, and makes the changes last: the disk form writes
   // the file (FileError::CannotCreate), the held form keeps them for its owner to save. Append
-  // throws RecordError, changing nothing, for a text holding a byte below 0x20.
+  // throws RecordError, changing nothing, for a text holding a control byte (RecordGrammar).
   virtual void Append(std::string_view text) = 0;
   virtual void Remove(int index) = 0;
   virtual void SaveChanges() = 0;

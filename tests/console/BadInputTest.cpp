@@ -29,6 +29,7 @@ const char* const kRefused =
     "error: Фраза не отправлена: символы «^», «_» и «;» в ней недопустимы.";
 const char* const kEmpty =
     "error: Фраза не отправлена: в ней нет ничего, кроме управляющих символов.";
+const char* const kBlank = "error: Фраза не отправлена: в ней нет ничего, кроме пробелов.";
 
 struct BadLine {
   const char* name;
@@ -111,11 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
                 .output = {"reply: Понятно."},
                 .records = With(kKnown, {"_" + Repeat("Я", 255) + ".^"}),
                 .stored = With(kReplies, {"Я" + Repeat("я", 254) + "."})},
+        // White space alone says nothing: it is not sent, nor learned as a key of blanks.
         BadLine{.name = "OnlySpaces",
                 .line = "     ",
-                .output = {"reply: Понятно."},
-                .records = With(kKnown, {"_     .^"}),
-                .stored = With(kReplies, {"     ."})},
+                .output = {kBlank},
+                .records = kKnown,
+                .stored = kReplies},
+        BadLine{.name = "OnlyTabsAndSpaces",
+                .line = "\t  \t",
+                .output = {kBlank},
+                .records = kKnown,
+                .stored = kReplies},
         // Each character the code page has no byte for becomes "?", as in the window's input
         // line; a phrase that then ends in "?" is a question.
         BadLine{.name = "Emoji",

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "phrasebase/HeldStore.h"
+#include "phrasebase/RecordError.h"
 #include "phrasebase/StorageForm.h"
 #include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
@@ -315,6 +317,32 @@ TEST_F(BaseToolTest, CheckListsTheIrregularLinesAndFixRemovesThem) {
   const Result again = Run({"check"});
   EXPECT_EQ(0, again.status);
   EXPECT_EQ("Base/Words.Dat: no irregular lines among 1 record.\n", again.out);
+}
+
+// `check` and the store's last guard agree byte for byte: a record that check flags for a
+// control character is one the store refuses to write, and the other way round.
+TEST_F(BaseToolTest, CheckFlagsExactlyTheRecordsTheStoreRefuses) {
+  const std::string header = Utf8ToCp1251("Запас");
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    const char c = static_cast<char>(byte);
+    // A line break ends the line in the file: no record read from one can hold it.
+    if (c == '\r' || c == '\n') continue;
+    const std::string record = Utf8ToCp1251("КЛЮЧ") + c + Utf8ToCp1251("^Да;");
+    temp_.WriteBytes("Base/Words.Dat", WriteStorageForm({header, record}));
+    ASSERT_EQ(record, ReadStorageForm(Bytes("Words.Dat")).at(1)) << byte;
+
+    const Result check = Run({"check"});
+    const bool flagged = check.out.find("a control character inside the line") != std::string::npos;
+    bool refused = false;
+    HeldStore store({header});
+    try {
+      store.Append(record);
+    } catch (const RecordError&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, flagged) << byte;
+    EXPECT_EQ(byte < 0x20 || byte == 0x7F, refused) << byte;
+  }
 }
 
 TEST_F(BaseToolTest, WritingCommandsStopWhileAnotherRunHoldsTheLock) {

@@ -88,6 +88,25 @@ TEST_F(TrainTest, LearnsAsTheChatWouldAndSumsUpTheRun) {
   EXPECT_EQ("", result.err);
 }
 
+// A line of white space is an empty line: it starts a new dialogue and is no turn. A line of
+// control characters with spaces between them sends nothing, is counted as such and leaves the
+// dialogue going on.
+TEST_F(TrainTest, ALineOfWhiteSpaceStartsANewDialogueAsAnEmptyLineDoes) {
+  const Result result = Train("привет\n   \n\t\nкак дела?\n\x07 \x07\nхорошо\n");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ((Lines{"Запас", "КАК ДЕЛА?^", "_ХОРОШО.^"}), Read("Words.Dat"));
+  const std::string expected =
+      "Trained on " + (temp_ / "lines.txt").string() +
+      ": 6 lines, 3 turns, 2 dialogues.\n"
+      "The longest dialogue: 3 lines, from line 4.\n"
+      "1 line held nothing but control characters and spaces and sent nothing.\n"
+      "Replies: 0 from the phrase store (0 by key, 0 down a chain), 3 stock, 0 to a "
+      "repetition, 0 to rudeness, 0 to a long phrase, 0 on a human topic.\n"
+      "Base/Words.Dat now holds 2 learned phrases.\n";
+  EXPECT_EQ(expected, result.out.substr(0, expected.size()));
+  EXPECT_EQ("", result.err);
+}
+
 TEST_F(TrainTest, AFarewellEndsNothingAndWritesNoLog) {
   const Result result = Train("ну\nпока\nхорошо\n");
   EXPECT_EQ(0, result.status) << result.err;

@@ -1,6 +1,6 @@
 // What every front end's text becomes before a turn takes it: the reserved characters refused,
 // tabs and line breaks made spaces, a terminal's escape sequences and every other control byte
-// dropped, and a phrase with nothing left refused.
+// dropped, and a phrase with nothing left, or nothing but spaces, refused.
 #include "engine/PhraseIntake.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"ReservedAfterASequence", "\x1b[Aа;б", Outcome::kReserved, ""},
         IntakeCase{"Nothing", "", Outcome::kEmpty, ""},
         IntakeCase{"OnlyBreaks", "\r\n\r\n", Outcome::kEmpty, ""},
-        IntakeCase{"OnlyArrows", "\x1b[A\x1b[B", Outcome::kEmpty, ""}),
+        IntakeCase{"OnlyArrows", "\x1b[A\x1b[B", Outcome::kEmpty, ""},
+        // Spaces say nothing: learned, they would make a key of blanks.
+        IntakeCase{"OnlySpaces", "   ", Outcome::kEmpty, ""},
+        IntakeCase{"OnlyATab", "\t", Outcome::kEmpty, ""},
+        IntakeCase{"SpacesTabsAndABreak", " \t \r\n\t ", Outcome::kEmpty, ""},
+        IntakeCase{"SpacesAndControlBytes", " \x1b[A \x07\x7f ", Outcome::kEmpty, ""},
+        IntakeCase{"OneStopAmongSpaces", "  .  ", Outcome::kPhrase, "  .  "},
+        IntakeCase{"ReservedAmongSpaces", "  ;  ", Outcome::kReserved, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every byte below 0x20, and 0x7F, between two Cyrillic letters: a tab, CR and LF become a
@@ -89,13 +96,6 @@ TEST(PhraseIntake, TakesItsOwnPhraseUnchanged) {
   const std::string once = CleanPhraseText(Utf8ToCp1251("раз\r\n\tдва\x1b[D\0три\r\n"s));
   EXPECT_EQ(Utf8ToCp1251("раз  дватри"), once);
   EXPECT_EQ(once, CleanPhraseText(once));
-}
-
-TEST(HoldsReservedCharacter, FindsCaretUnderscoreAndSemicolonOnly) {
-  EXPECT_TRUE(HoldsReservedCharacter("a^b"));
-  EXPECT_TRUE(HoldsReservedCharacter("_"));
-  EXPECT_TRUE(HoldsReservedCharacter("ok;"));
-  EXPECT_FALSE(HoldsReservedCharacter(Utf8ToCp1251("Привет, как дела?! (-:")));
 }
 
 }  // namespace

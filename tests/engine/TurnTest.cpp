@@ -524,13 +524,46 @@ INSTANTIATE_TEST_SUITE_P(Texts, TurnRefusal,
                                            RefusalCase{Mode::kCpuUser, "раз; два"},
                                            RefusalCase{Mode::kCpuCpu, "ответ;\r\n"}));
 
-TEST_F(TurnTest, EmptyExchangeTextDoesNothingAtAll) {
-  host_.mode = Mode::kCpuCpu;
-  host_.input_line = "typed meanwhile";
-  Run();
-  EXPECT_TRUE(host_.events.empty());
-  EXPECT_EQ(0, random_.reseeds);
+// Nothing, control bytes alone or white space alone: no phrase. Typed, it is refused through the
+// host (the window clears its line); as the other copy's exchange text it does nothing at all.
+// A turn before it, so that a phrase that got through would be learned.
+struct BlankCase {
+  Mode mode;
+  const char* text;
+};
+
+void PrintTo(const BlankCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class TurnBlank : public TurnTest, public ::testing::WithParamInterface<BlankCase> {};
+
+TEST_P(TurnBlank, IsNoPhraseAndChangesNothing) {
+  Say("привет");
+  const Lines view = host_.ViewText();
+  const Lines before = Snapshot();
+  const ChatState state = state_;
+  const int reseeds = random_.reseeds;
+  host_.events.clear();
+
+  host_.mode = GetParam().mode;
+  host_.SetInput(GetParam().mode == Mode::kCpuUser ? GetParam().text : "typed meanwhile");
+  host_.SetExchange(GetParam().text);
+  EXPECT_EQ(TurnOutcome::kNoPhrase, RunTurn(state_, host_, TurnContext{folder_, store_, random_}));
+  EXPECT_EQ(GetParam().mode == Mode::kCpuUser ? Lines{"refuse empty"} : Lines{}, host_.events);
+  EXPECT_EQ(reseeds, random_.reseeds);
+  EXPECT_EQ(state.InputUpper, state_.InputUpper);
+  EXPECT_EQ(state.PrevReply, state_.PrevReply);
+  EXPECT_EQ(view, host_.ViewText());
+  EXPECT_EQ(before, Snapshot());
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, TurnBlank,
+                         ::testing::Values(BlankCase{Mode::kCpuUser, "\x1b[A\x1b[B\x08\x7f"},
+                                           BlankCase{Mode::kCpuUser, "   "},
+                                           BlankCase{Mode::kCpuUser, "\t"},
+                                           BlankCase{Mode::kCpuUser, " \t \x07 "},
+                                           BlankCase{Mode::kCpuCpu, ""},
+                                           BlankCase{Mode::kCpuCpu, "   \r\n"},
+                                           BlankCase{Mode::kCpuCpu, "\t \r\n\r\n \r\n"}));
 
 // --- The self-talk mode's phrase ------------------------------------------------------------
 
@@ -552,13 +585,6 @@ TEST_F(TurnTest, ExchangeTextsBreaksInsideBecomeOneSpaceEach) {
   Run();
   EXPECT_EQ((Lines{"Как дела а у тебя.", "Понятно."}), host_.ViewText());
   EXPECT_EQ(Cp("КАК ДЕЛА А У ТЕБЯ"), state_.InputUpper);
-}
-
-TEST_F(TurnTest, TypedControlCharactersAloneSendNothing) {
-  host_.SetInput("\x1b[A\x1b[B\x08\x7f");
-  Run();
-  EXPECT_EQ(Lines{"refuse empty"}, host_.events);
-  EXPECT_EQ(0, random_.reseeds);
 }
 
 // Self-talk is ended by the mode switch or the menu, not by what the other copy says.

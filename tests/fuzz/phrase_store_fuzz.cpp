@@ -21,6 +21,7 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/RecordError.h"
+#include "phrasebase/RecordGrammar.h"
 #include "phrasebase/StorageForm.h"
 #include "text/ContainsFragment.h"
 #include "text/UpperCyrillic.h"

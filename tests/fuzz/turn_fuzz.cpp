@@ -17,6 +17,7 @@
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/RecordError.h"
+#include "phrasebase/RecordGrammar.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/WorkFolder.h"
 

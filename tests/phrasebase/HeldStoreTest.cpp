@@ -185,8 +185,9 @@ TEST(HeldStoreTest, KeepsTheEntriesAsTheFileListWouldHoldThem) {
 // refuses it, and nothing changes.
 TEST(HeldStoreTest, RecordWithAControlByteIsRefusedAndNothingChanges) {
   HeldStore store({"header", Cp("ПЕРВЫЙ^Да;")});
-  for (const std::string& record : {Cp("НУ\r\n.^"), Cp("КАК\x1b[D.^"), Cp("АВТОР^\t-- Он;"),
-                                    std::string("\0^", 2), std::string("A\x1f^")}) {
+  for (const std::string& record :
+       {Cp("НУ\r\n.^"), Cp("КАК\x1b[D.^"), Cp("АВТОР^\t-- Он;"), std::string("\0^", 2),
+        std::string("A\x1f^"), std::string("DEL\x7f^"), std::string("A^b\x7f;")}) {
     try {
       store.Append(record);
       ADD_FAILURE() << "taken: " << Cp1251ToUtf8(record);

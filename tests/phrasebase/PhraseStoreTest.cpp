@@ -197,8 +197,9 @@ TEST_F(PhraseStoreFile, ChangesWithoutAHeldStoreAreRefused) {
 TEST_F(PhraseStoreFile, RecordWithAControlByteIsRefusedAndNothingChanges) {
   Write("Base/Words.Dat", {"ЗАГОЛОВОК", "ПЕРВЫЙ^Да;"});
   store_.Current();
-  for (const std::string& record : {Cp("НУ\r\n.^"), Cp("КАК\x1b[D.^"), Cp("АВТОР^\t-- Он;"),
-                                    std::string("\0^", 2), std::string("A\x1f^")}) {
+  for (const std::string& record :
+       {Cp("НУ\r\n.^"), Cp("КАК\x1b[D.^"), Cp("АВТОР^\t-- Он;"), std::string("\0^", 2),
+        std::string("A\x1f^"), std::string("DEL\x7f^"), std::string("A^b\x7f;")}) {
     try {
       store_.Append(record);
       ADD_FAILURE() << "taken: " << Utf(record);
@@ -219,6 +220,13 @@ TEST_F(PhraseStoreFile, RefusalNamesTheRecordWithItsControlBytesSpelledOut) {
     FAIL() << "taken";
   } catch (const RecordError& error) {
     EXPECT_STREQ(R"(Cannot store a record holding a control character: "_НУ И НУ.\x0D\x0A.^")",
+                 error.what());
+  }
+  try {
+    store_.Append(Cp("ЗАБОЙ\x7f^"));
+    FAIL() << "taken";
+  } catch (const RecordError& error) {
+    EXPECT_STREQ(R"(Cannot store a record holding a control character: "ЗАБОЙ\x7F^")",
                  error.what());
   }
 }

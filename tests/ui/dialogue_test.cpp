@@ -259,6 +259,40 @@ class DialogueTest : public QObject {
     QCOMPARE(form.transcript().lines().Count(), 0);
   }
 
+  // A line of white space (set, as a paste would) says nothing: it is cleared as a line of
+  // control characters is, and nothing is shown or learned, though a turn before it could learn.
+  void aLineOfWhiteSpaceIsClearedAndNothingLearned_data() {
+    QTest::addColumn<QString>("blank");
+    QTest::newRow("spaces") << "   ";
+    QTest::newRow("a tab") << "\t";
+    QTest::newRow("spaces and tabs") << " \t  \t ";
+  }
+  void aLineOfWhiteSpaceIsClearedAndNothingLearned() {
+    QFETCH(QString, blank);
+    WindowFixture fixture;
+    fixture.WriteOneRowReplies();
+    TForm1& form = fixture.CreateSettled();
+    TypeText(Edit1(form), QStringLiteral("привет"));
+    form.SpeedButton1Click();
+    form.FinishSaves();
+    const QStringList view = ViewLines(form);
+    const QStringList transcript = TranscriptLines(form);
+    QList<QStringList> files;
+    for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat"}) files << fixture.ReadBase(name);
+
+    Edit1(form)->setText(blank);
+    QCOMPARE(Edit1(form)->text(), blank);
+    form.SpeedButton1Click();
+    QCOMPARE(Edit1(form)->text(), QString());
+    QCOMPARE(ViewLines(form), view);
+    QCOMPARE(TranscriptLines(form), transcript);
+    form.FinishSaves();
+    QList<QStringList> after;
+    for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat"}) after << fixture.ReadBase(name);
+    QCOMPARE(after, files);
+    QVERIFY(ErrorBoxTexts().isEmpty());
+  }
+
   void aFailingTurnReportsTheFileAndKeepsTheEcho() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();

@@ -15,33 +15,18 @@
 #include "history/DialogueLog.h"
 #include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
+#include "phrasebase/RecordGrammar.h"
 #include "text/Cp1251.h"
 #include "ui/console/EditLineReader.h"
 #include "ui/console/PipeLineReader.h"
+#include "ui/console/TerminalText.h"
 #include "ui/console/TerminationSignal.h"
 #include "ui/console/tool/BaseLock.h"
 
 namespace besedka {
 namespace {
 
-// Control characters, which a terminal would obey as commands: a reply file may hold any byte.
-bool IsControl(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte < 0x20 && c != '\t') || byte == 0x7F || byte == 0x98;  // 0x98 is U+0098
-}
-
-// Text of the conversation as the terminal shows it: UTF-8, control characters as U+FFFD.
-std::string ForTerminal(std::string_view cp1251) {
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= cp1251.size(); ++i) {
-    if (i < cp1251.size() && !IsControl(cp1251[i])) continue;
-    out += Cp1251ToUtf8(cp1251.substr(start, i - start));
-    if (i < cp1251.size()) out += "\uFFFD";
-    start = i + 1;
-  }
-  return out;
-}
+bool IsDroppedControl(char c) { return IsControlByte(c) && c != '\t' && c != '\r' && c != '\n'; }
 
 }  // namespace
 
@@ -83,6 +68,7 @@ void ConsoleChat::HandleLine(std::string_view line) {
     err_ << "Нет такой команды: " << line << " (/help — список команд)" << std::endl;
     return;
   }
+  typed_control_ = std::ranges::any_of(line, IsDroppedControl);
   Send(PhraseFromLine(line));
 }
 
@@ -175,8 +161,13 @@ void ConsoleChat::RefuseReservedInput() {
 }
 
 void ConsoleChat::RefuseEmptyInput() {
+  // What the intake left: nothing, or spaces alone (a tab or a line break is one by then).
+  const bool spaces = !input_line_.empty();
   input_line_.clear();
-  err_ << "Фраза не отправлена: в ней нет ничего, кроме управляющих символов." << std::endl;
+  const char* what = !spaces          ? "управляющих символов"
+                     : typed_control_ ? "пробелов и управляющих символов"
+                                      : "пробелов";
+  err_ << "Фраза не отправлена: в ней нет ничего, кроме " << what << "." << std::endl;
 }
 
 void ConsoleChat::AppendToView(const std::string& text, const LineLook&) {

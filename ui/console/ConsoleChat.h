@@ -106,6 +106,8 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   std::string input_line_;
   FailureStreak idle_failures_;
   FailureStreak save_failures_;
+  // The line being sent held control characters besides those the intake makes spaces.
+  bool typed_control_ = false;
   bool echo_pending_ = false;  // the next append of the running turn is the user's own phrase
   bool farewell_ = false;
   bool finished_ = false;

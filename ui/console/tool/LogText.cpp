@@ -6,7 +6,7 @@
 
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
-#include "text/Cp1251.h"
+#include "ui/console/TerminalText.h"
 #include "ui/console/Translation.h"
 
 namespace besedka {
@@ -18,17 +18,6 @@ const std::string kRecordRule(80, '-');
 
 bool StartsRecord(const std::vector<std::string>& entries, std::size_t i) {
   return entries[i].empty() && i + 1 < entries.size() && entries[i + 1] == kRecordRule;
-}
-
-// A terminal obeys control characters as commands, and a log may hold any byte.
-std::string Printable(std::string_view cp1251) {
-  std::string out;
-  for (const char c : cp1251) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = (byte < 0x20 && c != '\t') || byte == 0x7F || byte == 0x98;
-    out += control ? std::string("\uFFFD") : Cp1251ToUtf8(std::string_view(&c, 1));
-  }
-  return out;
 }
 
 std::optional<std::size_t> Count(std::string_view text) {
@@ -81,7 +70,7 @@ int PrintLog(const WorkFolder& folder, const std::vector<std::string_view>& args
   const auto records = LogRecords(log.entries());
   const std::size_t first = last && *last < records.size() ? records.size() - *last : 0;
   for (std::size_t r = first; r < records.size(); ++r) {
-    for (const std::string& line : records[r]) out << Printable(line) << '\n';
+    for (const std::string& line : records[r]) out << ForTerminal(line) << '\n';
   }
   return 0;
 }

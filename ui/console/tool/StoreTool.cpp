@@ -4,7 +4,7 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "engine/PhraseIntake.h"
+#include "phrasebase/RecordGrammar.h"
 #include "text/Cp1251.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/StoreGrammar.h"
@@ -122,7 +122,7 @@ StoreStats CountStore(const std::vector<std::string>& entries) {
   for (std::size_t i = 1; i < entries.size(); ++i) {
     ++stats.records;
     const std::string& line = entries[i];
-    if (!IrregularReason(line).empty()) {
+    if (!CheckRecord(line).regular()) {
       ++stats.irregular;
       continue;
     }
@@ -153,23 +153,16 @@ std::vector<LineProblem> IrregularLines(const std::vector<std::string>& entries)
 std::vector<LineProblem> ControlCharacterLines(const std::vector<std::string>& entries) {
   std::vector<LineProblem> problems;
   for (std::size_t i = 1; i < entries.size(); ++i) {
-    if (HoldsControlCharacter(entries[i])) {
+    if (HoldsControlByte(entries[i])) {
       problems.push_back({i + 1, Tr("a control character inside the line")});
     }
   }
   return problems;
 }
 
-bool HoldsControlCharacter(std::string_view line) {
-  return std::any_of(line.begin(), line.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-}
-
 std::string SpacedControlCharacters(std::string line) {
   for (char& c : line) {
-    if (HoldsControlCharacter(std::string_view(&c, 1))) c = ' ';
+    if (IsControlByte(c)) c = ' ';
   }
   return line;
 }

@@ -32,11 +32,10 @@ struct LineProblem {
 // The store's irregular lines from index 1 on, in order.
 std::vector<LineProblem> IrregularLines(const std::vector<std::string>& entries);
 
-// The records from index 1 on that hold a control character (a byte below 0x20, or 0x7F), which
-// no phrase holds: text from elsewhere put it there.
+// The records from index 1 on that hold a control byte (the record grammar's, which the phrase
+// store refuses to write): text from elsewhere put it there.
 std::vector<LineProblem> ControlCharacterLines(const std::vector<std::string>& entries);
-bool HoldsControlCharacter(std::string_view line);
-// The line with each control character a space.
+// The line with each control byte a space.
 std::string SpacedControlCharacters(std::string line);
 
 enum class ExportFormat { kText, kTsv };

@@ -95,7 +95,7 @@ struct Tally {
   std::size_t dialogues = 0;
   std::size_t refused = 0;
   std::size_t first_refused_line = 0;
-  std::size_t empty = 0;  // lines of control characters only
+  std::size_t empty = 0;  // lines of control characters (and spaces between them) only
   std::array<std::size_t, kTurnOutcomes> outcomes{};
 
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
@@ -159,7 +159,7 @@ void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& t
         {Counted(tally.refused, "line was", "lines were"), number(tally.first_refused_line)});
   }
   if (tally.empty > 0) {
-    out << Fill(Tr("%s held nothing but control characters and sent nothing.\n"),
+    out << Fill(Tr("%s held nothing but control characters and spaces and sent nothing.\n"),
                 {Counted(tally.empty, "line", "lines")});
   }
   const std::size_t from_store =
