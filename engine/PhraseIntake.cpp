@@ -63,8 +63,9 @@ PhraseIntake TakePhrase(std::string_view text) {
   std::string phrase = CleanPhraseText(text);
   if (HoldsReservedCharacter(phrase)) return {PhraseIntake::Outcome::kReserved, {}};
   // Tabs and line breaks are spaces by now.
-  if (phrase.find_first_not_of(' ') == std::string::npos)
+  if (phrase.find_first_not_of(' ') == std::string::npos) {
     return {PhraseIntake::Outcome::kEmpty, {}};
+  }
   return {PhraseIntake::Outcome::kPhrase, std::move(phrase)};
 }
 

@@ -26,6 +26,7 @@
 namespace besedka {
 namespace {
 
+// A control character that the intake drops, where a tab or a line break becomes a space.
 bool IsDroppedControl(char c) { return IsControlByte(c) && c != '\t' && c != '\r' && c != '\n'; }
 
 }  // namespace
