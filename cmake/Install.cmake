@@ -1,5 +1,5 @@
 # Where `cmake --install` puts the program, following the Linux desktop conventions: the program
-# in bin/, its default data in share/besedka/, the menu entry, the icons and the man page. The
+# in bin/, its default data in share/besedka/, the menu entry, the icons and the man pages. The
 # program finds its defaults relative to itself, so an unpacked package works from any root.
 include(GNUInstallDirs)
 
@@ -28,14 +28,23 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor DESTINATION ${CMAKE_I
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/besedka.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# Debian ships man pages compressed; -n keeps the time stamp out, so the bytes stay the same.
-set(besedka_man_page ${CMAKE_CURRENT_BINARY_DIR}/besedka.1.gz)
-add_custom_command(OUTPUT ${besedka_man_page}
-  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/docs/besedka.1 ${besedka_man_page}
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/besedka.1
-  VERBATIM)
-add_custom_target(besedka_man_page ALL DEPENDS ${besedka_man_page})
-install(FILES ${besedka_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The man pages, English and Russian, each from its own source under docs/. Debian ships them
+# compressed; -n keeps the time stamp out, so the bytes stay the same.
+set(besedka_man_pages)
+foreach(page "besedka.1;man1" "besedka.ru.1;ru/man1")
+  list(GET page 0 source)
+  list(GET page 1 folder)
+  string(REPLACE "/" "_" stem ${folder})
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${stem}/besedka.1.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man/${stem}
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/docs/${source} ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${source}
+    VERBATIM)
+  list(APPEND besedka_man_pages ${compressed})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/${folder})
+endforeach()
+add_custom_target(besedka_man_page ALL DEPENDS ${besedka_man_pages})
 
 # What Debian asks of every package: the copyright as it is, the changelog compressed.
 set(besedka_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)

@@ -4,6 +4,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
+#include <string>
+
+#include "ui/console/Translation.h"
 
 namespace besedka {
 
@@ -13,8 +16,9 @@ bool InstallRussianQtTexts(QCoreApplication& application) {
   if (!translator->load(QStringLiteral("qtbase_ru"), folder) ||
       !QCoreApplication::installTranslator(translator)) {
     delete translator;
-    std::fprintf(stderr, "besedka: Qt's Russian texts (qtbase_ru.qm) are not in %s\n",
-                 folder.toUtf8().constData());
+    const std::string text =
+        Fill(Tr("Qt's Russian texts (qtbase_ru.qm) are not in %s"), {folder.toUtf8().constData()});
+    std::fprintf(stderr, "besedka: %s\n", text.c_str());
     return false;
   }
   return true;

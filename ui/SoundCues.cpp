@@ -11,6 +11,7 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/WavFile.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 namespace {
@@ -51,7 +52,7 @@ void SoundCues::FollowDefaultOutput() {
       player.effect = nullptr;
     }
     output_id_.clear();
-    if (!told_silent_) Tell(kSilentCuesNote);
+    if (!told_silent_) Tell(Tr(kSilentCuesNote));
     told_silent_ = true;
     return;
   }
@@ -62,7 +63,7 @@ void SoundCues::FollowDefaultOutput() {
     auto* effect = new QSoundEffect(output, this);
     const std::string path = player.path.string();
     connect(effect, &QSoundEffect::statusChanged, effect, [effect, path] {
-      if (effect->status() == QSoundEffect::Error) Tell("Cannot play file " + path);
+      if (effect->status() == QSoundEffect::Error) Tell(Fill(Tr("Cannot play file %s"), {path}));
     });
     effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
     delete player.effect;

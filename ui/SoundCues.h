@@ -17,13 +17,14 @@
 
 #include "history/Cue.h"
 #include "phrasebase/WorkFolder.h"
+#include "ui/console/Translation.h"
 
 class QMediaDevices;
 class QSoundEffect;
 
 namespace besedka {
 
-inline constexpr const char* kSilentCuesNote = "no audio output; the sound cues stay silent";
+inline constexpr const char* kSilentCuesNote = N_("no audio output; the sound cues stay silent");
 
 class SoundCues : public QObject, public CuePlayer {
   Q_OBJECT

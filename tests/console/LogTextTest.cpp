@@ -116,5 +116,23 @@ TEST_F(BaseLogTest, RefusesABadCountAndReportsAMissingLog) {
             missing.err);
 }
 
+// A newcomer's log is empty (no bytes at all, or the form an empty list is saved in): the command
+// says so in one line on standard error and leaves standard output empty, as the log is.
+TEST_F(BaseLogTest, SaysThatAnEmptyLogIsEmpty) {
+  for (const bool saved_form : {false, true}) {
+    if (saved_form) {
+      PhraseList().Save(temp_ / "Base/Log.Lorvan");
+    } else {
+      temp_.WriteBytes("Base/Log.Lorvan", "");
+    }
+    for (const Lines& args : {Lines{"log"}, Lines{"log", "--last", "3"}}) {
+      const Result result = Run(args);
+      EXPECT_EQ(0, result.status) << saved_form;
+      EXPECT_EQ("", result.out) << saved_form;
+      EXPECT_EQ("The dialogue log Base/Log.Lorvan is empty.\n", result.err) << saved_form;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace besedka

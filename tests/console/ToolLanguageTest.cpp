@@ -1,13 +1,17 @@
-// The phrase store tool speaks the user's language: Russian when the locale's language is
-// Russian (whether or not that locale is generated on the machine), English otherwise; the
-// files' own error texts stay as they are in every language.
+// The program's own terminal texts (its help, its start-up's messages, the phrase store tool)
+// speak the user's language: Russian when the locale's language is Russian (whether or not that
+// locale is generated on the machine), English otherwise; the files' own error texts stay as they
+// are in every language.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
+#include "support/TempFolder.h"
 #include "ui/console/Translation.h"
 
 namespace besedka {
@@ -69,6 +73,79 @@ TEST_P(ToolLocale, PrintsMessagesSummariesAndHelpInTheLocalesLanguage) {
   EXPECT_EQ("besedka: Cannot open file " + (temp_ / "missing.txt").string() + "\n", missing.err);
 }
 
+// The help, the option errors and the working folder's messages are the program's own texts too.
+TEST_P(ToolLocale, PrintsTheHelpAndTheStartUpsMessagesInTheLocalesLanguage) {
+  const auto& c = GetParam();
+  const std::string usage =
+      c.russian ? "Использование: besedka [--workdir ПАПКА] [--console | --help | --version]\n"
+                : "Usage: besedka [--workdir DIR] [--console | --help | --version]\n";
+  const Result help = Run("--help", c.environment);
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(usage + (c.russian ? "Собеседник, который говорит с вами по-русски и учится на "
+                                 "каждом разговоре.\n"
+                               : "A chat companion that talks with you in Russian and learns "
+                                 "from every conversation.\n"),
+            help.out.substr(0, help.out.find('\n', usage.size()) + 1));
+
+  const Result unknown = Run("--frob", c.environment);
+  EXPECT_EQ(2, unknown.status);
+  EXPECT_EQ((c.russian ? "besedka: неизвестный параметр «--frob»\n"
+                       : "besedka: unknown option '--frob'\n") +
+                usage,
+            unknown.err);
+
+  const Result no_folder = Run("--workdir", c.environment);
+  EXPECT_EQ(2, no_folder.status);
+  EXPECT_EQ((c.russian ? "besedka: параметру «--workdir» нужна папка\n"
+                       : "besedka: option '--workdir' needs a folder\n") +
+                usage,
+            no_folder.err);
+
+  const std::string file = (std::filesystem::canonical(temp_.path()) / "Base/X.Dat").string();
+  const Result not_folder = Run("--workdir Base/X.Dat --console", c.environment);
+  EXPECT_EQ(1, not_folder.status);
+  EXPECT_EQ((c.russian ? "besedka: Это не папка: " : "besedka: Not a folder: ") + file + "\n",
+            not_folder.err);
+
+  testing::TempFolder without_base;
+  const Result missing = testing::RunBesedka(
+      without_base, "--console", "LANGUAGE= " + std::string(c.environment), "/dev/null");
+  EXPECT_EQ(1, missing.status);
+  const std::string where = std::filesystem::canonical(without_base.path()).string();
+  EXPECT_EQ(c.russian ? "besedka: в " + where +
+                            " нет папки Base; выберите рабочую папку параметром --workdir ПАПКА\n"
+                      : "besedka: no Base folder in " + where +
+                            "; choose a working folder with --workdir DIR\n",
+            missing.err);
+}
+
+// Fractions take the language's decimal separator: "0,06 с" in Russian, "0.06 s" in English.
+TEST_P(ToolLocale, WritesTheTrainingTimeWithTheLanguagesDecimalSeparator) {
+  const auto& c = GetParam();
+  temp_.WriteBytes("lines.txt", "привет\nкак дела?\n\nпока\n");
+  const Result result =
+      Run("train lines.txt", std::string(c.environment) + " BESEDKA_RANDOM_SCRIPT=0");
+  ASSERT_EQ(0, result.status) << result.err;
+  const std::string last = result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1);
+  const std::regex expected(c.russian
+                                ? "3 хода за [0-9]+,[0-9]{2} с: [0-9]+ ходов в секунду\\.\n"
+                                : "3 turns in [0-9]+\\.[0-9]{2} s: [0-9]+ turns per second\\.\n");
+  EXPECT_TRUE(std::regex_match(last, expected)) << last;
+}
+
+// A newcomer's log is empty: the command says so, on standard error, so that a pipe still gets
+// the log's text alone.
+TEST_P(ToolLocale, SaysThatAnEmptyLogIsEmpty) {
+  const auto& c = GetParam();
+  temp_.WriteBytes("Base/Log.Lorvan", "");
+  const Result log = Run("base log", c.environment);
+  EXPECT_EQ(0, log.status);
+  EXPECT_EQ("", log.out);
+  EXPECT_EQ(c.russian ? "Журнал бесед Base/Log.Lorvan пуст.\n"
+                      : "The dialogue log Base/Log.Lorvan is empty.\n",
+            log.err);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Locales, ToolLocale,
     ::testing::Values(
@@ -99,6 +176,30 @@ TEST_F(ToolLanguageTest, TheTrainingSummaryIsRussian) {
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_EQ("Обучение по " + (temp_ / "lines.txt").string() + ": 4 строки, 3 хода, 2 диалога.\n",
             result.out.substr(0, result.out.find('\n') + 1));
+}
+
+struct DecimalCase {
+  double value;
+  int places;
+  const char* separator;
+  const char* written;
+};
+
+TEST(FormatDecimalTest, RoundsToThePlacesAndPutsTheSeparatorBetween) {
+  for (const DecimalCase& c :
+       {DecimalCase{0.06, 2, ",", "0,06"}, DecimalCase{0.064, 2, ".", "0.06"},
+        DecimalCase{1.995, 1, ",", "2,0"}, DecimalCase{12345.678, 2, ",", "12345,68"},
+        DecimalCase{0, 2, ",", "0,00"}, DecimalCase{-3.5, 1, ",", "-3,5"},
+        DecimalCase{7.4, 0, ",", "7"}, DecimalCase{1e300, 2, ",", nullptr}}) {
+    const std::string written = FormatDecimal(c.value, c.places, c.separator);
+    if (c.written == nullptr) {
+      // As large as a double gets: written out whole, not cut off.
+      EXPECT_EQ(304u, written.size()) << written;
+      EXPECT_EQ(",00", written.substr(written.size() - 3));
+    } else {
+      EXPECT_EQ(c.written, written) << c.value;
+    }
+  }
 }
 
 struct FillCase {

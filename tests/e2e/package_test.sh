@@ -84,11 +84,25 @@ for size in 16 32 48 64 128 256; do
 done
 [[ -f "$root/usr/share/icons/hicolor/scalable/apps/besedka.svg" ]] || fail "no scalable icon"
 
+# The man pages, English and Russian, each as its source says and without a warning from man or
+# from groff (read as UTF-8, as man reads them: both name the window's Russian menu items).
 man_page="$root/usr/share/man/man1/besedka.1.gz"
-[[ -f "$man_page" ]] || fail "no man page"
-zcat "$man_page" | cmp -s - "$source_dir/docs/besedka.1" || fail "the man page differs from docs/besedka.1"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page" 2>&1 >/dev/null)
-expect_eq "man page warnings" "" "$warnings"
+for page in "man1/besedka.1.gz docs/besedka.1" "ru/man1/besedka.1.gz docs/besedka.ru.1"; do
+  read -r installed_page source_page <<<"$page"
+  [[ -f "$root/usr/share/man/$installed_page" ]] || fail "no man page usr/share/man/$installed_page"
+  zcat "$root/usr/share/man/$installed_page" | cmp -s - "$source_dir/$source_page" ||
+    fail "usr/share/man/$installed_page differs from $source_page"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/$installed_page" 2>&1 >/dev/null)
+  expect_eq "$source_page: man's warnings" "" "$warnings"
+  warnings=$(groff -K utf-8 -T utf8 -z -ww -man "$source_dir/$source_page" 2>&1)
+  expect_eq "$source_page: groff's warnings" "" "$warnings"
+done
+expect_eq "man -L ru finds the Russian page" "$root/usr/share/man/ru/man1/besedka.1.gz" \
+  "$(MANPATH="$root/usr/share/man" man -L ru -w besedka)"
+expect_eq "man -L en finds the English page" "$man_page" \
+  "$(MANPATH="$root/usr/share/man" man -L en -w besedka)"
+zcat "$root/usr/share/man/ru/man1/besedka.1.gz" | grep -q '^\.SH ОПИСАНИЕ$' ||
+  fail "the Russian man page has no section ОПИСАНИЕ"
 
 # --- The installed program ---------------------------------------------------------------------
 # A user's environment with nothing of the build in it, in a fresh home.
@@ -116,11 +130,18 @@ extra="LANG=ru_RU.UTF-8 LC_ALL=" run train-help "" train --help
 expect_eq "train --help in Russian" "Использование: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] ФАЙЛ" \
   "$(sed -n 1p "$scratch/train-help.out")"
 
+extra="LANG=ru_RU.UTF-8 LC_ALL=" run help-ru "" --help
+expect_eq "--help in Russian" "Использование: besedka [--workdir ПАПКА] [--console | --help | --version]" \
+  "$(sed -n 1p "$scratch/help-ru.out")"
 extra="" run help "" --help
-# Read whole first: grep -q stops at its first match, and a writer cut off in a pipe fails it.
-man_text=$(zcat "$man_page" | sed 's/\\-/-/g')
-for option in $(grep -o -- '--[a-z]*' "$scratch/help.out" | sort -u); do
-  grep -qF -- "$option" <<<"$man_text" || fail "the man page does not name $option"
+help_options=$(grep -o -- '--[a-z]*' "$scratch/help.out" | sort -u)
+expect_eq "the Russian help's options" "$help_options" "$(grep -o -- '--[a-z]*' "$scratch/help-ru.out" | sort -u)"
+for page in man1 ru/man1; do
+  # Read whole first: grep -q stops at its first match, and a writer cut off in a pipe fails it.
+  man_text=$(zcat "$root/usr/share/man/$page/besedka.1.gz" | sed 's/\\-/-/g')
+  for option in $help_options; do
+    grep -qF -- "$option" <<<"$man_text" || fail "the man page in $page does not name $option"
+  done
 done
 grep -q 'BESEDKA_HOME' "$scratch/help.out" || fail "--help does not name BESEDKA_HOME"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every message the terminal commands can print has a translation in each po/*.po, none of them
-# fuzzy, with the same placeholders as the English text: xgettext collects the messages from the
-# sources as the code marks them (Tr, N_, Counted), msgcmp compares, msgfmt --check checks.
+# Every message the program prints on the terminal for itself has a translation in each po/*.po,
+# none of them fuzzy, with the same placeholders as the English text: xgettext collects the
+# messages from the sources as the code marks them (Tr, N_, Counted), msgcmp compares, msgfmt
+# --check checks.
 #   translations_test.sh BESEDKA_BINARY SOURCE_DIR
 set -euo pipefail
 source_dir=$(realpath "$2")
@@ -10,7 +11,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 cd "$source_dir"
 xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=N_ --keyword=Counted:2,3 \
-  --no-location -o "$scratch/besedka.pot" ui/console/*.cpp ui/console/tool/*.cpp
+  --no-location -o "$scratch/besedka.pot" ui/console/*.cpp ui/console/tool/*.cpp ui/*.cpp ui/*.h \
+  ui/headless/*.cpp
 status=0
 for po in po/*.po; do
   msgfmt --check -o /dev/null "$po" || { echo "FAIL: msgfmt --check $po" >&2; status=1; }

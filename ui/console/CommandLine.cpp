@@ -26,9 +26,10 @@ namespace {
 
 constexpr std::string_view kVersion = BESEDKA_VERSION_TEXT;
 
-constexpr const char* kUsage = "Usage: besedka [--workdir DIR] [--console | --help | --version]\n";
+constexpr const char* kUsage =
+    N_("Usage: besedka [--workdir DIR] [--console | --help | --version]\n");
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = N_(
     "Usage: besedka [--workdir DIR] [--console | --help | --version]\n"
     "A chat companion that talks with you in Russian and learns from every conversation.\n"
     "\n"
@@ -53,9 +54,15 @@ constexpr const char* kHelp =
     "Testing aids (environment variables, for tests only):\n"
     "  BESEDKA_TICK_MS=N          the idle timer's tick in milliseconds (default 1000)\n"
     "  BESEDKA_RANDOM_SCRIPT=a,b  fixed draws instead of random ones: handed out in order,\n"
-    "                             each modulo the range drawn from, then 0\n";
+    "                             each modulo the range drawn from, then 0\n");
 
 constexpr int kUsageError = 2;
+
+// A line on standard error in the program's name, and what follows it (the usage line).
+void Complain(std::string_view message, std::string_view then = {}) {
+  std::fprintf(stderr, "besedka: %.*s\n%.*s", static_cast<int>(message.size()), message.data(),
+               static_cast<int>(then.size()), then.data());
+}
 
 // The idle tick from BESEDKA_TICK_MS, one second when unset; empty when it is not a whole
 // number of milliseconds from 1 to a day.
@@ -75,17 +82,14 @@ std::optional<std::chrono::milliseconds> TickFromEnvironment() {
 int StartConsole() {
   const auto tick = TickFromEnvironment();
   if (!tick) {
-    std::fputs(
-        "besedka: BESEDKA_TICK_MS must be a whole number of milliseconds from 1 to 86400000\n",
-        stderr);
+    Complain(Tr("BESEDKA_TICK_MS must be a whole number of milliseconds from 1 to 86400000"));
     return kUsageError;
   }
   std::unique_ptr<Random> random;
   if (const char* script = std::getenv("BESEDKA_RANDOM_SCRIPT")) {
     auto values = ParseDrawScript(script);
     if (!values) {
-      std::fputs("besedka: BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers\n",
-                 stderr);
+      Complain(Tr("BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers"));
       return kUsageError;
     }
     random = std::make_unique<DrawScript>(std::move(*values));
@@ -98,6 +102,8 @@ int StartConsole() {
 }  // namespace
 
 int RunTerminalCommand(int argc, char** argv) {
+  // Before anything is said: the help and the option errors are in the user's language too.
+  UseMessageLanguage();
   bool console = false;
   std::optional<std::string> workdir;
   // The phrase store tool's commands take the rest of the line as their own arguments.
@@ -112,14 +118,14 @@ int RunTerminalCommand(int argc, char** argv) {
     }
     if (arg == "--workdir") {
       if (++i == argc) {
-        std::fprintf(stderr, "besedka: option '--workdir' needs a folder\n%s", kUsage);
+        Complain(Tr("option '--workdir' needs a folder"), Tr(kUsage));
         return kUsageError;
       }
       workdir = argv[i];
       continue;
     }
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kHelp, stdout);
+      std::fputs(Tr(kHelp), stdout);
       return 0;
     }
     if (arg == "--version") {
@@ -130,18 +136,17 @@ int RunTerminalCommand(int argc, char** argv) {
       console = true;
       continue;
     }
-    std::fprintf(stderr, "besedka: unknown option '%s'\n%s", argv[i], kUsage);
+    Complain(Fill(Tr("unknown option '%s'"), {arg}), Tr(kUsage));
     return kUsageError;
   }
   // Files the tool's commands name are where the user was, not in the working folder.
-  if (!tool.empty()) UseMessageLanguage();
   std::error_code no_folder;
   const std::filesystem::path caller = std::filesystem::current_path(no_folder);
   if (const int status = EnterWorkFolder(workdir); status != 0) return status;
   if (tool == "base") return RunBaseCommand(tool_args, caller);
   if (tool == "train") return RunTrainCommand(tool_args, caller);
   if (const auto missing = MissingBaseMessage(std::filesystem::current_path(no_folder))) {
-    std::fprintf(stderr, "besedka: %s\n", missing->c_str());
+    Complain(*missing);
     // The windows still open: their messages then name each file they miss.
     if (console) return 1;
   }

@@ -10,6 +10,8 @@
 #include <streambuf>
 #include <string_view>
 
+#include "ui/console/Translation.h"
+
 namespace besedka {
 namespace {
 
@@ -149,7 +151,7 @@ int EditLineReader::ReadByte() {
     const ssize_t got = read(STDIN_FILENO, &byte, 1);
     if (got == 1) return byte;
     if (got == 0) return -1;
-    if (errno != EINTR && errno != EAGAIN) throw InputError("cannot read input", errno);
+    if (errno != EINTR && errno != EAGAIN) throw InputError(Tr("cannot read input"), errno);
   }
 }
 

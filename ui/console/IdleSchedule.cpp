@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/console/LineReader.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 
@@ -43,7 +44,7 @@ bool WaitForInput(int fd, IdleSchedule& schedule, const std::function<void()>& a
     const int ready = poll(polled.data(), polled.size(), wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      throw InputError("cannot wait for input", errno);
+      throw InputError(Tr("cannot wait for input"), errno);
     }
     // Asked to stop: what was read is answered, and the input ends here.
     if (polled[1].revents != 0) return false;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "phrasebase/WorkFolder.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 
@@ -13,7 +14,8 @@ std::optional<std::string> MissingBaseMessage(const std::filesystem::path& folde
           std::filesystem::symlink_status(WorkFolder(folder).Resolve("Base"), error))) {
     return std::nullopt;
   }
-  return "no Base folder in " + folder.string() + "; choose a working folder with --workdir DIR";
+  return Fill(Tr("no Base folder in %s; choose a working folder with --workdir DIR"),
+              {folder.string()});
 }
 
 }  // namespace besedka

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "ui/console/Translation.h"
+
 namespace besedka {
 namespace {
 
@@ -25,7 +27,7 @@ std::optional<std::string> PipeLineReader::ReadLine(IdleSchedule& idle) {
     const ssize_t got = read(fd_, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      throw InputError("cannot read input", errno);
+      throw InputError(Tr("cannot read input"), errno);
     }
     if (got == 0) {
       ended_ = true;

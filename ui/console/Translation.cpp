@@ -2,6 +2,7 @@
 
 #include <libintl.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,24 @@ const char* Tr(const char* english) { return dgettext(kDomain, english); }
 std::string TrCount(std::size_t count, const char* noun, const char* nouns) {
   return std::to_string(count) + " " +
          dngettext(kDomain, noun, nouns, static_cast<unsigned long>(count));
+}
+
+std::string FormatDecimal(double value, int places, std::string_view separator) {
+  // Room for the largest double written out whole, with its decimals.
+  char digits[512];
+  const auto [end, error] =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, places);
+  if (error != std::errc()) return "?";
+  std::string out(digits, end);
+  if (const std::size_t point = out.find('.'); point != std::string::npos) {
+    out.replace(point, 1, separator);
+  }
+  return out;
+}
+
+std::string TrDecimal(double value, int places) {
+  // TRANSLATORS: the decimal separator of numbers such as "0.06".
+  return FormatDecimal(value, places, Tr("."));
 }
 
 std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {

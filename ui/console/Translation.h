@@ -1,6 +1,7 @@
-// The messages of the terminal's commands in the user's language, through gettext (the domain
-// "besedka"): Russian when the locale's language is Russian, English, as written in the code,
-// otherwise. The texts of the files' errors ("Cannot open file …") are never translated.
+// The program's own terminal texts (the help, the start-up's messages, the tool's commands) in the
+// user's language, through gettext (the domain "besedka"): Russian when the locale's language is
+// Russian, English, as written in the code, otherwise. The texts of the files' errors ("Cannot open
+// file …") are never translated.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,14 @@ const char* Tr(const char* english);
 
 // `count` and the noun in the form the number takes ("1 record", "2 записи", "5 записей").
 std::string TrCount(std::size_t count, const char* noun, const char* nouns);
+
+// `value` rounded to `places` decimals with `separator` between the whole part and the rest,
+// whatever the C library's locale ("0.06", "0,06").
+std::string FormatDecimal(double value, int places, std::string_view separator);
+
+// `value` as FormatDecimal writes it, with the decimal separator of the messages' language: a
+// comma in Russian ("0,06 с"), a point in English.
+std::string TrDecimal(double value, int places);
 
 // `pattern` with each "%s" in turn replaced by the next of `values`, and "%N$s" by the Nth.
 std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values);

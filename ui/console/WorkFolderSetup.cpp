@@ -13,6 +13,7 @@
 #include "io/FileError.h"
 #include "io/WholeFile.h"
 #include "phrasebase/WorkFolder.h"
+#include "ui/console/Translation.h"
 
 #ifndef BESEDKA_DEFAULTS_FROM_PROGRAM
 #error "BESEDKA_DEFAULTS_FROM_PROGRAM must name the default data's folder relative to the program"
@@ -46,10 +47,10 @@ std::optional<std::string> NonEmpty(const EnvironmentLookup& environment, const 
 bool MakeFolder(const fs::path& folder) {
   std::error_code ec;
   if (IsFolder(folder)) return false;
-  if (Exists(folder)) throw WorkFolderSetupError("Not a folder: " + folder.string());
+  if (Exists(folder)) throw WorkFolderSetupError(Fill(Tr("Not a folder: %s"), {folder.string()}));
   const bool made = fs::create_directories(folder, ec);
   if (ec || !IsFolder(folder))
-    throw WorkFolderSetupError("Cannot create folder " + folder.string());
+    throw WorkFolderSetupError(Fill(Tr("Cannot create folder %s"), {folder.string()}));
   return made;
 }
 
@@ -83,7 +84,7 @@ std::optional<fs::path> ChooseWorkFolder(const std::optional<std::string>& workd
                                          const EnvironmentLookup& environment,
                                          const fs::path& current) {
   if (workdir) {
-    if (workdir->empty()) throw WorkFolderSetupError("--workdir needs a folder");
+    if (workdir->empty()) throw WorkFolderSetupError(Tr("--workdir needs a folder"));
     return (current / *workdir).lexically_normal();
   }
   if (const auto home = NonEmpty(environment, "BESEDKA_HOME")) {
@@ -98,8 +99,8 @@ std::optional<fs::path> ChooseWorkFolder(const std::optional<std::string>& workd
   const auto home = NonEmpty(environment, "HOME");
   if (!home) {
     throw WorkFolderSetupError(
-        "HOME is not set, so there is no folder to work in; choose one with --workdir DIR or "
-        "BESEDKA_HOME");
+        Tr("HOME is not set, so there is no folder to work in; choose one with --workdir DIR or "
+           "BESEDKA_HOME"));
   }
   return (current / *home / ".local/share/besedka").lexically_normal();
 }
@@ -160,14 +161,16 @@ int EnterWorkFolder(const std::optional<std::string>& workdir) {
         current);
     if (!folder) return 0;
     if (!defaults) {
-      std::string looked =
+      const std::string beside =
           (executable.parent_path() / BESEDKA_DEFAULTS_FROM_PROGRAM).lexically_normal().string();
-      if (!fallback.empty()) looked += " nor in " + fallback.string();
-      throw WorkFolderSetupError("The default data is missing: it is not in " + looked);
+      throw WorkFolderSetupError(
+          fallback.empty() ? Fill(Tr("The default data is missing: it is not in %s"), {beside})
+                           : Fill(Tr("The default data is missing: it is not in %s nor in %s"),
+                                  {beside, fallback.string()}));
     }
     FillWorkFolder(*folder, defaults->folder);
     if (::chdir(folder->c_str()) != 0) {
-      throw WorkFolderSetupError("Cannot enter folder " + folder->string());
+      throw WorkFolderSetupError(Fill(Tr("Cannot enter folder %s"), {folder->string()}));
     }
     return 0;
   } catch (const std::exception& error) {

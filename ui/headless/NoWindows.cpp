@@ -2,11 +2,12 @@
 #include <cstdio>
 
 #include "ui/Application.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 
 int RunWindows(int, char**) {
-  std::fputs("besedka: this build has no windows; use --console\n", stderr);
+  std::fprintf(stderr, "besedka: %s\n", Tr("this build has no windows; use --console"));
   return 2;
 }
 

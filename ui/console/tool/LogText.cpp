@@ -8,6 +8,7 @@
 #include "phrasebase/PhraseList.h"
 #include "ui/console/TerminalText.h"
 #include "ui/console/Translation.h"
+#include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 namespace {
@@ -68,6 +69,12 @@ int PrintLog(const WorkFolder& folder, const std::vector<std::string_view>& args
   PhraseList log;
   log.Load(folder.Resolve(files::kLog));
   const auto records = LogRecords(log.entries());
+  if (records.empty()) {
+    // On standard error, so that what a pipe gets stays the log itself: nothing.
+    err << Fill(Tr("The dialogue log %s is empty.\n"),
+                {DisplayName(folder, folder.Resolve(files::kLog))});
+    return 0;
+  }
   const std::size_t first = last && *last < records.size() ? records.size() - *last : 0;
   for (std::size_t r = first; r < records.size(); ++r) {
     for (const std::string& line : records[r]) out << ForTerminal(line) << '\n';

@@ -174,10 +174,8 @@ void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& t
   out << Fill(Tr("%s now holds %s.\n"),
               {store_name, Counted(chat.LearnedCount(), "learned phrase", "learned phrases")});
   const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(tally.turns) / seconds) : 0;
-  char time[32];
-  std::snprintf(time, sizeof time, "%.2f", seconds);
   out << Fill(Tr("%s in %s s: %s turns per second.\n"),
-              {Counted(tally.turns, "turn", "turns"), time, std::to_string(rate)});
+              {Counted(tally.turns, "turn", "turns"), TrDecimal(seconds, 2), std::to_string(rate)});
 }
 
 std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
