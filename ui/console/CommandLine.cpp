@@ -151,7 +151,8 @@ int RunTerminalCommand(int argc, char** argv, const StartFailureBox& box) {
     return kUsageError;
   }
   if (!tool.empty()) UseMessageLanguage();
-  // Said only once the chat is sure to start, so that a failure stays one line.
+  // Without a display the chat stands in for the windows; its note waits until the chat starts,
+  // so that a failure before it stays one line.
   bool chat_for_windows = false;
   if (tool.empty() && !console) {
     const auto choice = ChooseFrontEnd();
