@@ -19,8 +19,8 @@ install(TARGETS besedka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The data a new working folder is filled with.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Base ${PROJECT_SOURCE_DIR}/data/Sound
         DESTINATION ${besedka_data_destination})
-install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.Txt ${PROJECT_SOURCE_DIR}/data/About.bmp
-        DESTINATION ${besedka_data_destination})
+# (The About window's picture is built into the program.)
+install(FILES ${PROJECT_SOURCE_DIR}/data/ReadMe.Txt DESTINATION ${besedka_data_destination})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/besedka.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "ui/ErrorBox.h"
 #include "ui/Platform.h"
 #include "ui/QtTranslations.h"
 #include "ui/SoundCues.h"
@@ -57,6 +58,16 @@ int RunWindows(int argc, char** argv) {
   form1.FinishSaves();
   EndIfTerminated();
   return status;
+}
+
+void ShowStartFailure(int argc, char** argv, const std::string& message) {
+  PreferX11Platform();
+  QApplication application(argc, argv);
+  InstallRussianQtTexts(application);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), QString::fromStdString(message),
+                  QMessageBox::Ok);
+  box.setObjectName(kErrorBoxName);
+  box.exec();
 }
 
 }  // namespace besedka

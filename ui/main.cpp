@@ -3,13 +3,17 @@
 // an abort.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "ui/Application.h"
 #include "ui/console/CommandLine.h"
 
 int main(int argc, char** argv) {
   try {
-    const int status = besedka::RunTerminalCommand(argc, argv);
+    const int status =
+        besedka::RunTerminalCommand(argc, argv, [argc, argv](const std::string& message) {
+          besedka::ShowStartFailure(argc, argv, message);
+        });
     if (status != besedka::kStartWindows) return status;
     return besedka::RunWindows(argc, argv);
   } catch (const std::exception& error) {

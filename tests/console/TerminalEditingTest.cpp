@@ -1,7 +1,8 @@
 // The terminal chat on a real pseudo-terminal, as a user types at it: keys edit the line before
 // it is sent, Up brings back a line sent before, Ctrl+D sends a half-typed line and ends the
 // input on an empty one, and nothing of the keys' escape sequences reaches what is learned;
-// SIGTERM ends the chat as the end of input does, with what it learned saved.
+// SIGTERM ends the chat as the end of input does, with what it learned saved. Without a display
+// and without --console the chat starts on the terminal all the same.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -30,10 +31,12 @@ constexpr std::string_view kDelete = "\033[3~";
 constexpr std::string_view kBackspace = "\x7f";
 constexpr std::string_view kCtrlD = "\x04";
 
-// `besedka --console` with a pseudo-terminal as its standard input, output and errors.
+// `besedka --console` with a pseudo-terminal as its standard input, output and errors, and no
+// display; `option` nullptr starts `besedka` with no option at all.
 class TerminalProcess {
  public:
-  explicit TerminalProcess(const std::filesystem::path& workdir, const char* tick = "3600000") {
+  explicit TerminalProcess(const std::filesystem::path& workdir, const char* tick = "3600000",
+                           const char* option = "--console") {
     const std::string tick_setting = std::string("BESEDKA_TICK_MS=") + tick;
     pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ < 0) throw std::runtime_error("cannot make a pseudo-terminal");
@@ -47,8 +50,7 @@ class TerminalProcess {
                            const_cast<char*>(tick_setting.c_str()),
                            const_cast<char*>("BESEDKA_RANDOM_SCRIPT=0"),
                            nullptr};
-      char* const argv[] = {const_cast<char*>(BESEDKA_BINARY), const_cast<char*>("--console"),
-                            nullptr};
+      char* const argv[] = {const_cast<char*>(BESEDKA_BINARY), const_cast<char*>(option), nullptr};
       execve(BESEDKA_BINARY, argv, env);
       _exit(127);
     }
@@ -198,6 +200,20 @@ TEST_F(TerminalEditingTest, SigtermEndsTheChatWithWhatItLearnedSavedAndTheHalfTy
   // The first phrase answers no previous reply, so only the second is learned.
   EXPECT_EQ((std::vector<std::string>{"Phrases", "_ХОРОШО.^"}), Read("Words.Dat"));
   EXPECT_EQ(std::vector<std::string>{"Журнал"}, Read("Log.Lorvan"));
+}
+
+TEST_F(TerminalEditingTest, WithoutADisplayAndWithoutAnOptionTheChatStartsOnTheTerminal) {
+  TerminalProcess chat(temp_.path(), "3600000", nullptr);
+  // The note comes first, then the chat's own start.
+  const std::size_t noted =
+      chat.WaitFor("besedka: no display found; starting the terminal chat\r\n");
+  std::size_t at = chat.WaitFor("\n> ", noted);
+  EXPECT_NE(std::string::npos, chat.output().find("Загрузка окончена", noted)) << chat.output();
+  chat.Type("привет\r");
+  at = chat.WaitFor("\n> ", at);
+  chat.Type("/exit\r");
+  EXPECT_EQ(0, chat.Finish()) << chat.output();
+  EXPECT_EQ(std::vector<std::string>{"USER:     Привет."}, LoggedUserLines());
 }
 
 }  // namespace

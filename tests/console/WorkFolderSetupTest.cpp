@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "support/RunBesedka.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
@@ -191,6 +192,11 @@ class FillWorkFolderTest : public ::testing::Test {
     defaults_.WriteBytes("Base/Log.Lorvan", "");
     defaults_.WriteBytes("Sound/Close.wav", "RIFF close");
     defaults_.WriteBytes("ReadMe.Txt", "history");
+    // What the default data's folder also holds for the desktop and the package.
+    defaults_.WriteBytes("About.bmp", "BM picture");
+    defaults_.WriteBytes("besedka.desktop", "[Desktop Entry]");
+    defaults_.WriteBytes("icons/hicolor/16x16/apps/besedka.png", "PNG");
+    defaults_.WriteBytes("debian/changelog", "besedka (1)");
   }
 
   std::vector<fs::path> Fill() { return FillWorkFolder(brain(), defaults_.path()); }
@@ -203,7 +209,7 @@ class FillWorkFolderTest : public ::testing::Test {
   TempFolder user_;
 };
 
-TEST_F(FillWorkFolderTest, NewFolderGetsEveryDefaultAndOnlyItsOwnerMayEnter) {
+TEST_F(FillWorkFolderTest, NewFolderGetsBaseSoundAndReadMeAloneAndOnlyItsOwnerMayEnter) {
   EXPECT_EQ(
       (std::vector<fs::path>{"Base/Log.Lorvan", "Base/Words.Dat", "ReadMe.Txt", "Sound/Close.wav"}),
       Fill());
@@ -212,7 +218,7 @@ TEST_F(FillWorkFolderTest, NewFolderGetsEveryDefaultAndOnlyItsOwnerMayEnter) {
   EXPECT_EQ("RIFF close", Read("Sound/Close.wav"));
   EXPECT_EQ("history", Read("ReadMe.Txt"));
   EXPECT_EQ(fs::perms::owner_all, fs::status(brain()).permissions());
-  // Nothing but the defaults: no temporary file is left behind.
+  // Nothing else: neither the desktop's and the package's files nor a temporary file.
   EXPECT_EQ(
       (std::vector<fs::path>{"Base/Log.Lorvan", "Base/Words.Dat", "ReadMe.Txt", "Sound/Close.wav"}),
       FilesIn(brain()));
@@ -284,6 +290,21 @@ TEST_F(FillWorkFolderTest, ADeletedFileComesBackAndTheRestStaysAsLearned) {
   EXPECT_EQ(std::vector<fs::path>{}, Fill());
 }
 
+TEST_F(FillWorkFolderTest, WhatElseTheFolderHoldsStaysAsItIs) {
+  // As a folder filled by an earlier version has them, and what the user put there.
+  for (const char* held : {"About.bmp", "besedka.desktop", "icons/besedka.svg", "notes.txt"}) {
+    user_.WriteBytes("brain/" + std::string(held), "kept");
+  }
+  Fill();
+  for (const char* held : {"About.bmp", "besedka.desktop", "icons/besedka.svg", "notes.txt"}) {
+    EXPECT_EQ("kept", Read(held)) << held;
+  }
+  EXPECT_EQ((std::vector<fs::path>{"About.bmp", "Base/Log.Lorvan", "Base/Words.Dat", "ReadMe.Txt",
+                                   "Sound/Close.wav", "besedka.desktop", "icons/besedka.svg",
+                                   "notes.txt"}),
+            FilesIn(brain()));
+}
+
 TEST_F(FillWorkFolderTest, ALinkTheUserPutThereIsKeptEvenWhenItLeadsNowhere) {
   fs::create_directories(brain() / "Base");
   fs::create_symlink(user_ / "elsewhere/Words.Dat", brain() / "Base/Words.Dat");
@@ -340,6 +361,31 @@ TEST_F(FillWorkFolderTest, ADefaultThatCannotBeReadIsNamedAndTheOthersAreStillTh
   }
   EXPECT_EQ("", Read("Base/Log.Lorvan"));
   EXPECT_FALSE(fs::exists(brain() / "Base/Pause.Dat"));
+}
+
+// The names in `folder` itself, in name order.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(WorkFolderOfTheProgramTest, IsFilledFromTheSourceDataWithWhatItUsesAndNothingElse) {
+  TempFolder temp;
+  temp.WriteBytes("in.txt", "/exit\n");
+  const testing::ProgramResult result =
+      testing::RunBesedka(temp, "--workdir brain --console", "BESEDKA_TICK_MS=3600000", "in.txt");
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ((std::vector<std::string>{"Base", "ReadMe.Txt", "Sound"}), NamesIn(temp / "brain"));
+  const fs::path data = testing::SourceDir() / "data";
+  EXPECT_EQ(FilesIn(data / "Sound"), FilesIn(temp / "brain/Sound"));
+  // Base holds the chat's lock beside the defaults.
+  for (const fs::path& file : FilesIn(data / "Base")) {
+    EXPECT_TRUE(fs::is_regular_file(temp / "brain/Base" / file)) << file;
+  }
 }
 
 }  // namespace

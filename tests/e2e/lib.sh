@@ -141,13 +141,14 @@ start_desktop() {
 
 # seed_exchange_file DATA_HOME TEXT: exports DATA_HOME as XDG_DATA_HOME, so that the copies map
 # "D:\Txt.Dat" into it, and lays TEXT there as another copy would have left it: a reply and CR LF,
-# in code page 1251, the folders readable by their owner alone. Sets `exchange` to the file.
+# in code page 1251, the file and its folders readable by their owner alone. Sets `exchange` to
+# the file.
 seed_exchange_file() {
   export XDG_DATA_HOME=$1
   exchange="$XDG_DATA_HOME/besedka/drives/d/Txt.Dat"
   install -d -m 700 "$XDG_DATA_HOME" "$XDG_DATA_HOME/besedka" "$XDG_DATA_HOME/besedka/drives" \
     "$(dirname "$exchange")"
-  printf '%s\r\n' "$2" | iconv -f UTF-8 -t CP1251 >"$exchange"
+  (umask 077 && printf '%s\r\n' "$2" | iconv -f UTF-8 -t CP1251 >"$exchange")
 }
 
 # window_named PID PATTERN: waits up to 10 s for the process's shown window whose title matches

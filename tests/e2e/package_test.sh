@@ -64,7 +64,7 @@ installed="$root/usr/bin/besedka"
 
 # The defaults exactly: the data a working folder needs, byte for byte, and nothing else.
 defaults="$root/usr/share/besedka"
-expected_defaults=$(cd "$source_dir/data" && find Base Sound ReadMe.Txt About.bmp -type f | sort)
+expected_defaults=$(cd "$source_dir/data" && find Base Sound ReadMe.Txt -type f | sort)
 expect_eq "the installed defaults" "$expected_defaults" "$(cd "$defaults" && find . -type f | sed 's|^\./||' | sort)"
 while read -r file; do
   cmp -s "$source_dir/data/$file" "$defaults/$file" || fail "usr/share/besedka/$file differs from data/$file"
@@ -159,6 +159,19 @@ done <<<"$expected_defaults"
 expect_eq "the log's USER lines after the first chat" 1 "$(grep -c '^USER:     ' "$brain/Base/Log.Lorvan")"
 expect_eq "the log's CPU lines after the first chat" 1 "$(grep -c '^CPU:     ' "$brain/Base/Log.Lorvan")"
 expect_eq "files left in the current folder" "" "$(ls -A "$elsewhere")"
+expect_eq "the working folder's entries" "Base ReadMe.Txt Sound" "$(cd "$brain" && echo *)"
+
+# Without a display and without --console the chat starts all the same on a pipe, and says so;
+# with no one on standard input the start is refused in one line, never Qt's abort.
+extra="" run no-display $'/exit\n'
+expect_eq "no display, from a pipe: status" 0 "$status"
+expect_eq "no display, from a pipe: the note" "besedka: no display found; starting the terminal chat" \
+  "$(sed -n 1p "$scratch/no-display.err")"
+status=0
+(cd "$elsewhere" && env -i PATH=/usr/bin:/bin HOME="$home" LC_ALL=C.UTF-8 "$installed" \
+  </dev/null >"$scratch/no-input.out" 2>"$scratch/no-input.err") || status=$?
+expect_eq "no display, no input: status" 1 "$status"
+expect_eq "no display, no input: lines on stderr" 1 "$(wc -l <"$scratch/no-input.err")"
 
 # Second run: what is there stays, what was deleted comes back. The repetition's reply comes from
 # the kept Povtor.Dat, so the program really works in that folder.

@@ -3,6 +3,7 @@
 # a folder that holds "Base/words.dat" (the store under another letter case) keeps it and gains
 # no second "Words.Dat", while the files it lacks come from data/; BESEDKA_HOME and a --workdir
 # of the user's choose other folders.
+# Without a display the program starts the terminal chat itself, and scripts/run relies on it.
 #   run_script_test.sh BESEDKA_BINARY SOURCE_DIR
 set -euo pipefail
 binary=$(realpath "$1")
@@ -43,4 +44,19 @@ run HOME="$home" BESEDKA_HOME="$scratch/chosen" -- base stats
 [[ -f "$scratch/chosen/Base/Words.Dat" ]] || fail "BESEDKA_HOME was not used"
 run HOME="$home" -- --workdir "$scratch/given" base stats
 [[ -f "$scratch/given/Base/Words.Dat" ]] || fail "--workdir was not used"
+
+# Without a display the program itself starts the terminal chat for scripts/run, from a pipe, and
+# refuses a start with no one on standard input.
+printf '/exit\n' | env -u BESEDKA_HOME -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  ASAN_OPTIONS=detect_leaks=0 LC_ALL=C BESEDKA_PROGRAM="$binary" HOME="$home" "$source_dir/scripts/run" \
+  >"$scratch/out" 2>"$scratch/err" || fail "the chat from a pipe ended with status $?"
+[[ "$(sed -n 1p "$scratch/err")" == "besedka: no display found; starting the terminal chat" ]] ||
+  fail "no note that the terminal chat starts"
+status=0
+env -u BESEDKA_HOME -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 \
+  LC_ALL=C BESEDKA_PROGRAM="$binary" HOME="$home" "$source_dir/scripts/run" \
+  </dev/null >"$scratch/out" 2>"$scratch/err" || status=$?
+((status == 1)) || fail "a start with no input ended with status $status, not 1"
+[[ "$(cat "$scratch/err")" == "besedka: no display to open the windows on, and standard input is neither a terminal nor a pipe to chat through" ]] ||
+  fail "a start with no input did not say why in one line"
 echo "PASS"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "history/EditorSettings.h"
 #include "history/ExchangeFile.h"
@@ -181,6 +182,36 @@ TEST_F(SelfTalkTest, DriveFoldersAreCreatedForTheUserAlone) {
     EXPECT_EQ(0700u, ModeOf(folder)) << folder;
   }
   EXPECT_EQ(0600u, ModeOf(drives() / "d" / "dir" / "sub" / "x.txt"));
+}
+
+// Sets the process's umask for the scope, as a user's shell gives it.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+TEST_F(SelfTalkTest, UnderTheUsualUmaskANewExchangeFileIsTheUsersAloneAndAnOldOneKeepsItsMode) {
+  const Umask usual(022);
+  // A drive path and a path in the working folder.
+  for (const auto& [typed, file] :
+       {std::pair<std::string, fs::path>{"D:\\Txt.Dat", drives() / "d" / "Txt.Dat"},
+        std::pair<std::string, fs::path>{"out.txt", work() / "out.txt"}}) {
+    SCOPED_TRACE(typed);
+    talk.SetWritePath(typed);
+    talk.Publish("first");
+    EXPECT_EQ(0600u, ModeOf(file));
+    // Replaced whole at every reply: the mode the user gave stays.
+    ASSERT_EQ(0, ::chmod(file.c_str(), 0644));
+    talk.Publish("second");
+    EXPECT_EQ(0644u, ModeOf(file));
+    EXPECT_EQ("second\r\n", temp.ReadBytes(file.lexically_relative(temp.path()).string()));
+  }
 }
 
 TEST_F(SelfTalkTest, AnOpenDrivesFolderIsClosedToOthers) {

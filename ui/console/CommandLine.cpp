@@ -16,6 +16,7 @@
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/MissingBase.h"
+#include "ui/console/StartChoice.h"
 #include "ui/console/Translation.h"
 #include "ui/console/WorkFolderSetup.h"
 #include "ui/console/tool/BaseTool.h"
@@ -33,7 +34,7 @@ constexpr const char* kHelp = N_(
     "Usage: besedka [--workdir DIR] [--console | --help | --version]\n"
     "A chat companion that talks with you in Russian and learns from every conversation.\n"
     "\n"
-    "  (no option)    open the windows\n"
+    "  (no option)    open the windows; without a display, talk in the terminal\n"
     "  --console      talk in the terminal: a line in, the reply out, in UTF-8\n"
     "  --workdir DIR  work in the folder DIR instead of the usual one\n"
     "  --help         show this help and exit\n"
@@ -99,9 +100,24 @@ int StartConsole() {
   return RunConsoleChat(*random, *tick);
 }
 
+// The start's front end when the command line names none: the windows, or without a display the
+// terminal chat when there is someone on standard input, or else nothing (said, status 1).
+std::optional<StartChoice> ChooseFrontEnd() {
+  const bool display = HasDisplay([](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  });
+  const StartChoice choice = ChooseStart(display, StandardInputKind());
+  if (choice == StartChoice::kWindows) return choice;
+  if (choice == StartChoice::kTerminalChat) return choice;
+  std::fprintf(stderr, "besedka: %s\n", Tr(kNoDisplayNoInput));
+  return std::nullopt;
+}
+
 }  // namespace
 
-int RunTerminalCommand(int argc, char** argv) {
+int RunTerminalCommand(int argc, char** argv, const StartFailureBox& box) {
   // Before anything is said: the help and the option errors are in the user's language too.
   UseMessageLanguage();
   bool console = false;
@@ -139,18 +155,35 @@ int RunTerminalCommand(int argc, char** argv) {
     Complain(Fill(Tr("unknown option '%s'"), {arg}), Tr(kUsage));
     return kUsageError;
   }
+  // Without a display the chat stands in for the windows; its note waits until the chat starts,
+  // so that a failure before it stays one line.
+  bool chat_for_windows = false;
+  if (tool.empty() && !console) {
+    const auto choice = ChooseFrontEnd();
+    if (!choice) return 1;
+    chat_for_windows = *choice == StartChoice::kTerminalChat;
+  }
+  const bool windows = tool.empty() && !console && !chat_for_windows;
   // Files the tool's commands name are where the user was, not in the working folder.
   std::error_code no_folder;
   const std::filesystem::path caller = std::filesystem::current_path(no_folder);
-  if (const int status = EnterWorkFolder(workdir); status != 0) return status;
+  if (const auto failure = EnterWorkFolder(workdir)) {
+    std::fprintf(stderr, "besedka: %s\n", failure->c_str());
+    std::fflush(stderr);
+    // Started from the desktop's menu, no one reads stderr.
+    if (windows && box) box(*failure);
+    return 1;
+  }
   if (tool == "base") return RunBaseCommand(tool_args, caller);
   if (tool == "train") return RunTrainCommand(tool_args, caller);
   if (const auto missing = MissingBaseMessage(std::filesystem::current_path(no_folder))) {
     Complain(*missing);
     // The windows still open: their messages then name each file they miss.
-    if (console) return 1;
+    if (!windows) return 1;
   }
-  return console ? StartConsole() : kStartWindows;
+  if (windows) return kStartWindows;
+  if (chat_for_windows) std::fprintf(stderr, "besedka: %s\n", Tr(kNoDisplayChatNote));
+  return StartConsole();
 }
 
 }  // namespace besedka

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -112,11 +111,17 @@ std::vector<fs::path> FillWorkFolder(const fs::path& folder, const fs::path& def
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
   std::vector<fs::path> entries;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(defaults, ec), end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(it->path().lexically_relative(defaults));
+  for (const fs::path top : kWorkFolderEntries) {
+    if (!Exists(defaults / top)) continue;
+    entries.push_back(top);
+    if (!IsFolder(defaults / top)) continue;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(defaults / top, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      entries.push_back(it->path().lexically_relative(defaults));
+    }
+    if (ec) throw WorkFolderSetupError("Cannot open file " + (defaults / top).string());
   }
-  if (ec) throw WorkFolderSetupError("Cannot open file " + defaults.string());
   // Parents sort before what they hold, so each folder is made before its files.
   std::sort(entries.begin(), entries.end());
 
@@ -135,7 +140,7 @@ std::vector<fs::path> FillWorkFolder(const fs::path& folder, const fs::path& def
   return copied;
 }
 
-int EnterWorkFolder(const std::optional<std::string>& workdir) {
+std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& workdir) {
   try {
     std::error_code ec;
     fs::path executable = fs::read_symlink("/proc/self/exe", ec);
@@ -159,7 +164,7 @@ int EnterWorkFolder(const std::optional<std::string>& workdir) {
           return std::nullopt;
         },
         current);
-    if (!folder) return 0;
+    if (!folder) return std::nullopt;
     if (!defaults) {
       const std::string beside =
           (executable.parent_path() / BESEDKA_DEFAULTS_FROM_PROGRAM).lexically_normal().string();
@@ -172,10 +177,9 @@ int EnterWorkFolder(const std::optional<std::string>& workdir) {
     if (::chdir(folder->c_str()) != 0) {
       throw WorkFolderSetupError(Fill(Tr("Cannot enter folder %s"), {folder->string()}));
     }
-    return 0;
+    return std::nullopt;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "besedka: %s\n", error.what());
-    return 1;
+    return std::string(error.what());
   }
 }
 

@@ -45,8 +45,14 @@ std::optional<std::filesystem::path> ChooseWorkFolder(const std::optional<std::s
                                                       const EnvironmentLookup& environment,
                                                       const std::filesystem::path& current);
 
-// Copies into `folder` every file of `defaults` (subfolders included) that it does not hold yet,
-// creating `folder` (readable by its owner only) and the subfolders on the way. A file counts as
+// What a working folder is filled with: the entries of the default data the program uses. The
+// rest of the default data (the menu entry, the icons, the package's files) is no part of it.
+inline constexpr const char* kWorkFolderEntries[] = {"Base", "Sound", "ReadMe.Txt"};
+
+// Copies into `folder` every file of the default data's `kWorkFolderEntries` (subfolders
+// included) that it does not hold yet, creating `folder` (readable by its owner only) and the
+// subfolders on the way; anything else in `defaults` is left out, and anything else in `folder`
+// is left alone. A file counts as
 // held when the program would find it there, names compared without regard to letter case, and a
 // file is copied through a temporary one, so an interrupted copy never leaves a torn file behind.
 // Returns the copied files relative to `folder`, in name order. Throws WorkFolderSetupError with
@@ -56,8 +62,8 @@ std::vector<std::filesystem::path> FillWorkFolder(const std::filesystem::path& f
                                                   const std::filesystem::path& defaults);
 
 // The whole step at start-up for this process: finds the default data, chooses the folder, fills
-// it and makes it the current folder. Returns 0, or prints "besedka: <message>" to standard error
-// and returns 1.
-int EnterWorkFolder(const std::optional<std::string>& workdir);
+// it and makes it the current folder. Returns nothing, or why the folder cannot be used (the
+// caller tells the user, on standard error and, for a start of the windows, in a box).
+std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& workdir);
 
 }  // namespace besedka

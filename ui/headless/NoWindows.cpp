@@ -11,4 +11,7 @@ int RunWindows(int, char**) {
   return 2;
 }
 
+// The failure is on stderr already; there is nothing to show it in.
+void ShowStartFailure(int, char**, const std::string&) {}
+
 }  // namespace besedka
