@@ -24,11 +24,13 @@
 #include "phrasebase/PhraseFiles.h"
 #include "ui/Colors.h"
 #include "ui/Cp1251Validator.h"
+#include "ui/DesktopColours.h"
 #include "ui/DisabledWindow.h"
 #include "ui/EnterKeyTrigger.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 #include "ui/Form1Geometry.h"
+#include "ui/GreyedCaptionStyle.h"
 #include "ui/Panel.h"
 #include "ui/PlainSeparatorStyle.h"
 #include "ui/QtText.h"
@@ -166,6 +168,12 @@ void TForm1::BuildControls() {
                  QStringLiteral("Кнопка отправки текста (Альтернатива клавиша: <INSERT>)"));
 
   PlaceControls(kNormalGeometry);
+  // Made after the buttons, so that they go before it when the window is destroyed.
+  auto* greyed_captions = new GreyedCaptionStyle();
+  greyed_captions->setParent(this);
+  for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
+    button->setStyle(greyed_captions);
+  }
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
@@ -173,6 +181,7 @@ void TForm1::BuildControls() {
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setCursor(Qt::WhatsThisCursor);
   StatusBar1->setToolTip(QStringLiteral("Индикатор"));
+  new DesktopColours(StatusBar1);
   const int widths[] = {150, 280};
   for (int i = 0; i < 3; ++i) {
     panels_[i] = new QLabel(StatusBar1);
@@ -237,6 +246,7 @@ void TForm1::BuildMenu() {
   MainMenu1->setObjectName("MainMenu1");
   // The menu bar is the window's frame, not its surface: the ordinary arrow there.
   MainMenu1->setCursor(Qt::ArrowCursor);
+  new DesktopColours(MainMenu1);
   setMenuBar(MainMenu1);
 
   N1 = AddSubmenu(MainMenu1, "N1", QStringLiteral("&Система"));

@@ -105,9 +105,13 @@ void TForm3::BuildControls() {
   version_font.setPixelSize(19);
   version_font.setBold(true);
   SpeedButton1->setFont(version_font);
+  // The yellow caption stands beside the picture, where the panel's light face would leave it
+  // all but unreadable: the button covers the panel in the window's black.
   QPalette version_palette = SpeedButton1->palette();
   version_palette.setColor(QPalette::ButtonText, kYellow);
+  version_palette.setColor(QPalette::Button, kBlack);
   SpeedButton1->setPalette(version_palette);
+  SpeedButton1->setAutoFillBackground(true);
   SpeedButton1->setCursor(Qt::PointingHandCursor);
 
   // Made after the version button, the picture and the history button lie above it: a click on

@@ -1,6 +1,6 @@
 // The About window: its look, opening in order, the history button's heights and its reading of
-// "ReadMe.Txt" on every press, a missing file, and the main window given back on every way of
-// closing.
+// "ReadMe.Txt" on every press, a missing file, the version caption readable on its ground, and the
+// main window given back on every way of closing.
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +16,7 @@
 
 #include "support/TempFolder.h"
 #include "ui/Unit3.h"
+#include "ui/support/Contrast.h"
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
@@ -24,11 +25,14 @@ using besedka::TForm1;
 using besedka::TForm3;
 using besedka::WorkFolder;
 using besedka::testing::CloseErrorBoxes;
+using besedka::testing::Contrast;
 using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
 using besedka::testing::Form3;
 using besedka::testing::N12;
 using besedka::testing::RichEdit1;
+using besedka::testing::StandsOutLeast;
+using besedka::testing::StandsOutMost;
 using besedka::testing::TempFolder;
 using besedka::testing::Timer1;
 using besedka::testing::WindowFixture;
@@ -148,6 +152,34 @@ class AboutTest : public QObject {
     QVERIFY(shown.bold());
     QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(255, 255, 0));
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+  }
+
+  void versionCaptionStandsOutFromItsGround() {
+    AboutFixture fixture;
+    TForm3& form = *fixture.form;
+    form.show();
+    const QImage with_caption = form.grab().toImage();
+    const QString caption = form.SpeedButton1->text();
+    form.SpeedButton1->setText(QString());
+    const QImage ground = form.grab().toImage();
+    form.SpeedButton1->setText(caption);
+    // Where the caption shows (where the two grabs differ); what lies there without it, the
+    // picture included wherever the caption reached into it.
+    QRect shown;
+    for (int y = 0; y < ground.height(); ++y) {
+      for (int x = 0; x < ground.width(); ++x) {
+        if (with_caption.pixel(x, y) != ground.pixel(x, y)) shown |= QRect(x, y, 1, 1);
+      }
+    }
+    QVERIFY2(shown.width() > 100, "the caption is seen");
+    const QColor yellow(255, 255, 0);
+    const QColor behind = StandsOutLeast(ground, shown, yellow);
+    QVERIFY2(Contrast(behind, yellow) >= 4.5,
+             qPrintable(QStringLiteral("%1 behind the caption, %2:1")
+                            .arg(behind.name())
+                            .arg(Contrast(behind, yellow), 0, 'f', 2)));
+    // The caption itself is drawn in its yellow.
+    QVERIFY(Contrast(StandsOutMost(with_caption, shown, behind), yellow) < 1.1);
   }
 
   void historyControlsLook() {
