@@ -77,6 +77,9 @@ WavSound ReadWavSound(const std::filesystem::path& path) {
     throw FileError::CannotOpen(path, std::make_error_code(std::errc::no_such_file_or_directory));
   }
   if (error) throw FileError::CannotOpen(path, error);
+  if (std::filesystem::is_directory(status)) {
+    throw FileError::CannotOpen(path, std::make_error_code(std::errc::is_a_directory));
+  }
   if (!std::filesystem::is_regular_file(status)) {
     throw FileError::CannotOpen(path, FileProblem::kNotRegularFile);
   }
