@@ -76,17 +76,6 @@ TurnOutcome DecideReply(ChatState& state, TurnHost& host, PhraseBase& base, Rand
 
 // What a turn on disk learned is written once the turn is over, however it ends: its two saves of
 // the store as one.
-class SaveWhenDone {
- public:
-  explicit SaveWhenDone(PhraseStore& store) : store_(store) {}
-  ~SaveWhenDone() { store_.StartSaving(); }
-  SaveWhenDone(const SaveWhenDone&) = delete;
-  SaveWhenDone& operator=(const SaveWhenDone&) = delete;
-
- private:
-  PhraseStore& store_;
-};
-
 bool IsFarewell(std::string_view input_upper) {
   const auto& rows = FarewellPhrases();
   for (size_t row = 1; row < rows.size(); ++row) {
@@ -118,8 +107,21 @@ std::string ShownForm(std::string_view phrase) {
 
 TurnOutcome RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
   DiskPhraseBase base(context.folder, context.store, context.saves);
-  const SaveWhenDone save_when_done(context.store);
-  return RunTurn(state, host, base, context.random);
+  TurnOutcome outcome{};
+  try {
+    outcome = RunTurn(state, host, base, context.random);
+  } catch (...) {
+    // What the turn changed before it failed is saved all the same. Should that fail too, the
+    // turn's own failure is the one to report; the changes stay asked for and go with the next
+    // save.
+    try {
+      context.store.StartSaving();
+    } catch (...) {
+    }
+    throw;
+  }
+  context.store.StartSaving();
+  return outcome;
 }
 
 TurnOutcome RunTurn(ChatState& state, TurnHost& host, PhraseBase& base, Random& random) {

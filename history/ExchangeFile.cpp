@@ -50,10 +50,8 @@ std::string ExchangeTextFromBytes(std::string_view bytes) {
 
 std::string ReadExchangeFile(const std::filesystem::path& path, std::size_t limit) {
   ExchangeTextBuilder builder;
-  if (!ReadWholeFile(
-          path, [&builder](std::string_view piece) { builder.Add(piece); }, limit)) {
-    throw FileError::CannotOpen(path);
-  }
+  ReadWholeFile(
+      path, [&builder](std::string_view piece) { builder.Add(piece); }, limit);
   return builder.Take();
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,33 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
 
 namespace {
 
+// A temporary file's name is the saved file's, then the process and a number of its own, so that
+// no two saves ever share one, in one process or in two: ".Words.Dat.tmp-<pid>-<n>".
+std::string TemporaryName(const std::string& prefix) {
+  static std::atomic<unsigned long> next{0};
+  return prefix + std::to_string(::getpid()) + "-" + std::to_string(next.fetch_add(1));
+}
+
+// The process that left a temporary file `name` (of either form: "<pid>" from older copies,
+// "<pid>-<n>"); 0 when the name is no temporary of this prefix.
+pid_t WriterOf(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return 0;
+  std::string_view rest = name.substr(prefix.size());
+  const auto dash = rest.find('-');
+  std::string_view digits = rest.substr(0, dash);
+  if (dash != std::string_view::npos) {
+    const std::string_view number = rest.substr(dash + 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
+      return 0;
+    }
+  }
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return 0;
+  }
+  return static_cast<pid_t>(std::atol(std::string(digits).c_str()));
+}
+
 // The temporary files that saves of `name` by processes that no longer run left behind (killed in
 // the middle of a save) are removed, so that crashes do not pile litter up in the folder. A live
 // process's file is its save in progress and stays.
@@ -36,14 +64,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix) || name.size() == prefix.size() ||
-        name.size() > prefix.size() + 9) {
-      continue;
-    }
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    const auto pid = static_cast<pid_t>(std::atol(std::string(digits).c_str()));
+    const pid_t pid = WriterOf(entry->d_name, prefix);
     if (pid <= 0 || pid == ::getpid()) continue;
     if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
@@ -70,27 +91,38 @@ bool Exists(const std::filesystem::path& path) {
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mode)
     : path_(path), target_(FollowLink(path)) {
   const std::string name = target_.filename().string();
-  if (name.empty() || name == "." || name == "..") throw FileError::CannotCreate(path_);
+  if (name.empty() || name == "." || name == "..") {
+    throw FileError::CannotCreate(path_, std::make_error_code(std::errc::invalid_argument));
+  }
   struct stat old_info {};
   const bool exists = ::stat(target_.c_str(), &old_info) == 0;
   // A folder would refuse the rename only after the whole content was written.
-  if (exists && S_ISDIR(old_info.st_mode)) throw FileError::CannotCreate(path_);
+  if (exists && S_ISDIR(old_info.st_mode)) {
+    throw FileError::CannotCreate(path_, std::make_error_code(std::errc::is_a_directory));
+  }
 
-  // The pid keeps two running copies from sharing one temporary file; a stale one left by a
-  // crashed run with the same pid is replaced.
   const std::string prefix = "." + name + ".tmp-";
   RemoveStaleTemporaries(FolderOf(target_), prefix);
-  temp_ = FolderOf(target_) / (prefix + std::to_string(::getpid()));
   const int flags = O_WRONLY | O_CREAT | O_EXCL;
-  file_ = Descriptor::Open(temp_, flags, mode);
-  if (!file_.valid() && errno == EEXIST) {
-    ::unlink(temp_.c_str());
+  // A name already taken can only be a crashed run's with the same pid: this process never
+  // repeats one. Leave it to the sweep of a later run and take the next.
+  for (int attempt = 0; attempt < 100 && !file_.valid(); ++attempt) {
+    temp_ = FolderOf(target_) / TemporaryName(prefix);
     file_ = Descriptor::Open(temp_, flags, mode);
+    if (!file_.valid() && errno != EEXIST) break;
   }
-  if (!file_.valid()) throw FileError::CannotCreate(path_);
+  if (!file_.valid()) {
+    const std::error_code cause = FileError::LastSystemError();
+    temp_.clear();
+    throw FileError::CannotCreate(path_, cause);
+  }
 
   // The new file keeps the permissions the old one had.
-  ok_ = !exists || ::fchmod(file_.get(), old_info.st_mode & 07777) == 0;
+  if (exists && ::fchmod(file_.get(), old_info.st_mode & 07777) != 0) Fail();
+}
+
+void AtomicFileWriter::Fail() {
+  if (!error_) error_ = FileError::LastSystemError();
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
@@ -103,41 +135,51 @@ void AtomicFileWriter::Abandon() {
 }
 
 void AtomicFileWriter::Write(std::string_view bytes) {
-  if (ok_ && !sealed_) ok_ = file_.WriteAll(bytes);
+  if (!error_ && !sealed_ && !file_.WriteAll(bytes)) Fail();
 }
 
 FileStamp AtomicFileWriter::Seal() {
+  if (sealed_ || !file_.valid()) {
+    throw FileError::CannotCreate(path_, std::make_error_code(std::errc::bad_file_descriptor));
+  }
   struct stat info {};
-  bool ok = ok_ && !sealed_ && file_.valid() && ::fsync(file_.get()) == 0 &&
-            ::fstat(file_.get(), &info) == 0;
+  if (!error_ && (::fsync(file_.get()) != 0 || ::fstat(file_.get(), &info) != 0)) Fail();
   // A late write error shows up at the close.
-  ok = file_.Close() && ok;
-  if (!ok) {
+  if (!file_.Close()) Fail();
+  if (error_) {
+    const std::error_code cause = error_;
     Abandon();
-    throw FileError::CannotCreate(path_);
+    throw FileError::CannotCreate(path_, cause);
   }
   sealed_ = true;
   return StampFromStat(info);
 }
 
 void AtomicFileWriter::Install() {
-  if (!sealed_ || temp_.empty() || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!sealed_ || temp_.empty()) {
+    throw FileError::CannotCreate(path_, std::make_error_code(std::errc::bad_file_descriptor));
+  }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const std::error_code cause = FileError::LastSystemError();
     Abandon();
-    throw FileError::CannotCreate(path_);
+    throw FileError::CannotCreate(path_, cause);
   }
   temp_.clear();
   SyncFolder(FolderOf(target_));
 }
 
 bool AtomicFileWriter::InstallIfAbsent() {
-  if (!sealed_ || temp_.empty()) throw FileError::CannotCreate(path_);
+  if (!sealed_ || temp_.empty()) {
+    throw FileError::CannotCreate(path_, std::make_error_code(std::errc::bad_file_descriptor));
+  }
   bool installed = ::link(temp_.c_str(), target_.c_str()) == 0;
   if (!installed && errno != EEXIST) {
     // A file system without hard links: rename, which replaces, so look once more just before.
     installed = !Exists(target_) && ::rename(temp_.c_str(), target_.c_str()) == 0;
     if (!installed && !Exists(target_)) {
+      const std::error_code cause = FileError::LastSystemError();
       Abandon();
-      throw FileError::CannotCreate(path_);
+      throw FileError::CannotCreate(path_, cause);
     }
   }
   Abandon();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "io/Descriptor.h"
 #include "io/FileStamp.h"
@@ -23,7 +24,9 @@ std::filesystem::path FolderOf(const std::filesystem::path& file);
 // existing file keeps its permissions, a new one gets `mode` less the umask; a folder under the
 // name is refused at once. Until the content is in place the old file is left as it was; a
 // writer dropped before that removes its temporary file. Failures throw
-// FileError::CannotCreate(path) and leave no temporary file.
+// FileError::CannotCreate(path) with the system's reason and leave no temporary file. Every
+// writer has a temporary file of its own, so two saves of one path, in one process or in two,
+// never write into each other's; the last to install wins.
 //
 // Commit() is Seal() then Install(); callers that replace several files together seal them all
 // before installing any, so that a failure to write one changes none.
@@ -53,13 +56,15 @@ class AtomicFileWriter {
 
  private:
   void Abandon();
+  // Keeps the first failure's reason (errno now) for Seal().
+  void Fail();
 
   std::filesystem::path path_;  // as the caller named it, for the error
   std::filesystem::path target_;
   std::filesystem::path temp_;
   Descriptor file_;
   bool sealed_ = false;
-  bool ok_ = true;
+  std::error_code error_;
 };
 
 // Writes `bytes` as the whole new content of `path`, as AtomicFileWriter does.

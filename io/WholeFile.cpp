@@ -50,20 +50,26 @@ class PieceBuffer {
 
 }  // namespace
 
-std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
-                                       const std::function<void(std::string_view)>& sink,
-                                       std::size_t limit, ReadFrom from) {
+FileStamp ReadWholeFile(const std::filesystem::path& path,
+                        const std::function<void(std::string_view)>& sink, std::size_t limit,
+                        ReadFrom from) {
+  const auto refused = [&path](std::error_code cause) {
+    return FileError::CannotOpen(path, cause);
+  };
   const bool streams = from == ReadFrom::kAnyStream;
   // O_NONBLOCK keeps a FIFO from hanging the open; it means nothing for a regular file. A stream
   // the user names is waited on, as its writer is meant to come.
   const Descriptor file = Descriptor::Open(path, streams ? O_RDONLY : O_RDONLY | O_NONBLOCK);
-  if (!file.valid()) return std::nullopt;
+  if (!file.valid()) throw refused(FileError::LastSystemError());
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return std::nullopt;
+  if (::fstat(file.get(), &info) != 0) throw refused(FileError::LastSystemError());
   const bool regular = S_ISREG(info.st_mode);
   const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
-  if (!(regular || (streams && stream))) return std::nullopt;
-  if (regular && static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) throw refused(std::make_error_code(std::errc::is_a_directory));
+  if (!(regular || (streams && stream))) throw refused(FileProblem::kNotRegularFile);
+  if (regular && static_cast<std::uintmax_t>(info.st_size) > limit) {
+    throw refused(FileProblem::kTooLarge);
+  }
   const FileStamp stamp = StampFromStat(info);
   const PieceBuffer buffer;
   std::size_t taken = 0;
@@ -71,12 +77,12 @@ std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
     const ssize_t got = ::read(file.get(), buffer.data(), kPieceSize);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      throw refused(FileError::LastSystemError());
     }
     if (got == 0) break;
     const auto size = static_cast<std::size_t>(got);
     // The file may grow while it is read.
-    if (size > limit - taken) return std::nullopt;
+    if (size > limit - taken) throw refused(FileProblem::kTooLarge);
     taken += size;
     sink(std::string_view(buffer.data(), size));
   }
@@ -85,9 +91,8 @@ std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
 
 std::string ReadFileBytes(const std::filesystem::path& path, std::size_t limit, ReadFrom from) {
   std::string bytes;
-  const auto stamp = ReadWholeFile(
+  ReadWholeFile(
       path, [&bytes](std::string_view piece) { bytes.append(piece); }, limit, from);
-  if (!stamp) throw FileError::CannotOpen(path);
   return bytes;
 }
 

@@ -23,16 +23,15 @@ enum class ReadFrom {
 
 // Hands the whole content to `sink` in order, in pieces of about a megabyte read into one reused
 // buffer, so that a large file costs no buffer of its own size. The stamp is the opened file's,
-// taken before the first read. Empty when the file cannot be opened or read, is not what `from`
-// allows, or holds more than `limit` bytes (reading stops at the piece that goes past it, so the
-// sink may have had some of the content).
-std::optional<FileStamp> ReadWholeFile(const std::filesystem::path& path,
-                                       const std::function<void(std::string_view)>& sink,
-                                       std::size_t limit = std::numeric_limits<std::size_t>::max(),
-                                       ReadFrom from = ReadFrom::kRegularFile);
+// taken before the first read. Throws FileError::CannotOpen(path) with the reason when the file
+// cannot be opened or read, is not what `from` allows, or holds more than `limit` bytes (reading
+// stops at the piece that goes past it, so the sink may have had some of the content).
+FileStamp ReadWholeFile(const std::filesystem::path& path,
+                        const std::function<void(std::string_view)>& sink,
+                        std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                        ReadFrom from = ReadFrom::kRegularFile);
 
-// The whole content as bytes. Throws FileError::CannotOpen(path) where ReadWholeFile gives
-// nothing.
+// The whole content as bytes. Throws FileError::CannotOpen(path) as ReadWholeFile does.
 std::string ReadFileBytes(const std::filesystem::path& path,
                           std::size_t limit = std::numeric_limits<std::size_t>::max(),
                           ReadFrom from = ReadFrom::kRegularFile);

@@ -1,6 +1,8 @@
 #include "phrasebase/BackgroundSaves.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace besedka {
@@ -86,9 +88,14 @@ void BackgroundSaves::Run() {
       job.write();
     } catch (const FileError& error) {
       failure = error;
+    } catch (const std::system_error& error) {
+      failure = FileError::CannotCreate(job.path, error.code());
+    } catch (const std::bad_alloc&) {
+      // Anything but a file's failure still must not end the thread silently, and it leaves the
+      // old file as a failed write does.
+      failure =
+          FileError::CannotCreate(job.path, std::make_error_code(std::errc::not_enough_memory));
     } catch (const std::exception&) {
-      // Only a file can fail a save; anything else (no memory) still must not end the thread
-      // silently, and it leaves the old file as a failed write does.
       failure = FileError::CannotCreate(job.path);
     }
     // The content may be large: let it go before waking anyone.

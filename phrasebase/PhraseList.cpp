@@ -12,9 +12,7 @@ namespace besedka {
 
 void PhraseList::Load(const std::filesystem::path& path) {
   StorageFormReader reader;
-  if (!ReadWholeFile(path, [&reader](std::string_view piece) { reader.Feed(piece); })) {
-    throw FileError::CannotOpen(path);
-  }
+  ReadWholeFile(path, [&reader](std::string_view piece) { reader.Feed(piece); });
   entries_ = reader.Finish();
 }
 

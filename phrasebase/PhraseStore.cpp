@@ -52,7 +52,12 @@ PhraseStore::PhraseStore(std::filesystem::path file, const WallClock& clock, Bac
 
 PhraseStore::~PhraseStore() {
   if (!saves_) return;
-  StartSaving();
+  // Owners finish their saves before they let the store go (FinishSaving reports what fails);
+  // this is the last chance for one that could not, and a destructor may not throw.
+  try {
+    StartSaving();
+  } catch (...) {
+  }
   saves_->Wait(path_);
 }
 
@@ -68,8 +73,9 @@ const PhraseList& PhraseStore::Current() {
   Settle();
   const std::optional<FileStamp> now = StampOf(path_);
   if (!now) {
+    const std::error_code cause = FileError::LastSystemError();
     Forget();
-    throw FileError::CannotOpen(path_);
+    throw FileError::CannotOpen(path_, cause);
   }
   if (!StillCurrent(*now)) Reload();
   return list_;
@@ -87,7 +93,6 @@ void PhraseStore::Reload() {
   // differs next time, so the worst case is one needless reload, never a stale list.
   const std::optional<FileStamp> stamp =
       ReadWholeFile(path_, [&reader](std::string_view piece) { reader.Feed(piece); });
-  if (!stamp) throw FileError::CannotOpen(path_);
   list_ = PhraseList(reader.Finish());
   stamp_ = stamp;
   const std::int64_t last_change = std::max(stamp->modified_ns, stamp->changed_ns);
@@ -128,14 +133,16 @@ void PhraseStore::Persist() {
 
 void PhraseStore::StartSaving() {
   if (!unsaved_) return MakeDeferredEdits();
-  unsaved_ = false;
-  writing_ = std::make_shared<Written>();
+  auto written = std::make_shared<Written>();
   // The writer makes the deferred edits and reads the list in place: nothing else touches the
-  // list or its indexes until Settle() has waited for it.
-  saves_->Save(path_, [this, written = writing_, edits = std::move(deferred_)]() mutable {
+  // list or its indexes until Settle() has waited for it. The edits are copied (a turn's are a
+  // few), so that a save that cannot be queued leaves everything asked for as it was.
+  saves_->Save(path_, [this, written, edits = deferred_]() mutable {
     MakeEdits(edits);
     written->stamp = WriteWhole(path_, list_.entries());
   });
+  writing_ = std::move(written);
+  unsaved_ = false;
   deferred_.clear();
 }
 

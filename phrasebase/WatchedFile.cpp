@@ -10,11 +10,12 @@ namespace besedka {
 std::vector<std::string> WatchedFile::Read() {
   read_ = true;
   StorageFormReader reader;
-  const std::optional<FileStamp> read =
-      ReadWholeFile(path_, [&reader](std::string_view piece) { reader.Feed(piece); });
-  if (!read) {
+  std::optional<FileStamp> read;
+  try {
+    read = ReadWholeFile(path_, [&reader](std::string_view piece) { reader.Feed(piece); });
+  } catch (const FileError&) {
     stamp_ = StampOf(path_);
-    throw FileError::CannotOpen(path_);
+    throw;
   }
   // The stamp of the very file that was read, taken before its first byte: a save made while
   // it was read is a new file and shows as a change.

@@ -72,10 +72,21 @@ std::optional<Format> ParseFormat(const unsigned char* body, std::uint32_t size)
 
 WavSound ReadWavSound(const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw FileError::CannotOpen(path);
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    throw FileError::CannotOpen(path, std::make_error_code(std::errc::no_such_file_or_directory));
+  }
+  if (error) throw FileError::CannotOpen(path, error);
+  if (std::filesystem::is_directory(status)) {
+    throw FileError::CannotOpen(path, std::make_error_code(std::errc::is_a_directory));
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    throw FileError::CannotOpen(path, FileProblem::kNotRegularFile);
+  }
   const std::uintmax_t file_size = std::filesystem::file_size(path, error);
   std::ifstream in(path, std::ios::binary);
-  if (error || !in) throw FileError::CannotOpen(path);
+  if (!in && !error) error = FileError::LastSystemError();
+  if (error) throw FileError::CannotOpen(path, error);
 
   unsigned char riff[12];
   if (!Read(in, riff, 12) || std::string_view(reinterpret_cast<char*>(riff), 4) != "RIFF" ||

@@ -102,7 +102,8 @@ TEST_F(BaseToolTest, AMissingStoreIsAnErrorThatNamesIt) {
     const Result result = Run({command});
     EXPECT_EQ(1, result.status) << command;
     EXPECT_EQ("", result.out) << command;
-    EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base" / "Words.Dat").string() + "\n",
+    EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base" / "Words.Dat").string() +
+                  ": no such file or directory\n",
               result.err)
         << command;
   }

@@ -33,8 +33,10 @@ class ConsoleChatTest : public testing::BaseFolderTest<> {
   }
 
   Lines ReadLog() const { return Read("Log.Lorvan"); }
+  // Every case removes the file it names.
   std::string LogError(const std::string& file) const {
-    return "Cannot open file " + (temp_.path() / "Base" / file).string() + "\n";
+    return "Cannot open file " + (temp_.path() / "Base" / file).string() +
+           ": no such file or directory\n";
   }
   // `count` idle ticks, each with a threshold of 60.
   void IdleTicks(int count) {

@@ -112,7 +112,8 @@ TEST_F(BaseLogTest, RefusesABadCountAndReportsAMissingLog) {
   std::filesystem::remove(temp_ / "Base/Log.Lorvan");
   const Result missing = Run({"log"});
   EXPECT_EQ(1, missing.status);
-  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/Log.Lorvan").string() + "\n",
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/Log.Lorvan").string() +
+                ": no such file or directory\n",
             missing.err);
 }
 

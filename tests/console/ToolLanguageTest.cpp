@@ -67,10 +67,13 @@ TEST_P(ToolLocale, PrintsMessagesSummariesAndHelpInTheLocalesLanguage) {
                         "Usage: besedka base stats|export|import|forget|check|log ...\n",
             usage.err);
 
-  // The files' error texts are the same in every language.
+  // The files' error texts are the same in every language; the system's reason after them is in
+  // the user's.
   const Result missing = Run("train missing.txt", c.environment);
   EXPECT_EQ(1, missing.status);
-  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "missing.txt").string() + "\n", missing.err);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "missing.txt").string() +
+                (c.russian ? ": нет такого файла или каталога\n" : ": no such file or directory\n"),
+            missing.err);
 }
 
 // The help, the option errors and the working folder's messages are the program's own texts too.

@@ -154,17 +154,21 @@ TEST_F(TrainTest, AFileThatCannotBeReadIsNamedAndNothingIsWritten) {
   const std::string before = Bytes("Words.Dat") + Bytes("W2.Dat");
   const Result missing_lines = TrainFile(temp_ / "none.txt");
   EXPECT_EQ(1, missing_lines.status);
-  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "none.txt").string() + "\n", missing_lines.err);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "none.txt").string() +
+                ": no such file or directory\n",
+            missing_lines.err);
   // A folder reads as nothing and would pass for an empty file.
   const Result folder = TrainFile(temp_ / "Base");
   EXPECT_EQ(1, folder.status);
-  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base").string() + "\n", folder.err);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base").string() + ": is a directory\n",
+            folder.err);
 
   std::filesystem::remove(temp_ / "Base/X.Dat");
   const Result missing_base = Train("ну\nкак дела?\n");
   EXPECT_EQ(1, missing_base.status);
   EXPECT_EQ("", missing_base.out);
-  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/X.Dat").string() + "\n",
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/X.Dat").string() +
+                ": no such file or directory\n",
             missing_base.err);
   EXPECT_EQ(before, Bytes("Words.Dat") + Bytes("W2.Dat"));
 }
@@ -176,7 +180,8 @@ TEST_F(TrainTest, AFolderInAFallbackFilesPlaceIsNamedAndNothingIsWritten) {
   Write("W1.Dat", {"Понятно."});
   const Result result = Train("ну\nкак дела\nхорошо\n");
   EXPECT_EQ(1, result.status);
-  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/W2.Dat").string() + "\n", result.err);
+  EXPECT_EQ("besedka: Cannot open file " + (temp_ / "Base/W2.Dat").string() + ": is a directory\n",
+            result.err);
   EXPECT_EQ(before, Bytes("Words.Dat"));
 }
 

@@ -357,7 +357,9 @@ TEST_F(FillWorkFolderTest, ADefaultThatCannotBeReadIsNamedAndTheOthersAreStillTh
     Fill();
     FAIL() << "no error";
   } catch (const WorkFolderSetupError& error) {
-    EXPECT_EQ("Cannot open file " + (defaults_ / "Base/Pause.Dat").string(), error.what());
+    EXPECT_EQ("Cannot open file " + (defaults_ / "Base/Pause.Dat").string() +
+                  ": no such file or directory",
+              error.what());
   }
   EXPECT_EQ("", Read("Base/Log.Lorvan"));
   EXPECT_FALSE(fs::exists(brain() / "Base/Pause.Dat"));

@@ -47,5 +47,5 @@ run_case() {
   echo "PASS: $name"
 }
 
-run_case missing Close.wav "" ""
+run_case missing Close.wav "" ": no such file or directory"
 run_case garbage Button1.wav "RIFF then nothing useful" ": not a PCM WAV sound"

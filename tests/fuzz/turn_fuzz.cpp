@@ -92,8 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const FileError& error) {
     const std::string message = error.what();
     const std::string path = error.path().string();
-    Require(message == "Cannot open file " + path || message == "Cannot create file " + path,
-            "a failure carries the user's message with the file's path");
+    const std::string headline = error.kind() == FileError::Kind::kCannotOpen
+                                     ? "Cannot open file " + path
+                                     : "Cannot create file " + path;
+    Require(message == headline || message.starts_with(headline + ": "),
+            "a failure carries the user's message with the file's path, then its reason");
   }
 
   const PhraseIntake intake = TakePhrase(phrase);

@@ -1,8 +1,11 @@
 #include "io/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -114,6 +117,78 @@ TEST(AtomicFileWriter, InstallIfAbsentNeverReplacesWhatIsThere) {
   EXPECT_EQ("mine", temp.ReadBytes("g.txt"));
   EXPECT_EQ(0600u, ModeOf(temp / "g.txt"));
   EXPECT_EQ(2, EntriesIn(temp.path()));
+}
+
+TEST(AtomicFileWriter, TwoWritersOfOnePathInOneProcessNeverShareATemporaryFile) {
+  testing::TempFolder temp;
+  temp.WriteBytes("f.txt", "old");
+  AtomicFileWriter first(temp / "f.txt");
+  AtomicFileWriter second(temp / "f.txt");
+  // Interleaved pieces: with one shared temporary file each would see the other's bytes.
+  first.Write("first-");
+  second.Write("second-");
+  first.Write("whole");
+  second.Write("whole");
+  EXPECT_EQ(3, EntriesIn(temp.path()));
+  first.Commit();
+  EXPECT_EQ("first-whole", temp.ReadBytes("f.txt"));
+  second.Commit();
+  EXPECT_EQ("second-whole", temp.ReadBytes("f.txt"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
+}
+
+TEST(AtomicFileWriter, ATemporaryFileLeftUnderTheNextNameIsPassedOverNotWrittenInto) {
+  testing::TempFolder temp;
+  // A crashed run with this very pid left files under every name this process could pick next.
+  const std::string prefix = ".f.txt.tmp-" + std::to_string(::getpid()) + "-";
+  { AtomicFileWriter probe(temp / "f.txt"); }
+  for (int n = 0; n < 50; ++n) temp.WriteBytes(prefix + std::to_string(n), "stale");
+  WriteFileAtomically(temp / "f.txt", "new");
+  EXPECT_EQ("new", temp.ReadBytes("f.txt"));
+  for (int n = 0; n < 50; ++n) EXPECT_EQ("stale", temp.ReadBytes(prefix + std::to_string(n)));
+}
+
+// The reason a save failed is the system's, after the text the user knows.
+TEST(AtomicFileWriter, AFailureSaysWhy) {
+  testing::TempFolder temp;
+  fs::create_directories(temp / "busy" / "inside");
+  temp.WriteBytes("plain", "keep");
+  struct Case {
+    fs::path path;
+    std::string why;
+  };
+  for (const Case& c :
+       {Case{temp / "busy", "is a directory"}, Case{temp / "plain" / "x.txt", "not a directory"},
+        Case{temp / "missing" / "x.txt", "no such file or directory"}}) {
+    try {
+      WriteFileAtomically(c.path, "lost");
+      ADD_FAILURE() << c.path << " was written";
+    } catch (const FileError& error) {
+      EXPECT_EQ("Cannot create file " + c.path.string() + ": " + c.why, error.what());
+    }
+  }
+}
+
+TEST(AtomicFileWriter, AFileSizeLimitIsReportedAsAFileTooLarge) {
+  testing::TempFolder temp;
+  temp.WriteBytes("f.txt", "old");
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = old;
+  limit.rlim_cur = 16;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::string message;
+  try {
+    WriteFileAtomically(temp / "f.txt", std::string(64, 'x'));
+  } catch (const FileError& error) {
+    message = error.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ("Cannot create file " + (temp / "f.txt").string() + ": file too large", message);
+  EXPECT_EQ("old", temp.ReadBytes("f.txt"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
 }
 
 }  // namespace

@@ -205,8 +205,6 @@ std::string BaseIsAFile(Workplace& place) {
 
 std::string Nothing(Workplace&) { return {}; }
 
-const char* const kOpenWords = "Cannot open file <Base>/Words.Dat";
-
 class Fault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Fault, IsReportedWithItsPathAndTheConversationGoesOnWithNoFileDamaged) {
@@ -234,7 +232,9 @@ TEST_P(Fault, IsReportedWithItsPathAndTheConversationGoesOnWithNoFileDamaged) {
         std::vector<std::string>({"Загрузка окончена", "Загружено фраз выученных программой: 1"}),
         loaded);
   } else {
-    EXPECT_EQ(std::vector<std::string>{expected(kOpenWords)}, loaded);
+    // The loading step meets the store's failure first, with its reason.
+    EXPECT_EQ(std::vector<std::string>{expected(c.first_answer).substr(sizeof "error: " - 1)},
+              loaded);
   }
   EXPECT_EQ(expected(c.first_answer), answered(chat.Say(c.first)));
   if (c.between) c.between(place);
@@ -262,58 +262,64 @@ TEST_P(Fault, IsReportedWithItsPathAndTheConversationGoesOnWithNoFileDamaged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, Fault,
-    ::testing::Values(FaultCase{.name = "ReadOnlyBaseFolder",
-                                .setup = ReadOnlyBase,
-                                .second_answer = "reply: Понятно.",
-                                .second_saves_report = "error: Cannot create file <Base>/W2.Dat"},
-                      FaultCase{.name = "ImmutableBaseFolder",
-                                .setup = ImmutableBase,
-                                .second_answer = "reply: Понятно.",
-                                .second_saves_report = "error: Cannot create file <Base>/W2.Dat"},
-                      FaultCase{.name = "FullDisk",
-                                .setup = FullDisk,
-                                .second_answer = "reply: Понятно.",
-                                .second_saves_report = "error: Cannot create file <Base>/W2.Dat"},
-                      FaultCase{.name = "FileSizeLimit",
-                                .setup = SizeLimit,
-                                .second_answer = "reply: Понятно.",
-                                .second_saves_report = "error: Cannot create file <Base>/W2.Dat"},
-                      FaultCase{.name = "PhraseStoreIsAFolder",
-                                .setup = StoreIsAFolder,
-                                .store_readable = false,
-                                .first_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .second_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .third = "ты лох",
-                                .third_answer = "reply: Не груби."},
-                      FaultCase{.name = "UnreadableStatementReplies",
-                                .setup = [](Workplace& p) { return Unreadable(p, "W2.Dat"); },
-                                .first_answer = "error: Cannot open file <Base>/W2.Dat",
-                                .second_answer = "error: Cannot open file <Base>/W2.Dat"},
-                      FaultCase{.name = "UnreadablePhraseStore",
-                                .setup = [](Workplace& p) { return Unreadable(p, "Words.Dat"); },
-                                .store_readable = false,
-                                .first_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .second_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .third = "ты лох",
-                                .third_answer = "reply: Не груби."},
-                      FaultCase{.name = "StatementRepliesRemovedBetweenTurns",
-                                .setup = Nothing,
-                                .between = [](Workplace& p) { fs::remove(p.Base() / "W2.Dat"); },
-                                .second_answer = "error: Cannot open file <Base>/W2.Dat"},
-                      FaultCase{.name = "PhraseStoreRemovedBetweenTurns",
-                                .setup = Nothing,
-                                .between = [](Workplace& p) { fs::remove(p.Base() / "Words.Dat"); },
-                                .second_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .third = "ты лох",
-                                .third_answer = "reply: Не груби."},
-                      FaultCase{.name = "BaseIsAFile",
-                                .setup = BaseIsAFile,
-                                .store_readable = false,
-                                .first_answer = "error: Cannot open file <Base>/Words.Dat",
-                                .second = "ты лох",
-                                .second_answer = "error: Cannot open file <Base>/X.Dat",
-                                .third = "/exit",
-                                .third_answer = "error: Cannot open file <Base>/Log.Lorvan"}),
+    ::testing::Values(
+        FaultCase{
+            .name = "ReadOnlyBaseFolder",
+            .setup = ReadOnlyBase,
+            .second_answer = "reply: Понятно.",
+            .second_saves_report = "error: Cannot create file <Base>/W2.Dat: permission denied"},
+        FaultCase{.name = "ImmutableBaseFolder",
+                  .setup = ImmutableBase,
+                  .second_answer = "reply: Понятно.",
+                  .second_saves_report =
+                      "error: Cannot create file <Base>/W2.Dat: operation not permitted"},
+        FaultCase{.name = "FullDisk",
+                  .setup = FullDisk,
+                  .second_answer = "reply: Понятно.",
+                  .second_saves_report =
+                      "error: Cannot create file <Base>/W2.Dat: no space left on device"},
+        FaultCase{.name = "FileSizeLimit",
+                  .setup = SizeLimit,
+                  .second_answer = "reply: Понятно.",
+                  .second_saves_report = "error: Cannot create file <Base>/W2.Dat: file too large"},
+        FaultCase{.name = "PhraseStoreIsAFolder",
+                  .setup = StoreIsAFolder,
+                  .store_readable = false,
+                  .first_answer = "error: Cannot open file <Base>/Words.Dat: is a directory",
+                  .second_answer = "error: Cannot open file <Base>/Words.Dat: is a directory",
+                  .third = "ты лох",
+                  .third_answer = "reply: Не груби."},
+        FaultCase{.name = "UnreadableStatementReplies",
+                  .setup = [](Workplace& p) { return Unreadable(p, "W2.Dat"); },
+                  .first_answer = "error: Cannot open file <Base>/W2.Dat: permission denied",
+                  .second_answer = "error: Cannot open file <Base>/W2.Dat: permission denied"},
+        FaultCase{.name = "UnreadablePhraseStore",
+                  .setup = [](Workplace& p) { return Unreadable(p, "Words.Dat"); },
+                  .store_readable = false,
+                  .first_answer = "error: Cannot open file <Base>/Words.Dat: permission denied",
+                  .second_answer = "error: Cannot open file <Base>/Words.Dat: permission denied",
+                  .third = "ты лох",
+                  .third_answer = "reply: Не груби."},
+        FaultCase{
+            .name = "StatementRepliesRemovedBetweenTurns",
+            .setup = Nothing,
+            .between = [](Workplace& p) { fs::remove(p.Base() / "W2.Dat"); },
+            .second_answer = "error: Cannot open file <Base>/W2.Dat: no such file or directory"},
+        FaultCase{
+            .name = "PhraseStoreRemovedBetweenTurns",
+            .setup = Nothing,
+            .between = [](Workplace& p) { fs::remove(p.Base() / "Words.Dat"); },
+            .second_answer = "error: Cannot open file <Base>/Words.Dat: no such file or directory",
+            .third = "ты лох",
+            .third_answer = "reply: Не груби."},
+        FaultCase{.name = "BaseIsAFile",
+                  .setup = BaseIsAFile,
+                  .store_readable = false,
+                  .first_answer = "error: Cannot open file <Base>/Words.Dat: not a directory",
+                  .second = "ты лох",
+                  .second_answer = "error: Cannot open file <Base>/X.Dat: not a directory",
+                  .third = "/exit",
+                  .third_answer = "error: Cannot open file <Base>/Log.Lorvan: not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,6 +38,28 @@ TEST(ReadFileBytes, AMissingFileAFolderAndAFifoCannotBeOpened) {
   }
 }
 
+TEST(ReadFileBytes, AFailureSaysWhy) {
+  testing::TempFolder temp;
+  fs::create_directories(temp / "folder");
+  ASSERT_EQ(0, ::mkfifo((temp / "fifo").c_str(), 0600));
+  temp.WriteBytes("big.dat", std::string(10, 'x'));
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {{"missing", "no such file or directory"},
+               {"folder", "is a directory"},
+               {"fifo", "not a regular file"},
+               {"big.dat", "file too large"}};
+  for (const auto& c : cases) {
+    try {
+      ReadFileBytes(temp / c.name, 4);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const FileError& error) {
+      EXPECT_EQ("Cannot open file " + (temp / c.name).string() + ": " + c.why, error.what());
+    }
+  }
+}
+
 TEST(ReadFileBytes, APipeIsReadToItsEndOnlyWhenStreamsAreAllowedAndAFolderNever) {
   int ends[2];
   ASSERT_EQ(0, ::pipe(ends));
@@ -66,11 +88,10 @@ TEST(ReadWholeFile, HandsThePiecesInOrderAndStampsTheFileItRead) {
   temp.WriteBytes("f.dat", bytes);
   std::vector<std::size_t> sizes;
   std::string joined;
-  const auto stamp = ReadWholeFile(temp / "f.dat", [&](std::string_view piece) {
+  const std::optional<FileStamp> stamp = ReadWholeFile(temp / "f.dat", [&](std::string_view piece) {
     sizes.push_back(piece.size());
     joined += piece;
   });
-  ASSERT_TRUE(stamp.has_value());
   EXPECT_EQ(bytes, joined);
   EXPECT_EQ((std::vector<std::size_t>{1u << 20, 4}), sizes);
   EXPECT_EQ(StampOf(temp / "f.dat"), stamp);

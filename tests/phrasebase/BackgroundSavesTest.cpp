@@ -288,7 +288,7 @@ TEST_F(BackgroundStore, AFailedSaveLeavesTheOldFileWhichTheNextUseReadsAgain) {
   const std::vector<std::optional<FileError>> outcomes = saves_.TakeOutcomes();
   ASSERT_EQ(1u, outcomes.size());
   ASSERT_TRUE(outcomes[0]);
-  EXPECT_EQ("Cannot create file " + Path().string(), outcomes[0]->what());
+  EXPECT_EQ("Cannot create file " + Path().string() + ": file too large", outcomes[0]->what());
   EXPECT_EQ(old_bytes, Bytes("Words.Dat"));
   // As after a failed save in place: the file is read again, and the next save is written.
   EXPECT_EQ((Lines{"Phrases"}), testing::Utf8Entries(store.Current().entries()));

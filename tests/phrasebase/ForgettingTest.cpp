@@ -128,7 +128,8 @@ TEST_F(ForgetInFileTest, AFileThatCannotBeReadOrWrittenIsNamed) {
     ForgetEntryInFile(Store(), 1, Shown("_ДА^"), Removal::Kind::kRecord);
     FAIL() << "no error";
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + Store().string());
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open file " + Store().string() + ": no such file or directory");
   }
 
   Write("Words.Dat", {"Запас", "_ДА^"});

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -145,18 +144,14 @@ TEST_F(PhraseFileTest, FailedSaveKeepsTheOldFileAndThrowsCannotCreate) {
   const std::string old_bytes = "old line\r\n";
   folder_.WriteBytes("Base/Words.Dat", old_bytes);
   folder_.WriteBytes("File", "a file, not a folder");
-  // The temporary file's name is taken by a folder with something in it.
-  const auto blocked = folder_ / "Base" / (".Words.Dat.tmp-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(blocked / "inside");
   std::filesystem::create_directories(folder_ / "Base/Folder.Dat/inside");
 
-  for (const auto& path : {folder_ / "File/Words.Dat", folder_ / "NoSuchFolder/Words.Dat", words_,
+  for (const auto& path : {folder_ / "File/Words.Dat", folder_ / "NoSuchFolder/Words.Dat",
                            folder_ / "Base/Folder.Dat"}) {
     EXPECT_FILE_ERROR(PhraseList(Entries{"new"}).Save(path), kCannotCreate, path);
   }
   EXPECT_EQ(folder_.ReadBytes("Base/Words.Dat"), old_bytes);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Base/Folder.Dat/inside"));
-  std::filesystem::remove_all(blocked);
   EXPECT_THAT(Leftovers(folder_ / "Base"), ElementsAre("Folder.Dat"));
 }
 

@@ -44,7 +44,8 @@ TEST_F(WatchedFileTest, AFileThatCannotBeReadIsNamedOnceUntilItChanges) {
     file.Read();
     FAIL() << "no error";
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file " + Path().string());
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open file " + Path().string() + ": no such file or directory");
   }
   EXPECT_FALSE(file.Changed());
   Write("W1.Dat", {"Понятно."});

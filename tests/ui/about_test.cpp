@@ -305,7 +305,8 @@ class AboutTest : public QObject {
 
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     const QString path = QString::fromStdString((fixture.folder / "ReadMe.Txt").string());
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot open file " + path});
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{"Cannot open file " + path + ": no such file or directory"});
     QCOMPARE(form.OuterHeight(), 327);
     QCOMPARE(form.Memo1->toPlainText(), kFirstText);
     QVERIFY(form.isVisible());

@@ -128,7 +128,7 @@ class BackgroundSavesTest : public QObject {
       QCOMPARE(ViewLines(form), (QStringList{"Первая.", "Понятно.", "Вторая.", "Понятно."}));
       form.saves().WaitAll();
     }
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2});
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
     CloseErrorBoxes();
     // What failed is not on disk, and the next turn reads the files as they are.
     QCOMPARE(fixture.ReadBase("W2.Dat"), QStringList{"Понятно."});
@@ -144,7 +144,7 @@ class BackgroundSavesTest : public QObject {
       Say(form, QStringLiteral("четвёртая"));
       form.saves().WaitAll();
     }
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2});
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
     CloseErrorBoxes();
   }
 };

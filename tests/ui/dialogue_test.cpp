@@ -300,7 +300,8 @@ class DialogueTest : public QObject {
     TypeText(Edit1(form), QStringLiteral("привет"));
     form.SpeedButton1Click();
     const QString missing = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot open file " + missing});
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{"Cannot open file " + missing + ": no such file or directory"});
     QCOMPARE(ViewLines(form), QStringList{"Привет."});
     QCOMPARE(Edit1(form)->text(), QStringLiteral("привет"));
     QCOMPARE(int(Edit1(form)->cursor().shape()), int(Qt::WaitCursor));
@@ -387,7 +388,8 @@ class DialogueTest : public QObject {
     QVERIFY(QFile::remove(QString::fromStdString(log.string())));
     form.N4Click();
     QCOMPARE(ErrorBoxTexts(),
-             QStringList{"Cannot open file " + QString::fromStdString(log.string())});
+             QStringList{"Cannot open file " + QString::fromStdString(log.string()) +
+                         ": no such file or directory"});
     QVERIFY(form.isVisible());
     QVERIFY(!QFile::exists(QString::fromStdString(log.string())));
   }

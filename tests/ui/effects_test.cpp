@@ -297,7 +297,8 @@ class EffectsTest : public QObject {
     Timer4(form)->start();
     QTRY_VERIFY_WITH_TIMEOUT(!Timer4(form)->isActive(), 10000);
 
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot open file " + PathText(log)});
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{"Cannot open file " + PathText(log) + ": no such file or directory"});
     QCOMPARE(form.closing().tag(), 80);
     QVERIFY(form.closing().stopped());
     QVERIFY(form.isVisible());
@@ -368,7 +369,7 @@ class EffectsTest : public QObject {
     form.state().PauseTicks = 89;
     for (int i = 0; i < 5; ++i) form.Timer2Timer();
 
-    const QString message = "Cannot open file " + PathText(pause);
+    const QString message = "Cannot open file " + PathText(pause) + ": no such file or directory";
     QCOMPARE(ErrorBoxTexts(), QStringList{message});
     // Nothing shown, nothing played, and the count goes on, so every tick tries again.
     QCOMPARE(form.ViewLineCount(), 0);

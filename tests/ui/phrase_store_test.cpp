@@ -521,7 +521,8 @@ class PhraseStoreTest : public QObject {
     std::filesystem::rename(store, f.fixture.folder() / "Base/Words.Old");
     QVERIFY(f.OpenFromMenu());
     QCOMPARE(ErrorBoxTexts(),
-             QStringList{"Cannot open file " + QString::fromStdString(store.string())});
+             QStringList{"Cannot open file " + QString::fromStdString(store.string()) +
+                         ": no such file or directory"});
     CloseErrorBoxes();
     QCOMPARE(f.window->records().rowCount(), 0);
     QVERIFY(!f.window->RemoveRecordButton->isEnabled());
@@ -539,7 +540,7 @@ class PhraseStoreTest : public QObject {
     QVERIFY(f.window->SelectLine(1));
     f.window->RemoveSelectedRecord();
     const QString backup = QString::fromStdString(store.string()) + ".bak";
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + backup});
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + backup + ": is a directory"});
     QVERIFY(f.Bytes("Words.Dat") == before);
     QCOMPARE(f.window->records().TotalRecords(), 6);
   }

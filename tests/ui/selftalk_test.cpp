@@ -255,8 +255,9 @@ class SelfTalkWindowTest : public QObject {
     SelfTalkFixture fixture;
     TForm1& form = fixture.Create();
     form.Cpu31Click();
-    const QString message =
-        "Cannot open file " + QString::fromStdString(fixture.ExchangeFile().string());
+    const QString message = "Cannot open file " +
+                            QString::fromStdString(fixture.ExchangeFile().string()) +
+                            ": no such file or directory";
     form.Timer6Timer();
     form.Timer6Timer();
     form.Timer6Timer();
@@ -287,7 +288,8 @@ class SelfTalkWindowTest : public QObject {
     form.Timer6Timer();
     const QString target =
         QString::fromStdString((fixture.window().folder() / "missing/out.txt").string());
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + target});
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{"Cannot create file " + target + ": no such file or directory"});
     // Shown and transcribed, then nothing more: the previous reply and the input stay. (The
     // second tick's phrase repeats the first one's and is answered as a repetition.)
     QCOMPARE(ViewLines(form).mid(1),

@@ -282,8 +282,10 @@ class SoundTest : public QObject {
     if (kind == "folder") std::filesystem::create_directory(path);
     if (kind == "content")
       folder.WriteBytes("Sound/" + path.filename().string(), content.toStdString());
-    const std::string expected =
-        "Cannot open file " + path.string() + (pcm_wav_problem ? ": not a PCM WAV sound" : "");
+    const std::string expected = "Cannot open file " + path.string() +
+                                 (pcm_wav_problem    ? ": not a PCM WAV sound"
+                                  : kind == "folder" ? ": is a directory"
+                                                     : ": no such file or directory");
 
     try {
       SoundCues cues{WorkFolder(folder.path())};
@@ -343,7 +345,7 @@ class SoundTest : public QObject {
     QTest::addColumn<QString>("cue");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "Close.wav" << QByteArray() << "";
+    QTest::newRow("missing") << "Close.wav" << QByteArray() << ": no such file or directory";
     QTest::newRow("not a sound") << "Button1.wav" << QByteArray("\x01\x02garbage", 9)
                                  << ": not a PCM WAV sound";
   }

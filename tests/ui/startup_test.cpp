@@ -67,7 +67,8 @@ class StartupTest : public QObject {
     TForm1& form = fixture.Create();
     form.show();
     QTRY_VERIFY(!Timer3(form)->isActive());
-    const QString message = "Cannot open file " + QString::fromStdString(store.string());
+    const QString message = "Cannot open file " + QString::fromStdString(store.string()) +
+                            ": no such file or directory";
     QCOMPARE(ErrorBoxTexts(), QStringList{message});
     QVERIFY(form.isVisible());
     // The step still ends: input unlocked, done, and the panel names the failure, not a count.
@@ -85,7 +86,8 @@ class StartupTest : public QObject {
     const auto store = fixture.folder() / "Base/Words.Dat";
     std::filesystem::remove(store);
     form.Timer3Timer();
-    const QString message = "Cannot open file " + QString::fromStdString(store.string());
+    const QString message = "Cannot open file " + QString::fromStdString(store.string()) +
+                            ": no such file or directory";
     QCOMPARE(ErrorBoxTexts(), QStringList{message});
     QCOMPARE(form.PanelText(1), message);
     QVERIFY(!Timer3(form)->isActive());

@@ -54,6 +54,12 @@ void UseMessageLanguage() {
   }
   bindtextdomain(kDomain, MessagesFolder().c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
+  // The reasons the C library gives for a file's failure follow our texts: in our language (so
+  // English where we have no translation: no German reason after an English sentence), in UTF-8,
+  // never transliterated to the C locale's ASCII.
+  // Plain C: gettext reads LANGUAGE under any other locale.
+  if (*dgettext(kDomain, "") == '\0') std::setlocale(LC_MESSAGES, "C");
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 const char* Tr(const char* english) { return dgettext(kDomain, english); }

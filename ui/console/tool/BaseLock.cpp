@@ -37,7 +37,7 @@ std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Hol
                                                    pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
   Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
-  if (!lock.valid()) throw FileError::CannotCreate(path);
+  if (!lock.valid()) throw FileError::CannotCreate(path, FileError::LastSystemError());
   const int fd = lock.get();
   if (Lock(fd, LOCK_EX) != 0) {
     const bool held = errno == EWOULDBLOCK;
@@ -49,7 +49,8 @@ std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Hol
     }
     // A file system without locks cannot keep a chat or a second run out: refuse rather than
     // risk it.
-    if (!held) throw FileError::CannotCreate(path);
+    if (!held)
+      throw FileError::CannotCreate(path, std::make_error_code(std::errc::no_lock_available));
     return std::nullopt;
   }
   // Who holds it, for the message another run gives.
