@@ -272,8 +272,9 @@ class TForm1 : public QMainWindow,
   void ToggleFullScreen();
 
   // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
-  // a font command on the dialogue view, and a change of the view's selection or insertion point.
-  bool PickColor(QColor& picker);
+  // titled `title` or Qt's own title when empty, a font command on the dialogue view, and a change
+  // of the view's selection or insertion point.
+  bool PickColor(QColor& picker, const QString& title = {});
   void PickViewFont(QFont& picker);
   void ApplyToViewSelection(const QTextCharFormat& format);
   // Writes the poller's result; true when any state changed.
