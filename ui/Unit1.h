@@ -34,6 +34,7 @@
 #include "ui/PhraseStoreWindow.h"
 #include "ui/Pickers.h"
 #include "ui/ShakePacer.h"
+#include "ui/ShrinkPaintHold.h"
 #include "ui/TickPacer.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -365,6 +366,8 @@ class TForm1 : public QMainWindow,
   FailureStreak exchange_streak_;
   ClosingAnimation closing_;
   ShakePacer shake_pacer_;
+  // The closing animation's frames wait for the window manager to shrink the window.
+  ShrinkPaintHold* shrink_paint_hold_ = new ShrinkPaintHold(this);
   // A missing "Base\Pause.Dat" opens one box until a remark is shown again.
   FailureStreak pause_streak_;
 
