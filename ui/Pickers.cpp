@@ -6,8 +6,9 @@
 
 namespace besedka {
 
-std::optional<QColor> DialogColorPicker::Pick(const QColor& initial, QWidget* parent) {
-  const QColor chosen = QColorDialog::getColor(initial, parent);
+std::optional<QColor> DialogColorPicker::Pick(const QColor& initial, const QString& title,
+                                              QWidget* parent) {
+  const QColor chosen = QColorDialog::getColor(initial, parent, title);
   if (!chosen.isValid()) return std::nullopt;
   return chosen;
 }

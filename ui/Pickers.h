@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 #include <optional>
 
 class QWidget;
@@ -14,8 +15,10 @@ namespace besedka {
 class ColorPicker {
  public:
   virtual ~ColorPicker() = default;
-  // A modal colour dialog that starts from `initial`: the chosen colour, or nothing on cancel.
-  virtual std::optional<QColor> Pick(const QColor& initial, QWidget* parent) = 0;
+  // A modal colour dialog titled `title` (Qt's own title when empty) that starts from `initial`:
+  // the chosen colour, or nothing on cancel.
+  virtual std::optional<QColor> Pick(const QColor& initial, const QString& title,
+                                     QWidget* parent) = 0;
 };
 
 // Which sizes a font dialog offers: any, or 8 points alone.
@@ -33,7 +36,7 @@ class FontPicker {
 // Qt's colour dialog.
 class DialogColorPicker final : public ColorPicker {
  public:
-  std::optional<QColor> Pick(const QColor& initial, QWidget* parent) override;
+  std::optional<QColor> Pick(const QColor& initial, const QString& title, QWidget* parent) override;
 };
 
 // The program's own small font dialog (FontChooserDialog): Qt's font dialog always offers

@@ -34,6 +34,7 @@
 #include "ui/PhraseStoreWindow.h"
 #include "ui/Pickers.h"
 #include "ui/ShakePacer.h"
+#include "ui/ShrinkPaintHold.h"
 #include "ui/TickPacer.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -272,8 +273,9 @@ class TForm1 : public QMainWindow,
   void ToggleFullScreen();
 
   // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
-  // a font command on the dialogue view, and a change of the view's selection or insertion point.
-  bool PickColor(QColor& picker);
+  // titled `title` or Qt's own title when empty, a font command on the dialogue view, and a change
+  // of the view's selection or insertion point.
+  bool PickColor(QColor& picker, const QString& title = {});
   void PickViewFont(QFont& picker);
   void ApplyToViewSelection(const QTextCharFormat& format);
   // Writes the poller's result; true when any state changed.
@@ -364,6 +366,8 @@ class TForm1 : public QMainWindow,
   FailureStreak exchange_streak_;
   ClosingAnimation closing_;
   ShakePacer shake_pacer_;
+  // The closing animation's frames wait for the window manager to shrink the window.
+  ShrinkPaintHold* shrink_paint_hold_ = new ShrinkPaintHold(this);
   // A missing "Base\Pause.Dat" opens one box until a remark is shown again.
   FailureStreak pause_streak_;
 

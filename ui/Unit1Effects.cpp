@@ -24,11 +24,13 @@ constexpr int kSmallestClientSide = 1;
 
 // The window is fixed-size: its fixed size is what changes. The layout would put its own size
 // back at its next pass, so from the first change on the size is the animation's alone.
-void SetOuterSize(QMainWindow& window, int outer_width, int outer_height) {
+void SetOuterSize(QMainWindow& window, ShrinkPaintHold& hold, int outer_width, int outer_height) {
   window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
-  const QSize frame_extra = window.frameGeometry().size() - window.size();
+  const QSize before = window.size();
+  const QSize frame_extra = window.frameGeometry().size() - before;
   window.setFixedSize(std::max(outer_width - frame_extra.width(), kSmallestClientSide),
                       std::max(outer_height - frame_extra.height(), kSmallestClientSide));
+  hold.Resized(before);
 }
 
 }  // namespace
@@ -76,8 +78,8 @@ int TForm1::Height() const { return frameGeometry().height(); }
 
 void TForm1::SetLeft(int left) { move(left, pos().y()); }
 void TForm1::SetTop(int top) { move(pos().x(), top); }
-void TForm1::SetWidth(int width) { SetOuterSize(*this, width, Height()); }
-void TForm1::SetHeight(int height) { SetOuterSize(*this, Width(), height); }
+void TForm1::SetWidth(int width) { SetOuterSize(*this, *shrink_paint_hold_, width, Height()); }
+void TForm1::SetHeight(int height) { SetOuterSize(*this, *shrink_paint_hold_, Width(), height); }
 void TForm1::HoldShakeMove(int move) { shake_pacer_.Hold(move); }
 
 void TForm1::SetInputReadOnly(bool read_only) {

@@ -81,8 +81,8 @@ LineLook TForm1::UserLook() const { return LookOf(pickers_.ColorDialog2, pickers
 
 LineLook TForm1::ReplyLook() const { return LookOf(pickers_.ColorDialog3, pickers_.FontDialog2); }
 
-bool TForm1::PickColor(QColor& picker) {
-  const std::optional<QColor> chosen = color_picker_->Pick(picker, this);
+bool TForm1::PickColor(QColor& picker, const QString& title) {
+  const std::optional<QColor> chosen = color_picker_->Pick(picker, title, this);
   if (!chosen) return false;
   picker = *chosen;
   return true;
@@ -120,9 +120,11 @@ void TForm1::N9Click() { PickButtonCaptionColors(); }
 
 void TForm1::PickButtonCaptionColors() {
   ClearRestoreMark();
-  // One dialog per button; a cancelled one leaves its button and goes on with the next.
+  // One dialog per button, each naming its button: the three look alike otherwise. A cancelled
+  // one leaves its button and goes on with the next.
   for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
-    if (PickColor(pickers_.ColorDialog1)) SetCaptionColor(button, pickers_.ColorDialog1);
+    const QString title = QStringLiteral("Цвет надписи: %1").arg(button->text());
+    if (PickColor(pickers_.ColorDialog1, title)) SetCaptionColor(button, pickers_.ColorDialog1);
   }
 }
 

@@ -1,11 +1,13 @@
 // The window effects and idle remarks in the real main window: the shake's moves and rest
-// position, the closing animation's geometry, cue and exit, a failed exit, and the idle remark
-// in ColorDialog1's colour outside the transcript.
+// position, the closing animation's geometry, frames, cue and exit, a failed exit, and the idle
+// remark in ColorDialog1's colour outside the transcript.
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -232,6 +234,24 @@ class EffectsTest : public QObject {
     QCOMPARE(fixture.cues().played.size(), size_t(std::max(0, ticks - 9)));
     QVERIFY(Timer4(form)->isActive());
     QVERIFY(form.isVisible());
+  }
+
+  void everyClosingStepShowsAWholeCleanFrame() {
+    WindowFixture fixture;
+    TForm1& form = CreateShownAndStill(fixture);
+    QCoreApplication::processEvents();
+    for (int tick = 1; tick < besedka::ClosingAnimation::kExitTick; ++tick) {
+      form.Timer4Timer();
+      // The platform reports the new size, the window paints.
+      QCoreApplication::processEvents();
+      // What the screen shows (the backing store) against a fresh paint of every widget.
+      const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
+      const QImage clean = form.grab().toImage();
+      QCOMPARE(shown.size(), form.size());
+      QVERIFY2(shown.convertToFormat(QImage::Format_RGB32) ==
+                   clean.convertToFormat(QImage::Format_RGB32),
+               qPrintable(QStringLiteral("tick %1").arg(tick)));
+    }
   }
 
   void layoutDoesNotPutTheShrunkSizeBack() {

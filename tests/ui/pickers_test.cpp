@@ -1,6 +1,6 @@
 // The real colour and font dialogs behind the pickers: what the font dialog offers (face, four
 // styles, sizes, no effects; size 8 alone when limited), the font it gives back, and both
-// pickers confirmed and cancelled while their dialog is open.
+// pickers confirmed and cancelled while their dialog is open, under the title they were given.
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -161,20 +161,27 @@ class PickersTest : public QObject {
   void colourPickerConfirmedAndCancelled() {
     DialogColorPicker picker;
     QColor opened_with;
-    WhenOpen<QColorDialog>([&opened_with](QColorDialog* dialog) {
+    QString title;
+    WhenOpen<QColorDialog>([&opened_with, &title](QColorDialog* dialog) {
       opened_with = dialog->currentColor();
+      title = dialog->windowTitle();
       dialog->setCurrentColor(QColor(0, 128, 128));
       dialog->accept();
     });
-    QCOMPARE(picker.Pick(QColor(192, 192, 192), nullptr),
+    QCOMPARE(picker.Pick(QColor(192, 192, 192), QStringLiteral("Цвет надписи: Сказать"), nullptr),
              std::optional<QColor>(QColor(0, 128, 128)));
     QCOMPARE(opened_with, QColor(192, 192, 192));
+    QCOMPARE(title, QStringLiteral("Цвет надписи: Сказать"));
 
-    WhenOpen<QColorDialog>([](QColorDialog* dialog) {
+    // Without a title of its own the dialog keeps Qt's.
+    WhenOpen<QColorDialog>([&title](QColorDialog* dialog) {
+      title = dialog->windowTitle();
       dialog->setCurrentColor(QColor(255, 255, 0));
       dialog->reject();
     });
-    QCOMPARE(picker.Pick(QColor(0, 0, 0), nullptr), std::nullopt);
+    QCOMPARE(picker.Pick(QColor(0, 0, 0), QString(), nullptr), std::nullopt);
+    QVERIFY2(!title.isEmpty() && !title.startsWith(QStringLiteral("Цвет надписи")),
+             qPrintable(title));
   }
 };
 

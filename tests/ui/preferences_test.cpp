@@ -203,6 +203,10 @@ class PreferencesTest : public QObject {
     p.colors->answers.assign(answers.begin(), answers.end());
     p.Trigger("N9");
     QCOMPARE(p.colors->opened_with, std::vector<QColor>(opened.begin(), opened.end()));
+    // Each dialog names its button, in the buttons' order, cancelled or not.
+    QCOMPARE(p.colors->titles, (std::vector<QString>{QStringLiteral("Цвет надписи: Сказать"),
+                                                     QStringLiteral("Цвет надписи: <"),
+                                                     QStringLiteral("Цвет надписи: E/R")}));
     QCOMPARE(p.colors->unexpected, 0);
     const char* buttons[] = {"send", "undo", "layout"};
     for (int i = 0; i < 3; ++i) {

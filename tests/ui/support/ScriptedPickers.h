@@ -1,10 +1,11 @@
 // Pickers that answer from a script instead of a person: each Pick takes the next answer (a value
-// to confirm, or nothing to cancel) and records what the dialog was opened with. A Pick with no
-// answer left cancels and is counted as unexpected.
+// to confirm, or nothing to cancel) and records what the dialog was opened with, a colour
+// dialog's title too. A Pick with no answer left cancels and is counted as unexpected.
 #pragma once
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -15,8 +16,9 @@ namespace besedka::testing {
 
 class ScriptedColorPicker : public ColorPicker {
  public:
-  std::optional<QColor> Pick(const QColor& initial, QWidget*) override {
+  std::optional<QColor> Pick(const QColor& initial, const QString& title, QWidget*) override {
     opened_with.push_back(initial);
+    titles.push_back(title);
     if (answers.empty()) {
       ++unexpected;
       return std::nullopt;
@@ -28,6 +30,7 @@ class ScriptedColorPicker : public ColorPicker {
 
   std::deque<std::optional<QColor>> answers;
   std::vector<QColor> opened_with;
+  std::vector<QString> titles;
   int unexpected = 0;
 };
 
