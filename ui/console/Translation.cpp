@@ -57,8 +57,10 @@ void UseMessageLanguage() {
   // The reasons the C library gives for a file's failure follow our texts: in our language (so
   // English where we have no translation: no German reason after an English sentence), in UTF-8,
   // never transliterated to the C locale's ASCII.
-  // Plain C: gettext reads LANGUAGE under any other locale.
-  if (*dgettext(kDomain, "") == '\0') std::setlocale(LC_MESSAGES, "C");
+  // A catalog's header is what its empty message gives (empty without a catalog); plain C
+  // because gettext reads LANGUAGE under any other locale.
+  static const char kCatalogHeader[] = "";
+  if (*dgettext(kDomain, kCatalogHeader) == '\0') std::setlocale(LC_MESSAGES, "C");
   bind_textdomain_codeset("libc", "UTF-8");
 }
 
