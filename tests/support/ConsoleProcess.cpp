@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -71,6 +72,10 @@ ConsoleProcess::ConsoleProcess(const fs::path& workdir, Options options) {
       "PATH=/usr/bin:/bin",          "HOME=" + workdir.string(), "LC_ALL=C.UTF-8",
       "ASAN_OPTIONS=detect_leaks=0", "BESEDKA_TICK_MS=3600000",  "BESEDKA_RANDOM_SCRIPT=0",
   };
+  // Under ThreadSanitizer the program must stop on a race as the test process does.
+  if (const char* sanitizer = std::getenv("TSAN_OPTIONS")) {
+    environment.push_back(std::string("TSAN_OPTIONS=") + sanitizer);
+  }
   for (const auto& word : options.environment) {
     const std::string name = word.substr(0, word.find('=') + 1);
     std::erase_if(environment, [&](const std::string& w) { return w.starts_with(name); });
