@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,9 +65,24 @@ class TerminalProcess {
   }
 
   void Type(std::string_view keys) {
+    AwaitLineEditing();
     // One key sequence at a time, as a keyboard sends them.
     if (write(terminal_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
       throw std::runtime_error("cannot type");
+    }
+  }
+
+  // Keys typed while the line editor is not reading (between two lines, the terminal still in
+  // line mode) would be edited by the terminal's own line discipline instead, as a fast typist's
+  // are not: wait until the editor has the terminal. The master side reads the terminal's mode.
+  void AwaitLineEditing() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    termios mode{};
+    while (tcgetattr(terminal_, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
+      if (std::chrono::steady_clock::now() > deadline || !Pump()) {
+        ADD_FAILURE() << "the terminal never left line mode; the output:\n" << output_;
+        return;
+      }
     }
   }
 
@@ -84,7 +100,13 @@ class TerminalProcess {
 
   // Reads the output to its end and returns the exit status.
   int Finish() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (Pump()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the chat did not end; the output:\n" << output_;
+        kill(pid_, SIGKILL);
+        break;
+      }
     }
     int status = 0;
     waitpid(pid_, &status, 0);
