@@ -256,7 +256,8 @@ class ArchiveReader {
 ArchiveRefusal::ArchiveRefusal(Kind kind, const std::filesystem::path& archive,
                                std::string_view entry, const ArchiveLimits& limits)
     : std::runtime_error(RefusalText(kind, archive.string(), std::string(entry), limits)),
-      kind_(kind) {}
+      kind_(kind),
+      path_(archive) {}
 
 bool IsBackedUpName(std::string_view name) {
   if (!IsPlainName(name) || name.front() == '.') return false;

@@ -45,9 +45,11 @@ class ArchiveRefusal : public std::runtime_error {
   ArchiveRefusal(Kind kind, const std::filesystem::path& archive, std::string_view entry = {},
                  const ArchiveLimits& limits = {});
   Kind kind() const { return kind_; }
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   Kind kind_;
+  std::filesystem::path path_;
 };
 
 // Whether a file of Base with this name goes into a backup, and may come back from one: a plain
