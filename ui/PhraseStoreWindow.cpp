@@ -65,6 +65,15 @@ QString AskForBackupFile(QWidget* parent) {
   return dialog.selectedFiles().constFirst();
 }
 
+// A large Base takes a moment to compress: the pointer says so while it lasts.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // A name typed without a suffix gets the archive's, as the filter promises.
 QString WithArchiveSuffix(const QString& path) {
   return QFileInfo(path).fileName().contains(u'.') ? path : path + QStringLiteral(".tar.gz");
@@ -579,6 +588,7 @@ void PhraseStoreWindow::SaveBackup() {
   // The files as the turns so far left them: a turn's save still on its way belongs in the copy.
   AwaitSaves();
   try {
+    const WaitCursor waiting;
     const std::size_t files = WriteBaseBackup(folder_, QFile::encodeName(path).toStdString());
     BackupLabel->setText(QStringLiteral("Копия сохранена в %1 (файлов: %2).").arg(path).arg(files));
   } catch (const ArchiveRefusal& refusal) {
