@@ -1,6 +1,7 @@
 # The Debian package, made by `cpack -G DEB` in a configured build folder (scripts/package does
 # it all). The libraries it needs are read from the program itself by dpkg-shlibdeps; what Qt
-# loads at run time without linking it (the font, the sound plugins) is named here.
+# loads at run time without linking it (the font, the sound plugins) is named here, and so is
+# libarchive, which the backups of Base need, so that it stays a dependency however it is linked.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME besedka)
 set(CPACK_PACKAGE_VERSION ${BESEDKA_VERSION_TEXT})
@@ -26,7 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dejavu-core, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-translations-l10n")
+    "fonts-dejavu-core, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libarchive13, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
 
 include(CPack)

@@ -627,6 +627,7 @@ struct StorageFormReader::Impl {
   }
 
   bool Done() const { return form == Form::kRtf && rtf.done(); }
+  bool whole = false;
 
   // Parses what can be parsed of carry + piece and keeps the rest in carry.
   void Take(std::string_view piece) {
@@ -690,8 +691,11 @@ std::vector<std::string> StorageFormReader::Finish() {
   }
   if (!s.Done() && !s.carry.empty()) s.Parse(s.carry);
   s.carry.clear();
+  s.whole = s.form != Form::kRtf || s.rtf.done();
   return s.form == Form::kRtf ? s.rtf.Finish() : s.entries.Take();
 }
+
+bool StorageFormReader::Whole() const { return impl_->whole; }
 
 std::vector<std::string> ReadStorageForm(std::string_view file_bytes) {
   StorageFormReader reader;

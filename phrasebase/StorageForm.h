@@ -37,6 +37,10 @@ class StorageFormReader {
   void Reuse(std::vector<std::string>&& old);
   void Feed(std::string_view piece);
   std::vector<std::string> Finish();
+  // After Finish(): whether the file ended where its form ends. Plain text always does; RTF only
+  // once its document group has closed, so a file cut short (a torn copy, a damaged archive)
+  // tells itself apart from a whole one although the entries read are the same.
+  bool Whole() const;
 
  private:
   struct Impl;

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -29,6 +34,7 @@
 #include "ui/Fonts.h"
 #include "ui/PhraseStoreModel.h"
 #include "ui/QtText.h"
+#include "ui/console/tool/BaseArchive.h"
 
 namespace besedka {
 namespace {
@@ -45,6 +51,48 @@ bool AskInABox(QWidget* parent, const QString& question) {
   box.setDefaultButton(remove);
   box.exec();
   return box.clickedButton() == remove;
+}
+
+QString AskForBackupFile(QWidget* parent) {
+  QFileDialog dialog(parent, QStringLiteral("Сохранить копию базы"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("Копии базы (*.tar.gz)"));
+  dialog.setDirectory(QDir::home());
+  dialog.selectFile(
+      QStringLiteral("besedka-base-%1.tar.gz").arg(QDate::currentDate().toString(Qt::ISODate)));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+// A large Base takes a moment to compress: the pointer says so while it lasts.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A name typed without a suffix gets the archive's, as the filter promises.
+QString WithArchiveSuffix(const QString& path) {
+  return QFileInfo(path).fileName().contains(u'.') ? path : path + QStringLiteral(".tar.gz");
+}
+
+// What a backup refused says in the window: the tool's texts are not translated here.
+QString RefusalText(const ArchiveRefusal& refusal) {
+  const QString path = QString::fromStdString(refusal.path().string());
+  if (refusal.kind() == ArchiveRefusal::Kind::kTooLarge) {
+    return QStringLiteral("Файл %1 больше 512 МБ: столько копия не вмещает. Копия не сохранена.")
+        .arg(path);
+  }
+  if (refusal.kind() == ArchiveRefusal::Kind::kTooMuch) {
+    return QStringLiteral(
+               "В %1 больше 1000 файлов или больше 1 ГБ: столько копия не вмещает. "
+               "Копия не сохранена.")
+        .arg(path);
+  }
+  return QString::fromUtf8(refusal.what());
 }
 
 QTableView* MakeTable(QWidget* parent, const char* name, QAbstractItemModel* model) {
@@ -81,11 +129,13 @@ PhraseStoreWindow::PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& 
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       owner_(owner),
+      folder_(folder),
       saves_(saves),
       store_file_(folder.Resolve(files::kWords)),
       fallback_files_{WatchedFile(folder.Resolve(files::kQuestionReplies)),
                       WatchedFile(folder.Resolve(files::kStatementReplies))},
-      confirmation_(AskInABox) {
+      confirmation_(AskInABox),
+      backup_question_(AskForBackupFile) {
   setObjectName("PhraseStoreWindow");
   setWindowTitle(QString::fromUtf8(kPhraseStoreCaption));
   InstallFontFallbacks();
@@ -178,8 +228,15 @@ void PhraseStoreWindow::BuildControls() {
   Tabs->addTab(fallback_page, QStringLiteral("Запасные &фразы (W1, W2)"));
 
   auto* bottom = new QHBoxLayout();
-  CloseButton = MakeButton(this, "CloseButton", QStringLiteral("За&крыть"));
-  bottom->addStretch(1);
+  BackupButton = MakeButton(this, "BackupButton", QStringLiteral("Сохранить &копию..."));
+  BackupButton->setToolTip(QStringLiteral(
+      "Записать все файлы папки Base в один архив .tar.gz, как besedka base backup"));
+  BackupLabel = new QLabel(this);
+  BackupLabel->setObjectName("BackupLabel");
+  // "к" belongs to "Сохранить копию", so closing takes "р".
+  CloseButton = MakeButton(this, "CloseButton", QStringLiteral("Зак&рыть"));
+  bottom->addWidget(BackupButton);
+  bottom->addWidget(BackupLabel, 1);
   bottom->addWidget(CloseButton);
   layout->addLayout(bottom);
 
@@ -191,7 +248,8 @@ void PhraseStoreWindow::BuildControls() {
   setTabOrder(RemoveRecordButton, ChainButton);
   setTabOrder(ChainButton, FallbackView);
   setTabOrder(FallbackView, RemovePhraseButton);
-  setTabOrder(RemovePhraseButton, CloseButton);
+  setTabOrder(RemovePhraseButton, BackupButton);
+  setTabOrder(BackupButton, CloseButton);
 
   connect(SearchEdit, &QLineEdit::textChanged, this, &PhraseStoreWindow::ApplySearch);
   connect(RecordsView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -207,6 +265,7 @@ void PhraseStoreWindow::BuildControls() {
   connect(RemovePhraseButton, &QPushButton::clicked, this,
           &PhraseStoreWindow::RemoveSelectedPhrase);
   connect(ChainButton, &QPushButton::toggled, this, &PhraseStoreWindow::ShowChain);
+  connect(BackupButton, &QPushButton::clicked, this, &PhraseStoreWindow::SaveBackup);
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -231,6 +290,10 @@ void PhraseStoreWindow::SetConfirmation(Confirmation confirmation) {
   confirmation_ = std::move(confirmation);
 }
 
+void PhraseStoreWindow::SetBackupFileQuestion(BackupFileQuestion question) {
+  backup_question_ = std::move(question);
+}
+
 // --- Opening and closing ---------------------------------------------------------------------
 
 void PhraseStoreWindow::Open() {
@@ -239,6 +302,7 @@ void PhraseStoreWindow::Open() {
   // A window of the main window is disabled with it; this one is then enabled on its own.
   setEnabled(true);
   open_ = true;
+  BackupLabel->clear();
   AwaitSaves();
   LoadStore();
   LoadFallback(FallbackModel::kQuestionFile);
@@ -510,6 +574,28 @@ void PhraseStoreWindow::RemoveSelectedPhrase() {
     ReportError(this, QString::fromUtf8(error.what()));
   }
   LoadFallback(place.file);
+}
+
+// --- The backup ------------------------------------------------------------------------------
+
+void PhraseStoreWindow::SaveBackup() {
+  const QString chosen = backup_question_(this);
+  // The keyboard comes back here from the dialog, also where no window manager gives it.
+  activateWindow();
+  if (chosen.isEmpty()) return;
+  const QString path = WithArchiveSuffix(chosen);
+  BackupLabel->clear();
+  // The files as the turns so far left them: a turn's save still on its way belongs in the copy.
+  AwaitSaves();
+  try {
+    const WaitCursor waiting;
+    const std::size_t files = WriteBaseBackup(folder_, QFile::encodeName(path).toStdString());
+    BackupLabel->setText(QStringLiteral("Копия сохранена в %1 (файлов: %2).").arg(path).arg(files));
+  } catch (const ArchiveRefusal& refusal) {
+    ReportError(this, RefusalText(refusal));
+  } catch (const std::exception& error) {
+    ReportError(this, QString::fromUtf8(error.what()));
+  }
 }
 
 }  // namespace besedka

@@ -8,6 +8,8 @@
 // the files twice a second and shows afresh one that another copy of the program saved. The main
 // window's saves still being written are waited for before the window reads the files on opening
 // and before each removal, so that a removal never meets, nor is undone by, a turn's late save.
+// "Сохранить копию..." writes every file of Base into a .tar.gz as `besedka base backup` does
+// (BaseArchive.h), after those saves; the window, a chat, already holds the folder's lock shared.
 //
 // It behaves as a modal window the way the About window does: opening it stops the main window's
 // poller and disables the main window, and every way of closing it (the close control, Esc,
@@ -48,6 +50,8 @@ class PhraseStoreWindow : public QWidget {
  public:
   // Asks the user whether to go on with a removal; true to remove.
   using Confirmation = std::function<bool(QWidget* parent, const QString& question)>;
+  // Asks the user where to save a backup; the file's path, or empty when cancelled.
+  using BackupFileQuestion = std::function<QString(QWidget* parent)>;
 
   // How often an open window looks whether its files changed on disk.
   static constexpr int kWatchIntervalMs = 500;
@@ -63,6 +67,8 @@ class PhraseStoreWindow : public QWidget {
   void Open();
   // A question box with "Удалить" and "Отмена" unless a test gives another.
   void SetConfirmation(Confirmation confirmation);
+  // A save dialog for "*.tar.gz" unless a test gives another.
+  void SetBackupFileQuestion(BackupFileQuestion question);
 
   PhraseStoreModel& records() const { return *records_; }
   FallbackModel& fallback() const { return *fallback_; }
@@ -83,6 +89,8 @@ class PhraseStoreWindow : public QWidget {
   QPushButton* ChainButton = nullptr;  // checkable: the chain of the selected record alone
   QTableView* FallbackView = nullptr;
   QPushButton* RemovePhraseButton = nullptr;
+  QPushButton* BackupButton = nullptr;
+  QLabel* BackupLabel = nullptr;  // where the last backup went
   QPushButton* CloseButton = nullptr;
 
  public slots:
@@ -92,6 +100,9 @@ class PhraseStoreWindow : public QWidget {
   void RemoveSelectedRecord();
   void RemoveSelectedPhrase();
   void ShowChain(bool on);
+  // Asks for a file and writes the backup of Base there; a failure is reported, nothing else
+  // changes.
+  void SaveBackup();
 
  protected:
   // Every way of closing gives the main window back.
@@ -119,6 +130,7 @@ class PhraseStoreWindow : public QWidget {
   void AwaitSaves();
 
   PhraseStoreOwner& owner_;
+  WorkFolder folder_;
   BackgroundSaves* saves_;
   WatchedFile store_file_;
   WatchedFile fallback_files_[2];
@@ -126,6 +138,7 @@ class PhraseStoreWindow : public QWidget {
   FallbackModel* fallback_ = nullptr;
   QTimer* watch_timer_ = nullptr;
   Confirmation confirmation_;
+  BackupFileQuestion backup_question_;
   bool open_ = false;
   std::size_t answers_line_ = 0;  // the line whose answers the list shows
 };

@@ -394,11 +394,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoCommand",
                   {},
                   "besedka base: a command is missing\n"
-                  "Usage: besedka base stats|export|import|forget|check|log ...\n"},
+                  "Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n"},
         UsageCase{"UnknownCommand",
                   {"shrink"},
                   "besedka base: unknown command 'shrink'\n"
-                  "Usage: besedka base stats|export|import|forget|check|log ...\n"},
+                  "Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n"},
         UsageCase{"UnknownOption",
                   {"stats", "--xml"},
                   "besedka base stats: unknown option '--xml'\n"
@@ -420,6 +420,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"forget", "а", "б"},
                   "besedka base forget: unexpected argument 'б'\n"
                   "Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"},
+        UsageCase{"BackupWithoutFile",
+                  {"backup"},
+                  "besedka base backup: FILE is missing\n"
+                  "Usage: besedka base backup FILE\n"},
+        UsageCase{"RestoreTwoFiles",
+                  {"restore", "a.tar.gz", "b.tar.gz"},
+                  "besedka base restore: unexpected argument 'b.tar.gz'\n"
+                  "Usage: besedka base restore FILE\n"},
         UsageCase{"CheckWithAWord",
                   {"check", "now"},
                   "besedka base check: unexpected argument 'now'\n"
@@ -427,7 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(BaseToolTest, EveryCommandHasItsHelp) {
-  for (const char* command : {"stats", "export", "import", "forget", "check"}) {
+  for (const char* command :
+       {"stats", "export", "import", "forget", "check", "backup", "restore"}) {
     const Result result = Run({command, "--help"});
     EXPECT_EQ(0, result.status) << command;
     EXPECT_TRUE(result.out.starts_with("Usage: besedka base " + std::string(command)))

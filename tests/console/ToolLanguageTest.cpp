@@ -61,11 +61,13 @@ TEST_P(ToolLocale, PrintsMessagesSummariesAndHelpInTheLocalesLanguage) {
 
   const Result usage = Run("base frob", c.environment);
   EXPECT_EQ(2, usage.status);
-  EXPECT_EQ(c.russian ? "besedka base: неизвестная команда «frob»\n"
-                        "Использование: besedka base stats|export|import|forget|check|log ...\n"
-                      : "besedka base: unknown command 'frob'\n"
-                        "Usage: besedka base stats|export|import|forget|check|log ...\n",
-            usage.err);
+  EXPECT_EQ(
+      c.russian
+          ? "besedka base: неизвестная команда «frob»\n"
+            "Использование: besedka base stats|export|import|forget|check|log|backup|restore ...\n"
+          : "besedka base: unknown command 'frob'\n"
+            "Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n",
+      usage.err);
 
   // The files' error texts are the same in every language; the system's reason after them is in
   // the user's.

@@ -39,7 +39,7 @@ expect_eq "package version" "1.9.5.2.5" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 # Read from the program by dpkg-shlibdeps, and the ones Qt loads without linking them (the fonts,
 # the sound plugins, its Russian texts).
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libedit2 \
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libedit2 libarchive13 \
   fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-translations-l10n; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "the package does not depend on $library: $depends"

@@ -347,6 +347,36 @@ TEST(WriteStorageFormTest, LargeEntryRoundTrips) {
   EXPECT_EQ(ReadStorageForm(WriteStorageForm(entries)), entries);
 }
 
+// ---- Whether a file ended where its form ends -------------------------------------------------
+
+TEST(StorageFormWholeTest, TellsAFileCutShortFromAWholeOne) {
+  const std::string written = WriteStorageForm(Cp1251({"ПРИВЕТ.^Здравствуй.;", "{скобки}"}));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"as written", written, true},
+      {"without the line break after the last brace", written.substr(0, written.size() - 2), true},
+      {"without the closing brace", written.substr(0, written.size() - 3), false},
+      {"cut in the middle", written.substr(0, written.size() / 2), false},
+      {"an escaped brace is no closing one", "{\\rtf1 a\\}", false},
+      {"only the opening", "{\\rtf", false},
+      {"plain text", "строка\r\nещё", true},
+      {"empty", "", true},
+  };
+  for (const Case& c : cases) {
+    // Fed in pieces of 7 bytes, as a file read piece by piece is.
+    StorageFormReader reader;
+    for (std::size_t at = 0; at < c.bytes.size(); at += 7) {
+      reader.Feed(std::string_view(c.bytes).substr(at, 7));
+    }
+    reader.Finish();
+    EXPECT_EQ(c.whole, reader.Whole()) << c.name;
+  }
+}
+
 // ---- Malformed input ---------------------------------------------------------------------------
 
 TEST(MalformedStorageFormTest, MillionNestedBracesDoNotOverflow) {

@@ -1,7 +1,7 @@
 // The main window's saves in the background: the reply is shown before what the turn learned is
 // on disk, the exit waits for it (the log counts it), and saves that keep failing open one box
 // per failure streak, each use after a failure reading the file again; the phrase store window
-// opened at once shows what the turn learned.
+// opened at once shows what the turn learned, and a backup made at once holds it.
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -13,10 +13,12 @@
 #include <sys/resource.h>
 
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/StorageForm.h"
 #include "text/Cp1251.h"
 #include "ui/PhraseStoreModel.h"
 #include "ui/PhraseStoreWindow.h"
 #include "ui/QtText.h"
+#include "ui/console/tool/BaseArchive.h"
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
@@ -112,6 +114,32 @@ class BackgroundSavesTest : public QObject {
              QStringLiteral("СОВСЕМ НОВАЯ ФРАЗА.^"));
     window->close();
     QCOMPARE(ErrorBoxTexts(), QStringList());
+  }
+
+  void aBackupMadeRightAfterATurnHoldsWhatItLearned() {
+    WindowFixture fixture;
+    fixture.WriteOneRowReplies();
+    const besedka::PhraseList store = LargeStore();
+    store.Save(fixture.folder() / "Base/Words.Dat");
+    TForm1& form = fixture.CreateSettled();
+    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    Say(form, QStringLiteral("совсем новая фраза"));
+    auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
+    const std::filesystem::path archive = fixture.folder() / "copy.tar.gz";
+    window->SetBackupFileQuestion(
+        [&](QWidget*) { return QString::fromStdString(archive.string()); });
+    window->SaveBackup();
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    bool found = false;
+    for (const besedka::ArchivedFile& file : besedka::ReadBaseBackup(archive)) {
+      if (file.name != "Words.Dat") continue;
+      found = true;
+      const std::vector<std::string> entries = besedka::ReadStorageForm(file.bytes);
+      QCOMPARE(static_cast<int>(entries.size()), store.Count() + 1);
+      QCOMPARE(QString::fromStdString(besedka::Cp1251ToUtf8(entries.back())),
+               QStringLiteral("СОВСЕМ НОВАЯ ФРАЗА.^"));
+    }
+    QVERIFY(found);
   }
 
   void failingSavesOpenOneBoxPerStreakAndTheNextUseReadsTheFileAgain() {

@@ -1,11 +1,13 @@
 // The phrase store window opened from the main window's menu: the main window given back on every
 // way of closing, the table and its search, the chain, removals saved byte for byte as
-// `besedka base forget` saves the same removal, a file changed on disk shown afresh, and the
-// failures it reports.
+// `besedka base forget` saves the same removal, the backup of Base, a file changed on disk shown
+// afresh, and the failures it reports.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -24,6 +26,7 @@
 #include "ui/FallbackModel.h"
 #include "ui/PhraseStoreModel.h"
 #include "ui/PhraseStoreWindow.h"
+#include "ui/console/tool/BaseArchive.h"
 #include "ui/console/tool/BaseTool.h"
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
@@ -191,11 +194,11 @@ class PhraseStoreTest : public QObject {
     } else if (way == "button") {
       QTest::mouseClick(f.window->CloseButton, Qt::LeftButton);
     } else {
-      // "За&крыть": Alt and the key of "к".
-      QCOMPARE(f.window->CloseButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key(0x41A)));
+      // "Зак&рыть": Alt and the key of "р".
+      QCOMPARE(f.window->CloseButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key(0x420)));
       // QTest::keyClick refuses a key outside Latin-1; the event is spelled out.
-      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x41A),
-                          QStringLiteral("к"), Qt::AltModifier);
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x420),
+                          QStringLiteral("р"), Qt::AltModifier);
     }
     // An access key presses its button after the press is shown.
     QTRY_VERIFY(f.window->isHidden());
@@ -454,10 +457,10 @@ class PhraseStoreTest : public QObject {
   void keyboardReachesEveryControl() {
     StoreWindowFixture f;
     QVERIFY(f.OpenActive());
-    QList<QWidget*> order = {f.window->SearchEdit,         f.window->Tabs->tabBar(),
-                             f.window->RecordsView,        f.window->AnswersList,
-                             f.window->RemoveAnswerButton, f.window->RemoveRecordButton,
-                             f.window->ChainButton,        f.window->CloseButton};
+    QList<QWidget*> order = {
+        f.window->SearchEdit,  f.window->Tabs->tabBar(),     f.window->RecordsView,
+        f.window->AnswersList, f.window->RemoveAnswerButton, f.window->RemoveRecordButton,
+        f.window->ChainButton, f.window->BackupButton,       f.window->CloseButton};
     QList<QWidget*> seen = {QApplication::focusWidget()};
     for (int i = 1; i < order.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -468,6 +471,71 @@ class PhraseStoreTest : public QObject {
     for (QLabel* label : f.window->findChildren<QLabel*>()) {
       if (label->text().contains(u'&')) QVERIFY(label->buddy() != nullptr);
     }
+    // No two controls share an access key.
+    QStringList captions;
+    for (QAbstractButton* button : f.window->findChildren<QAbstractButton*>()) {
+      captions << button->text();
+    }
+    for (QLabel* label : f.window->findChildren<QLabel*>()) captions << label->text();
+    for (int tab = 0; tab < f.window->Tabs->count(); ++tab) {
+      captions << f.window->Tabs->tabText(tab);
+    }
+    QMap<QChar, QString> keys;
+    for (const QString& caption : captions) {
+      const qsizetype at = caption.indexOf(u'&');
+      if (at < 0 || at + 1 >= caption.size()) continue;
+      const QChar key = caption[at + 1].toLower();
+      QVERIFY2(!keys.contains(key),
+               qPrintable(QStringLiteral("%1 and %2").arg(keys.value(key), caption)));
+      keys.insert(key, caption);
+    }
+    QVERIFY(keys.contains(u'к'));
+  }
+
+  void backupButtonSavesEveryFileOfBase() {
+    StoreWindowFixture f;
+    f.fixture.folder().WriteBytes("Base/Log.Lorvan", "журнал");
+    QVERIFY(f.OpenActive());
+    QCOMPARE(f.window->BackupButton->text(), QStringLiteral("Сохранить &копию..."));
+    QStringList asked;
+    QString answer = QString::fromStdString((f.fixture.folder() / "copy").string());
+    f.window->SetBackupFileQuestion([&](QWidget* parent) {
+      asked << parent->objectName();
+      return answer;
+    });
+    // By its access key, Alt and "к" (spelled out: QTest refuses keys outside Latin-1).
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x41A),
+                        QStringLiteral("к"), Qt::AltModifier);
+    QTRY_COMPARE(asked, QStringList{"PhraseStoreWindow"});
+    // A name without a suffix gets the archive's.
+    const std::filesystem::path archive = f.fixture.folder() / "copy.tar.gz";
+    QVERIFY(std::filesystem::exists(archive));
+    QCOMPARE(f.window->BackupLabel->text(), QStringLiteral("Копия сохранена в %1 (файлов: 8).")
+                                                .arg(QString::fromStdString(archive.string())));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    // What `besedka base restore` takes back, byte for byte.
+    QStringList names;
+    for (const besedka::ArchivedFile& file : besedka::ReadBaseBackup(archive)) {
+      names << QString::fromStdString(file.name);
+      QVERIFY2(file.bytes == f.Bytes(file.name), file.name.c_str());
+    }
+    QCOMPARE(names, (QStringList{"BigString.Dat", "Log.Lorvan", "Pause.Dat", "Povtor.Dat", "W1.Dat",
+                                 "W2.Dat", "Words.Dat", "X.Dat"}));
+
+    // Cancelled: nothing is written, nothing is said.
+    std::filesystem::remove(archive);
+    answer.clear();
+    QTest::mouseClick(f.window->BackupButton, Qt::LeftButton);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(!std::filesystem::exists(archive));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+
+    // A folder that is not there: the failure is reported, the window stays open.
+    answer = QString::fromStdString((f.fixture.folder() / "missing/copy.tar.gz").string());
+    QTest::mouseClick(f.window->BackupButton, Qt::LeftButton);
+    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + answer});
+    QCOMPARE(f.window->BackupLabel->text(), QString());
+    QVERIFY(f.window->isVisible());
   }
 
   void aStoreChangedOnDiskIsShownAfresh() {

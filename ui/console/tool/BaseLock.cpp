@@ -61,12 +61,16 @@ std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Hol
   return BaseLock(std::move(lock), std::move(path));
 }
 
-bool BaseLock::TryTakeShared(const WorkFolder& folder) {
+bool BaseLock::TryTakeShared(const WorkFolder& folder, pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
   Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
   if (!lock.valid()) lock = Descriptor::Open(path, O_RDONLY);
   if (!lock.valid()) return true;
-  if (Lock(lock.get(), LOCK_SH) != 0) return errno != EWOULDBLOCK;
+  if (Lock(lock.get(), LOCK_SH) != 0) {
+    if (errno != EWOULDBLOCK) return true;
+    if (pid != nullptr) *pid = PidIn(lock.get());
+    return false;
+  }
   *this = BaseLock(std::move(lock), std::move(path));
   return true;
 }

@@ -31,9 +31,11 @@ class BaseLock {
   static std::optional<BaseLock> TryTakeExclusive(const WorkFolder& folder, Holder* holder,
                                                   pid_t* pid);
 
-  // A chat's lock, taken without waiting. False when the tool holds it. A folder where the lock
-  // file cannot be made (a read-only Base) gets no lock: nothing can rewrite it there either.
-  bool TryTakeShared(const WorkFolder& folder);
+  // A chat's lock, taken without waiting, and the one a reading command of the tool takes. False
+  // when the tool holds it; `pid` then gets the pid that run wrote, if readable. A folder where
+  // the lock file cannot be made (a read-only Base) gets no lock: nothing can rewrite it there
+  // either.
+  bool TryTakeShared(const WorkFolder& folder, pid_t* pid = nullptr);
 
   BaseLock() = default;
 

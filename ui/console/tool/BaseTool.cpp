@@ -20,6 +20,7 @@
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"
 #include "ui/console/Translation.h"
+#include "ui/console/tool/BaseArchive.h"
 #include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/LogText.h"
 #include "ui/console/tool/StoreGrammar.h"
@@ -36,7 +37,7 @@ constexpr std::size_t kShownProblems = 20;
 constexpr int kUsageError = 2;
 
 constexpr const char* kBaseUsage =
-    N_("Usage: besedka base stats|export|import|forget|check|log ...\n");
+    N_("Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n");
 
 constexpr const char* kBaseHelp =
     N_("Usage: besedka base COMMAND [OPTIONS]\n"
@@ -51,6 +52,8 @@ constexpr const char* kBaseHelp =
        "  check [--fix]                         list the lines that break the store's grammar\n"
        "                                        or hold control characters\n"
        "  log [--last N]                        the dialogue log Base/Log.Lorvan as text\n"
+       "  backup FILE                           every file of Base in one .tar.gz archive\n"
+       "  restore FILE                          the files of such an archive back into Base\n"
        "\n"
        "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
        "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
@@ -101,6 +104,25 @@ constexpr const char* kCheckHelp =
        "irregular lines and makes each control character a space; the store as it was is kept\n"
        "as Base/Words.Dat.bak.\n");
 
+constexpr const char* kBackupHelp =
+    N_("Usage: besedka base backup FILE\n"
+       "Writes every file of the Base folder into FILE, a .tar.gz archive: the phrase store, the\n"
+       "reply lists, the dialogue log and whatever else lies directly in Base, but the lock file,\n"
+       "hidden files (the temporary files of saves) and the NAME.bak files. FILE is written\n"
+       "whole or not at all (a temporary file beside it, then renamed). It may be made while a\n"
+       "chat is open; it waits for no one, but a run of the tool that writes stops it. A file\n"
+       "over 512 MB, or more than 1 GB or 1000 files in all, is more than a backup holds.\n");
+
+constexpr const char* kRestoreHelp =
+    N_("Usage: besedka base restore FILE\n"
+       "Puts the files of FILE, an archive written by besedka base backup, back into the Base\n"
+       "folder. The archive is checked whole first: it must be a .tar.gz of regular files with\n"
+       "plain names (no folders, no links, no \"..\"), within the sizes a backup holds, with the\n"
+       "phrase store Words.Dat among them, and every phrase file, reply list and the log must\n"
+       "read whole; else it is refused and nothing is written. Each file it replaces is kept as\n"
+       "NAME.bak, all of them are written or none, and a file of Base the archive does not\n"
+       "hold stays as it is. Like the other writing commands it stops while a chat is open.\n");
+
 // The arguments of one command: its flags and at most one value each, and its words.
 struct Arguments {
   bool help = false;
@@ -141,6 +163,8 @@ class Tool {
       if (command == "forget") return Forget(rest);
       if (command == "check") return Check(rest);
       if (command == "log") return PrintLog(folder_, rest, out_, err_);
+      if (command == "backup") return Backup(rest);
+      if (command == "restore") return Restore(rest);
     } catch (const std::exception& error) {
       err_ << "besedka: " << error.what() << "\n";
       return kFailed;
@@ -415,6 +439,59 @@ class Tool {
                    {records, from, Name(store.path), Name(store.path)});
     } else {
       out_ << Fill(Tr("Imported %s from %s into %s.\n"), {records, from, Name(store.path)});
+    }
+    return 0;
+  }
+
+  // ---- backup and restore ---------------------------------------------------------------------
+
+  int Backup(const std::vector<std::string_view>& args) {
+    const auto arguments = Parse("backup", args, {}, false, 1, kBackupHelp);
+    if (!arguments) return kUsageError;
+    if (arguments->help) return 0;
+    const std::filesystem::path archive = FromCaller(caller_, arguments->words[0]);
+    // Shared, as a chat holds it: the files are only read, but not while the tool rewrites them.
+    BaseLock lock;
+    pid_t pid = 0;
+    if (!lock.TryTakeShared(folder_, &pid)) {
+      err_ << "besedka: " << BaseLock::HeldMessage(folder_, BaseLock::Holder::kTool, pid) << "\n";
+      return kFailed;
+    }
+    std::size_t files = 0;
+    try {
+      files = WriteBaseBackup(folder_, archive);
+    } catch (const ArchiveRefusal& refusal) {
+      err_ << "besedka: " << Fill(Tr("%s; no backup was written"), {refusal.what()}) << "\n";
+      return kFailed;
+    }
+    out_ << Fill(Tr("Backed up %s of %s into %s.\n"),
+                 {Counted(files, "file", "files"), Name(Resolve("Base")), archive.string()});
+    return 0;
+  }
+
+  int Restore(const std::vector<std::string_view>& args) {
+    const auto arguments = Parse("restore", args, {}, false, 1, kRestoreHelp);
+    if (!arguments) return kUsageError;
+    if (arguments->help) return 0;
+    const std::filesystem::path archive = FromCaller(caller_, arguments->words[0]);
+    std::vector<ArchivedFile> files;
+    try {
+      files = ReadBaseBackup(archive);
+    } catch (const ArchiveRefusal& refusal) {
+      err_ << "besedka: " << Fill(Tr("%s; nothing was restored"), {refusal.what()}) << "\n";
+      return kFailed;
+    }
+    const auto lock = Lock();
+    if (!lock) return kFailed;
+    const RestoreSummary summary = RestoreBaseBackup(folder_, std::move(files));
+    const std::string restored = Counted(summary.files, "file", "files");
+    const std::string base = Name(Resolve("Base"));
+    if (summary.kept == 0) {
+      out_ << Fill(Tr("Restored %s from %s into %s.\n"), {restored, archive.string(), base});
+    } else {
+      out_ << Fill(Tr("Restored %s from %s into %s; the files as they were are kept as NAME.bak "
+                      "(%s).\n"),
+                   {restored, archive.string(), base, Counted(summary.kept, "file", "files")});
     }
     return 0;
   }
