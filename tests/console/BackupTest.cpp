@@ -386,8 +386,9 @@ TEST_F(BackupTest, RestoreWritesEveryFileOrNone) {
   const auto before = Snapshot();
   const Result result = Run({"restore", Archive()});
   EXPECT_EQ(1, result.status);
-  EXPECT_EQ("besedka: Cannot create file " + (temp_ / "Base/W2.Dat.bak").string() + "\n",
-            result.err);
+  EXPECT_EQ(
+      "besedka: Cannot create file " + (temp_ / "Base/W2.Dat.bak").string() + ": is a directory\n",
+      result.err);
   EXPECT_EQ(before, Snapshot());
 }
 

@@ -533,7 +533,8 @@ class PhraseStoreTest : public QObject {
     // A folder that is not there: the failure is reported, the window stays open.
     answer = QString::fromStdString((f.fixture.folder() / "missing/copy.tar.gz").string());
     QTest::mouseClick(f.window->BackupButton, Qt::LeftButton);
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + answer});
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{"Cannot create file " + answer + ": no such file or directory"});
     QCOMPARE(f.window->BackupLabel->text(), QString());
     QVERIFY(f.window->isVisible());
   }
