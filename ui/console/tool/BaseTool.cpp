@@ -26,6 +26,7 @@
 #include "ui/console/tool/StoreTool.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
+#include "ui/console/tool/UnfinishedWrites.h"
 
 namespace besedka {
 namespace {
@@ -135,6 +136,8 @@ class Tool {
       return 0;
     }
     try {
+      // Before any command reads the store: a write that a killed run left half done.
+      FinishUnfinishedWrites(folder_);
       if (command == "stats") return Stats(rest);
       if (command == "export") return Export(rest);
       if (command == "import") return Import(rest);

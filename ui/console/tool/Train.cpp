@@ -24,6 +24,7 @@
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
+#include "ui/console/tool/UnfinishedWrites.h"
 
 namespace besedka {
 namespace {
@@ -202,6 +203,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
   bool started = false;         // the lines are being sent, or have been
   try {
+    FinishUnfinishedWrites(folder);
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
     std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
