@@ -55,7 +55,8 @@ constexpr const char* kBaseHelp =
        "\n"
        "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
        "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
-       "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
+       "beside it, writes all of its files or none (a run killed in the middle of it is finished\n"
+       "by the next start of the program), and takes the lock Base/.besedka.lock, as\n"
        "`besedka train` does: while another run holds it, or a chat (the windows or the\n"
        "terminal chat) is open on the folder, the command stops and writes nothing. A command\n"
        "that finds bad lines names the first 20 and counts the rest.\n");
