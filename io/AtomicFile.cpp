@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "io/CommitRecord.h"
 #include "io/Descriptor.h"
 #include "io/FileError.h"
 
@@ -57,26 +60,55 @@ pid_t WriterOf(std::string_view name, std::string_view prefix) {
   return static_cast<pid_t>(std::atol(std::string(digits).c_str()));
 }
 
-// The temporary files that saves of `name` by processes that no longer run left behind (killed in
-// the middle of a save) are removed, so that crashes do not pile litter up in the folder. A live
-// process's file is its save in progress and stays.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+// The temporary files in `folder` (those `writer_of` gives a process for) that processes which
+// no longer run left behind (killed in the middle of a save) are removed, so that crashes do not
+// pile litter up in the folder. A live process's file is its save in progress and stays; so does
+// one that a commit record names, for the start that finishes that write.
+template <typename Writer>
+void RemoveStaleTemporaries(const std::filesystem::path& folder, Writer writer_of) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
+  std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(dir)) {
-    const pid_t pid = WriterOf(entry->d_name, prefix);
+    const pid_t pid = writer_of(entry->d_name);
     if (pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (::kill(pid, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  if (!stale.empty()) {
+    // Read only when there is something to remove: most saves find nothing.
+    std::vector<std::string> named;
+    for (const auto& path : TemporariesNamedByRecords(folder)) {
+      named.push_back(path.filename().string());
+    }
+    for (const std::string& name : stale) {
+      if (std::find(named.begin(), named.end(), name) == named.end()) {
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+      }
+    }
   }
   ::closedir(dir);
 }
 
-// Makes the entries of `folder` durable; a folder that cannot be synced (some file systems
-// refuse) is not a failure, since what was renamed into it is in place already.
+// The process that left a temporary file of any saved file: ".NAME.tmp-<pid>-<n>" (or
+// ".NAME.tmp-<pid>"); 0 when the name is no temporary.
+pid_t AnyWriterOf(std::string_view name) {
+  const auto mark = name.rfind(".tmp-");
+  if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) return 0;
+  return WriterOf(name, name.substr(0, mark + 5));
+}
+
+}  // namespace
+
 void SyncFolder(const std::filesystem::path& folder) {
   const Descriptor handle = Descriptor::Open(folder, O_RDONLY | O_DIRECTORY);
   if (handle.valid()) ::fsync(handle.get());
 }
+
+void RemoveDeadTemporaries(const std::filesystem::path& folder) {
+  RemoveStaleTemporaries(folder, AnyWriterOf);
+}
+
+namespace {
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
@@ -102,7 +134,8 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mod
   }
 
   const std::string prefix = "." + name + ".tmp-";
-  RemoveStaleTemporaries(FolderOf(target_), prefix);
+  RemoveStaleTemporaries(FolderOf(target_),
+                         [&prefix](std::string_view entry) { return WriterOf(entry, prefix); });
   const int flags = O_WRONLY | O_CREAT | O_EXCL;
   // A name already taken can only be a crashed run's with the same pid: this process never
   // repeats one. Leave it to the sweep of a later run and take the next.

@@ -18,6 +18,13 @@ namespace besedka {
 std::filesystem::path FollowLink(const std::filesystem::path& path);
 // The folder that holds `file` (".", for a bare name): where its temporary file goes.
 std::filesystem::path FolderOf(const std::filesystem::path& file);
+// Makes the entries of `folder` durable; a folder that cannot be synced (some file systems
+// refuse) is not a failure, since what was renamed into it is in place already.
+void SyncFolder(const std::filesystem::path& folder);
+// Removes from `folder` the temporary files that saves by processes that no longer run left
+// behind, but those a commit record there still names (CommitRecord.h): the start that finishes
+// that write puts them in place. Every save sweeps the temporaries of its own file this way.
+void RemoveDeadTemporaries(const std::filesystem::path& folder);
 
 // Writes the new content of `path` in as many pieces as the caller likes, then Commit() puts it
 // in place. A link is written through (the file it points to is replaced, the link stays); an
@@ -53,6 +60,11 @@ class AtomicFileWriter {
   // Puts the sealed content in place only when nothing is under the name yet, not even what
   // another process put there a moment ago; returns false, changing nothing, when something is.
   bool InstallIfAbsent();
+
+  // The file the content replaces (a link's target), and the temporary file that holds it until
+  // it is installed.
+  const std::filesystem::path& target() const { return target_; }
+  const std::filesystem::path& temporary() const { return temp_; }
 
  private:
   void Abandon();

@@ -13,6 +13,7 @@
 #include "io/WholeFile.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/console/Translation.h"
+#include "ui/console/tool/UnfinishedWrites.h"
 
 #ifndef BESEDKA_DEFAULTS_FROM_PROGRAM
 #error "BESEDKA_DEFAULTS_FROM_PROGRAM must name the default data's folder relative to the program"
@@ -164,7 +165,10 @@ std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& wor
           return std::nullopt;
         },
         current);
-    if (!folder) return std::nullopt;
+    if (!folder) {
+      FinishUnfinishedWrites(WorkFolder(current));
+      return std::nullopt;
+    }
     if (!defaults) {
       const std::string beside =
           (executable.parent_path() / BESEDKA_DEFAULTS_FROM_PROGRAM).lexically_normal().string();
@@ -177,6 +181,7 @@ std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& wor
     if (::chdir(folder->c_str()) != 0) {
       throw WorkFolderSetupError(Fill(Tr("Cannot enter folder %s"), {folder->string()}));
     }
+    FinishUnfinishedWrites(WorkFolder(*folder));
     return std::nullopt;
   } catch (const std::exception& error) {
     return std::string(error.what());

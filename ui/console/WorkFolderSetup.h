@@ -62,7 +62,8 @@ std::vector<std::filesystem::path> FillWorkFolder(const std::filesystem::path& f
                                                   const std::filesystem::path& defaults);
 
 // The whole step at start-up for this process: finds the default data, chooses the folder, fills
-// it and makes it the current folder. Returns nothing, or why the folder cannot be used (the
+// it, makes it the current folder and finishes a write that a killed run left half done
+// (FinishUnfinishedWrites). Returns nothing, or why the folder cannot be used (the
 // caller tells the user, on standard error and, for a start of the windows, in a box).
 std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& workdir);
 

@@ -27,6 +27,7 @@
 #include "ui/console/tool/StoreTool.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
+#include "ui/console/tool/UnfinishedWrites.h"
 
 namespace besedka {
 namespace {
@@ -57,7 +58,8 @@ constexpr const char* kBaseHelp =
        "\n"
        "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
        "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
-       "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
+       "beside it, writes all of its files or none (a run killed in the middle of it is finished\n"
+       "by the next start of the program), and takes the lock Base/.besedka.lock, as\n"
        "`besedka train` does: while another run holds it, or a chat (the windows or the\n"
        "terminal chat) is open on the folder, the command stops and writes nothing. A command\n"
        "that finds bad lines names the first 20 and counts the rest.\n");
@@ -157,6 +159,8 @@ class Tool {
       return 0;
     }
     try {
+      // Before any command reads the store: a write that a killed run left half done.
+      FinishUnfinishedWrites(folder_);
       if (command == "stats") return Stats(rest);
       if (command == "export") return Export(rest);
       if (command == "import") return Import(rest);

@@ -24,6 +24,7 @@
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
+#include "ui/console/tool/UnfinishedWrites.h"
 
 namespace besedka {
 namespace {
@@ -48,7 +49,8 @@ constexpr const char* kHelp =
        "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
        "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
        "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
-       "written when the run ends.\n"
+       "written when the run ends, all of them or none: a run killed while it writes them is\n"
+       "finished by the next start of the program.\n"
        "FILE is read as UTF-8; a file that is not valid UTF-8 is read as code page 1251, and the\n"
        "summary says so. A file holding NUL bytes is not text: it is refused, nothing written.\n"
        "\n"
@@ -202,6 +204,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
   bool started = false;         // the lines are being sent, or have been
   try {
+    FinishUnfinishedWrites(folder);
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
     std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
