@@ -118,10 +118,20 @@ bool Exists(const std::filesystem::path& path) {
          !ec;
 }
 
+bool IsLink(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mode)
-    : path_(path), target_(FollowLink(path)) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mode, Links links)
+    : path_(path), target_(links == Links::kFollow ? FollowLink(path) : path) {
+  // Refused before anything is swept or created, so nothing happens where the link points. A link
+  // planted after this check is replaced by the rename, never written through.
+  if (links == Links::kRefuse && IsLink(path)) {
+    throw FileError::CannotCreate(path_, FileProblem::kSymbolicLink);
+  }
   const std::string name = target_.filename().string();
   if (name.empty() || name == "." || name == "..") {
     throw FileError::CannotCreate(path_, std::make_error_code(std::errc::invalid_argument));
@@ -141,7 +151,7 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mod
   // repeats one. Leave it to the sweep of a later run and take the next.
   for (int attempt = 0; attempt < 100 && !file_.valid(); ++attempt) {
     temp_ = FolderOf(target_) / TemporaryName(prefix);
-    file_ = Descriptor::Open(temp_, flags, mode);
+    file_ = Descriptor::Open(temp_, flags, 0600);
     if (!file_.valid() && errno != EEXIST) break;
   }
   if (!file_.valid()) {
@@ -150,8 +160,9 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mod
     throw FileError::CannotCreate(path_, cause);
   }
 
-  // The new file keeps the permissions the old one had.
-  if (exists && ::fchmod(file_.get(), old_info.st_mode & 07777) != 0) Fail();
+  // The new file keeps the permissions the old one had; a first one gets `mode` as it is, since
+  // the umask of a user's shell (022, say) would leave the dialogue log readable by everyone.
+  if (::fchmod(file_.get(), exists ? old_info.st_mode & 07777 : mode) != 0) Fail();
 }
 
 void AtomicFileWriter::Fail() {
@@ -226,8 +237,9 @@ FileStamp AtomicFileWriter::Commit() {
   return stamp;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
-  AtomicFileWriter writer(path, mode);
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                         Links links) {
+  AtomicFileWriter writer(path, mode, links);
   writer.Write(bytes);
   writer.Commit();
 }

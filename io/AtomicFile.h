@@ -26,11 +26,17 @@ void SyncFolder(const std::filesystem::path& folder);
 // that write puts them in place. Every save sweeps the temporaries of its own file this way.
 void RemoveDeadTemporaries(const std::filesystem::path& folder);
 
+// What a save does with a symbolic link under the name it replaces.
+enum class Links {
+  kFollow,  // the file it points to is replaced, the link stays
+  kRefuse,  // FileError with FileProblem::kSymbolicLink: a file others may plant a link under
+};
+
 // Writes the new content of `path` in as many pieces as the caller likes, then Commit() puts it
-// in place. A link is written through (the file it points to is replaced, the link stays); an
-// existing file keeps its permissions, a new one gets `mode` less the umask; a folder under the
-// name is refused at once. Until the content is in place the old file is left as it was; a
-// writer dropped before that removes its temporary file. Failures throw
+// in place. A link is written through or refused, as `links` says; an existing file keeps its
+// permissions, a new one gets exactly `mode`, whatever the umask (the program's files are the
+// user's alone); a folder under the name is refused at once. Until the content is in place the old
+// file is left as it was; a writer dropped before that removes its temporary file. Failures throw
 // FileError::CannotCreate(path) with the system's reason and leave no temporary file. Every
 // writer has a temporary file of its own, so two saves of one path, in one process or in two,
 // never write into each other's; the last to install wins.
@@ -39,7 +45,8 @@ void RemoveDeadTemporaries(const std::filesystem::path& folder);
 // before installing any, so that a failure to write one changes none.
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(const std::filesystem::path& path, mode_t mode = 0666);
+  explicit AtomicFileWriter(const std::filesystem::path& path, mode_t mode = 0600,
+                            Links links = Links::kFollow);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -81,6 +88,6 @@ class AtomicFileWriter {
 
 // Writes `bytes` as the whole new content of `path`, as AtomicFileWriter does.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         mode_t mode = 0666);
+                         mode_t mode = 0600, Links links = Links::kFollow);
 
 }  // namespace besedka

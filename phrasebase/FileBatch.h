@@ -18,8 +18,8 @@ namespace besedka {
 class FileBatch {
  public:
   // Queues `bytes` as the new content of `path`. An existing file keeps its permissions; a new
-  // one gets `mode` less the umask. A link is written through.
-  void Add(const std::filesystem::path& path, std::string bytes, mode_t mode = 0666);
+  // one gets exactly `mode`, whatever the umask. A link is written through.
+  void Add(const std::filesystem::path& path, std::string bytes, mode_t mode = 0600);
   bool empty() const { return files_.empty(); }
 
   // Writes every queued file. On failure no target has changed (but for a rename refused after

@@ -373,11 +373,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::Report(const std::exception& error) { ReportError(this, ErrorText(error)); }
 
 void TForm1::ReportSaves() {
-  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
-    if (failure) {
-      ReportError(this, save_streak_, ErrorText(*failure));
+  for (const BackgroundSaves::Outcome& outcome : saves_.TakeOutcomes()) {
+    FailureStreak& streak = save_streaks_.Of(outcome.path);
+    if (outcome.failure) {
+      ReportError(this, streak, ErrorText(*outcome.failure));
     } else {
-      save_streak_.Succeeded();
+      streak.Succeeded();
     }
   }
 }
@@ -385,11 +386,11 @@ void TForm1::ReportSaves() {
 void TForm1::FinishSaves() {
   store_.FinishSaving();
   saves_.WaitAll();
-  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
-    if (!failure) {
-      save_streak_.Succeeded();
+  for (const BackgroundSaves::Outcome& outcome : saves_.TakeOutcomes()) {
+    if (!outcome.failure) {
+      save_streaks_.Of(outcome.path).Succeeded();
     } else {
-      std::fprintf(stderr, "besedka: %s\n", failure->what());
+      std::fprintf(stderr, "besedka: %s\n", outcome.failure->what());
     }
   }
 }

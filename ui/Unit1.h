@@ -282,7 +282,7 @@ class TForm1 : public QMainWindow,
   bool ApplyPoll(const PollerOutputs& wanted);
   // The standard report for a failed command.
   void Report(const std::exception& error);
-  // The outcomes of the saves written since the last call: a failure streak opens one box.
+  // The outcomes of the saves written since the last call: a file's failure streak opens one box.
   void ReportSaves();
   TurnContext Context();
 
@@ -375,8 +375,8 @@ class TForm1 : public QMainWindow,
   QActionGroup* mode_group_ = nullptr;
   // The phrase store read at creation and in the loading step: one report for both.
   FailureStreak store_streak_;
-  // The saves written in the background: one box until a save succeeds again.
-  FailureStreak save_streak_;
+  // The saves written in the background: one box for each file until its save succeeds again.
+  FileFailureStreaks save_streaks_;
   TickPacer poller_pace_;
   TickPacer guard_pace_;
   PickerValues pickers_;

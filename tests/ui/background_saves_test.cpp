@@ -1,7 +1,7 @@
 // The main window's saves in the background: the reply is shown before what the turn learned is
 // on disk, the exit waits for it (the log counts it), and saves that keep failing open one box
-// per failure streak, each use after a failure reading the file again; the phrase store window
-// opened at once shows what the turn learned, and a backup made at once holds it.
+// per file and failure streak, each use after a failure reading the file again; the phrase store
+// window opened at once shows what the turn learned, and a backup made at once holds it.
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -148,6 +148,10 @@ class BackgroundSavesTest : public QObject {
     TForm1& form = fixture.CreateSettled();
     form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     const QString w2 = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
+    const QString words = QString::fromStdString((fixture.folder() / "Base/Words.Dat").string());
+    // Both files fail, and each is named: one file's failure never hides another's.
+    const QStringList both{"Cannot create file " + w2 + ": file too large",
+                           "Cannot create file " + words + ": file too large"};
     {
       SizeLimit limit;
       Say(form, QStringLiteral("первая"));
@@ -156,7 +160,9 @@ class BackgroundSavesTest : public QObject {
       QCOMPARE(ViewLines(form), (QStringList{"Первая.", "Понятно.", "Вторая.", "Понятно."}));
       form.saves().WaitAll();
     }
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
+    QStringList shown = ErrorBoxTexts();
+    shown.sort();
+    QCOMPARE(shown, both);
     CloseErrorBoxes();
     // What failed is not on disk, and the next turn reads the files as they are.
     QCOMPARE(fixture.ReadBase("W2.Dat"), QStringList{"Понятно."});
@@ -172,7 +178,9 @@ class BackgroundSavesTest : public QObject {
       Say(form, QStringLiteral("четвёртая"));
       form.saves().WaitAll();
     }
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
+    shown = ErrorBoxTexts();
+    shown.sort();
+    QCOMPARE(shown, both);
     CloseErrorBoxes();
   }
 };

@@ -111,11 +111,12 @@ void ConsoleChat::Exit() {
 }
 
 void ConsoleChat::ReportSaves() {
-  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
-    if (!failure) {
-      save_failures_.Succeeded();
-    } else if (save_failures_.Failed()) {
-      err_ << failure->what() << std::endl;
+  for (const BackgroundSaves::Outcome& outcome : saves_.TakeOutcomes()) {
+    FailureStreak& streak = save_failures_.Of(outcome.path);
+    if (!outcome.failure) {
+      streak.Succeeded();
+    } else if (streak.Failed()) {
+      err_ << outcome.failure->what() << std::endl;
     }
   }
 }

@@ -88,7 +88,8 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   void PrintHelp();
   // Writes the view's lines from `first` on, unless they are the echo of the user's phrase.
   void Show(int first);
-  // The outcomes of the saves written since the last call: a failure streak prints one line.
+  // The outcomes of the saves written since the last call: a file's failure streak prints one
+  // line.
   void ReportSaves();
 
   WorkFolder folder_;
@@ -105,7 +106,8 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   Transcript transcript_;
   std::string input_line_;
   FailureStreak idle_failures_;
-  FailureStreak save_failures_;
+  // One line for each file whose saves fail, until its save succeeds again.
+  FileFailureStreaks save_failures_;
   // The line being sent held control characters besides those the intake makes spaces.
   bool typed_control_ = false;
   bool echo_pending_ = false;  // the next append of the running turn is the user's own phrase

@@ -1,9 +1,11 @@
 #include "ui/console/WorkFolderSetup.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -43,15 +45,25 @@ std::optional<std::string> NonEmpty(const EnvironmentLookup& environment, const 
   return value;
 }
 
-// Creates `folder` and the folders above it. Returns whether `folder` itself was made.
-bool MakeFolder(const fs::path& folder) {
-  std::error_code ec;
-  if (IsFolder(folder)) return false;
+// Creates the missing folders on the way to `folder`, each open to the user alone whatever the
+// umask: the log holds the user's conversations. A folder that was there keeps its mode.
+bool MakePrivateFolders(const fs::path& folder) {
+  if (IsFolder(folder)) return true;
+  if (folder.has_parent_path() && folder.parent_path() != folder &&
+      !MakePrivateFolders(folder.parent_path())) {
+    return false;
+  }
+  if (::mkdir(folder.c_str(), 0700) == 0) return ::chmod(folder.c_str(), 0700) == 0;
+  return errno == EEXIST && IsFolder(folder);
+}
+
+// Creates `folder` and the folders above it, as MakePrivateFolders does.
+void MakeFolder(const fs::path& folder) {
+  if (IsFolder(folder)) return;
   if (Exists(folder)) throw WorkFolderSetupError(Fill(Tr("Not a folder: %s"), {folder.string()}));
-  const bool made = fs::create_directories(folder, ec);
-  if (ec || !IsFolder(folder))
+  if (!MakePrivateFolders(folder)) {
     throw WorkFolderSetupError(Fill(Tr("Cannot create folder %s"), {folder.string()}));
-  return made;
+  }
 }
 
 // Copies `source` to `target` through a temporary file that is linked in under the target's name
@@ -106,11 +118,7 @@ std::optional<fs::path> ChooseWorkFolder(const std::optional<std::string>& workd
 }
 
 std::vector<fs::path> FillWorkFolder(const fs::path& folder, const fs::path& defaults) {
-  if (MakeFolder(folder)) {
-    // The log holds the user's conversations.
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-  }
+  MakeFolder(folder);
   std::vector<fs::path> entries;
   for (const fs::path top : kWorkFolderEntries) {
     if (!Exists(defaults / top)) continue;

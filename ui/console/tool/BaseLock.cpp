@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,18 @@ int Lock(int fd, int operation) {
   return locked;
 }
 
+// The lock file opened for reading and writing, made for the user alone when it is new (the
+// umask would leave it open to others); one that is there keeps its mode.
+Descriptor OpenLockFile(const std::filesystem::path& path) {
+  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (lock.valid()) {
+    ::fchmod(lock.get(), 0600);
+    return lock;
+  }
+  if (errno != EEXIST) return lock;
+  return Descriptor::Open(path, O_RDWR);
+}
+
 pid_t PidIn(int fd) {
   char text[32] = {};
   const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
@@ -36,7 +49,7 @@ pid_t PidIn(int fd) {
 std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Holder* holder,
                                                    pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
-  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  Descriptor lock = OpenLockFile(path);
   if (!lock.valid()) throw FileError::CannotCreate(path, FileError::LastSystemError());
   const int fd = lock.get();
   if (Lock(fd, LOCK_EX) != 0) {
@@ -63,7 +76,7 @@ std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Hol
 
 bool BaseLock::TryTakeShared(const WorkFolder& folder, pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
-  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  Descriptor lock = OpenLockFile(path);
   if (!lock.valid()) lock = Descriptor::Open(path, O_RDONLY);
   if (!lock.valid()) return true;
   if (Lock(lock.get(), LOCK_SH) != 0) {
