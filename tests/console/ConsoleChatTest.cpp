@@ -51,7 +51,8 @@ class ConsoleChatTest : public testing::BaseFolderTest<> {
   FixedClock clock_;
   std::ostringstream out_;
   std::ostringstream err_;
-  ConsoleChat chat_{WorkFolder(temp_.path()), random_, clock_, out_, err_};
+  ChatSession session_{WorkFolder(temp_.path())};
+  ConsoleChat chat_{session_, random_, clock_, out_, err_};
 };
 
 TEST_F(ConsoleChatTest, LoadingReportsTheLearnedPhrasesOnTheErrorStream) {
@@ -74,7 +75,8 @@ TEST_F(ConsoleChatTest, StoreThatCannotBeReadIsReportedAndTheChatGoesOn) {
 
 TEST_F(ConsoleChatTest, AnyFailureOfTheCoreIsReportedAndTheChatGoesOn) {
   testing::FailingRandom random(2);
-  ConsoleChat chat(WorkFolder(temp_.path()), random, clock_, out_, err_);
+  ChatSession session{WorkFolder(temp_.path())};
+  ConsoleChat chat(session, random, clock_, out_, err_);
   chat.HandleLine("ну");
   EXPECT_EQ("the random source failed\n", err_.str());
   err_.str("");

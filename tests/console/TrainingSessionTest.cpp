@@ -67,7 +67,8 @@ TEST_P(TrainingSessionTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
   FixedClock clock;
   std::ostringstream out;
   std::ostringstream err;
-  ConsoleChat console(WorkFolder(typed.path()), chat_draws, clock, out, err);
+  ChatSession session{WorkFolder(typed.path())};
+  ConsoleChat console(session, chat_draws, clock, out, err);
   for (const auto& line : lines) {
     // The chat's own spelling of a new dialogue and of a phrase that begins with a slash.
     if (line.empty()) {

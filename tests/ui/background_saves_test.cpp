@@ -83,7 +83,7 @@ class BackgroundSavesTest : public QObject {
     }
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
     form.N4Click();
@@ -102,7 +102,7 @@ class BackgroundSavesTest : public QObject {
     const besedka::PhraseList store = LargeStore();
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     besedka::testing::Item(form, "N41")->trigger();
     auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
@@ -118,7 +118,7 @@ class BackgroundSavesTest : public QObject {
     WindowFixture fixture;
     fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     const QString w2 = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
     {
       SizeLimit limit;
@@ -126,7 +126,7 @@ class BackgroundSavesTest : public QObject {
       Say(form, QStringLiteral("вторая"));
       // Each reply is shown although its saves fail.
       QCOMPARE(ViewLines(form), (QStringList{"Первая.", "Понятно.", "Вторая.", "Понятно."}));
-      form.saves().WaitAll();
+      fixture.session().AwaitSaves();
     }
     QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
     CloseErrorBoxes();
@@ -142,7 +142,7 @@ class BackgroundSavesTest : public QObject {
     {
       SizeLimit limit;
       Say(form, QStringLiteral("четвёртая"));
-      form.saves().WaitAll();
+      fixture.session().AwaitSaves();
     }
     QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
     CloseErrorBoxes();

@@ -17,10 +17,10 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
+#include "session/BaseLock.h"
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"
 #include "ui/console/Translation.h"
-#include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/LogText.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/StoreTool.h"
@@ -247,7 +247,7 @@ class Tool {
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
     std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder_, &holder, &pid);
-    if (!lock) err_ << "besedka: " << BaseLock::HeldMessage(folder_, holder, pid) << "\n";
+    if (!lock) err_ << "besedka: " << LockHeldMessage(folder_, holder, pid) << "\n";
     return lock;
   }
 
