@@ -61,6 +61,12 @@ TEST_F(ConsoleChatTest, LoadingReportsTheLearnedPhrasesOnTheErrorStream) {
   EXPECT_EQ("", out_.str());
 }
 
+TEST_F(ConsoleChatTest, AnEmptyStoreHasLearnedNothing) {
+  temp_.WriteBytes("Base/Words.Dat", "");
+  chat_.LoadStore();
+  EXPECT_EQ("Загрузка окончена\nЗагружено фраз выученных программой: 0\n", err_.str());
+}
+
 TEST_F(ConsoleChatTest, StoreThatCannotBeReadIsReportedAndTheChatGoesOn) {
   std::filesystem::remove(temp_ / "Base/Words.Dat");
   chat_.LoadStore();
