@@ -89,8 +89,6 @@ class TForm1 : public QMainWindow,
 
   // The chat this window shows, to read.
   const ChatSession& session() const { return session_; }
-  Random& random() { return *random_; }
-  CuePlayer& cues() { return *cues_; }
   // The colour and font dialogs of the appearance commands: Qt's own unless a test sets others.
   void SetPickers(std::unique_ptr<ColorPicker> colors, std::unique_ptr<FontPicker> fonts);
 
