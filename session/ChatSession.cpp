@@ -1,6 +1,5 @@
 #include "session/ChatSession.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -24,8 +23,7 @@ void ChatSession::ReadStore() {
 
 int ChatSession::Load() {
   ReadStore();
-  // The first line names the store; an empty file has no line to spare.
-  const int learned = std::max(0, store_.Current().Count() - 1);
+  const int learned = LearnedCount(store_);
   // While the user types the first phrase.
   store_.IndexInBackground();
   return learned;

@@ -102,7 +102,7 @@ TEST_F(ConsoleChatTest, TurnPrintsTheReplyButNotTheEcho) {
             Utf8Entries(chat_.view().entries()));
   EXPECT_EQ(
       (Lines{"USER:     Привет.", "CPU:     Здравствуй.", "USER:     Ну.", "CPU:     Понятно."}),
-      Utf8Entries(chat_.transcript().lines().entries()));
+      Utf8Entries(session_.transcript().lines().entries()));
 }
 
 struct LineCase {
@@ -168,8 +168,8 @@ TEST_F(ConsoleChatTest, NewDialogueEmptiesTheViewAndTranscriptButKeepsTheState) 
   chat_.HandleLine("ну");
   chat_.HandleLine("/new");
   EXPECT_EQ(0, chat_.view().Count());
-  EXPECT_EQ(0, chat_.transcript().lines().Count());
-  EXPECT_EQ(Utf8ToCp1251("Понятно."), chat_.state().PrevReply);
+  EXPECT_EQ(0, session_.transcript().lines().Count());
+  EXPECT_EQ(Utf8ToCp1251("Понятно."), session_.state().PrevReply);
   EXPECT_EQ("— Новый диалог —\n", err_.str());
 }
 
@@ -177,11 +177,11 @@ TEST_F(ConsoleChatTest, UndoTakesBackOneLineOfTheViewAndOfTheTranscript) {
   chat_.HandleLine("ну");
   chat_.HandleLine("/undo");
   EXPECT_EQ(Lines{"Ну."}, Utf8Entries(chat_.view().entries()));
-  EXPECT_EQ(Lines{"USER:     Ну."}, Utf8Entries(chat_.transcript().lines().entries()));
+  EXPECT_EQ(Lines{"USER:     Ну."}, Utf8Entries(session_.transcript().lines().entries()));
   chat_.HandleLine("/undo");
   chat_.HandleLine("/undo");
   EXPECT_EQ(0, chat_.view().Count());
-  EXPECT_EQ(0, chat_.transcript().lines().Count());
+  EXPECT_EQ(0, session_.transcript().lines().Count());
   EXPECT_EQ("Отменено: Понятно.\nОтменено: Ну.\nОтменять нечего.\n", err_.str());
 }
 
@@ -237,7 +237,7 @@ TEST_F(ConsoleChatTest, IdleRemarkIsPrintedAndStaysOutOfTheTranscript) {
   IdleTicks(1);
   EXPECT_EQ("Помолчим?\n", out_.str());
   EXPECT_EQ(Lines{"Помолчим?"}, Utf8Entries(chat_.view().entries()));
-  EXPECT_EQ(0, chat_.transcript().lines().Count());
+  EXPECT_EQ(0, session_.transcript().lines().Count());
 }
 
 TEST_F(ConsoleChatTest, MissingRemarkFileIsReportedOncePerStreakOfFailures) {

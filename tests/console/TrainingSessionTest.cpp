@@ -99,7 +99,7 @@ TEST_P(TrainingSessionTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
   for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat"}) {
     EXPECT_EQ(Read(typed, name), Read(trained, name)) << name;
   }
-  const ChatState& expected = console.state();
+  const ChatState& expected = session.state();
   const ChatState& actual = training.state();
   EXPECT_EQ(expected.InputUpper, actual.InputUpper);
   EXPECT_EQ(expected.Reply, actual.Reply);

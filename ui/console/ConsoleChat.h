@@ -47,8 +47,6 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   // The same on the lines of a pipe or file.
   int Run(int input_fd, std::chrono::milliseconds tick, int stop_fd = -1);
 
-  const ChatState& state() const { return session_.state(); }
-  const Transcript& transcript() const { return session_.transcript(); }
   const PhraseList& view() const { return view_; }
 
   // TurnHost
