@@ -1,8 +1,9 @@
 // The main window (Form1): the dialogue view, the input line, the three buttons, the status bar,
 // the main menu and the timers. It builds its controls, wires them to the handlers and applies
-// what the core decides: it runs the turns as their TurnHost, and its poller and guard apply the
-// rules of engine/StatePoller.h and engine/InputGuard.h. Each handler keeps the name the design
-// gives it and is one call deep. Closing the window ends the program.
+// what the core decides: it shows the chat of a ChatSession (the store, the state, the saves and
+// the rules of a chat are the session's), is the TurnHost of its turns, and its poller and guard
+// apply the rules of engine/StatePoller.h and engine/InputGuard.h. Each handler keeps the name the
+// design gives it and is one call deep. Closing the window ends the program.
 #pragma once
 
 #include <QColor>

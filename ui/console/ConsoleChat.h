@@ -1,7 +1,8 @@
 // The terminal chat (`besedka --console`): the same turn, idle remarks, new dialogue, undo and
 // exit as the windows, over a line-based text stream. Lines come in as UTF-8; every line the
 // dialogue view receives goes out as UTF-8, except the echo of the user's own phrase. Service
-// messages and errors go to the error stream; the chat goes on after them.
+// messages and errors go to the error stream; the chat goes on after them. The store, the state
+// and the saves are those of the ChatSession the chat runs on.
 #pragma once
 
 #include <chrono>
