@@ -1,7 +1,7 @@
 // A start that finds a write of several files half renamed: it finishes the write when it has the
 // folder to itself, leaves it alone while a chat or a run holds the folder's lock (that one
 // finished it when it started), and reports a write it cannot finish instead of reading on.
-#include "ui/console/tool/UnfinishedWrites.h"
+#include "session/UnfinishedWrites.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

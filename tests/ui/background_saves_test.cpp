@@ -85,7 +85,7 @@ class BackgroundSavesTest : public QObject {
     }
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
     form.N4Click();
@@ -104,7 +104,7 @@ class BackgroundSavesTest : public QObject {
     const besedka::PhraseList store = LargeStore();
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     besedka::testing::Item(form, "N41")->trigger();
     auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
@@ -122,7 +122,7 @@ class BackgroundSavesTest : public QObject {
     const besedka::PhraseList store = LargeStore();
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
     const std::filesystem::path archive = fixture.folder() / "copy.tar.gz";
@@ -146,7 +146,7 @@ class BackgroundSavesTest : public QObject {
     WindowFixture fixture;
     fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     const QString w2 = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
     const QString words = QString::fromStdString((fixture.folder() / "Base/Words.Dat").string());
     // Both files fail, and each is named: one file's failure never hides another's.
@@ -158,7 +158,7 @@ class BackgroundSavesTest : public QObject {
       Say(form, QStringLiteral("вторая"));
       // Each reply is shown although its saves fail.
       QCOMPARE(ViewLines(form), (QStringList{"Первая.", "Понятно.", "Вторая.", "Понятно."}));
-      form.saves().WaitAll();
+      fixture.session().AwaitSaves();
     }
     QStringList shown = ErrorBoxTexts();
     shown.sort();
@@ -176,7 +176,7 @@ class BackgroundSavesTest : public QObject {
     {
       SizeLimit limit;
       Say(form, QStringLiteral("четвёртая"));
-      form.saves().WaitAll();
+      fixture.session().AwaitSaves();
     }
     shown = ErrorBoxTexts();
     shown.sort();

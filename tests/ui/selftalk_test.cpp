@@ -150,7 +150,7 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет.", "CPU:     Понятно."}));
     QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
     QCOMPARE(form.ExchangeText(), Cp("Понятно.\r\n"));
-    QCOMPARE(form.state().PrevReply, Cp("Понятно."));
+    QCOMPARE(form.session().state().PrevReply, Cp("Понятно."));
     // From the first tick on, the period is the Editor's interval.
     QCOMPARE(Timer6(form)->interval(), 1000);
     QVERIFY(ErrorBoxTexts().isEmpty());
@@ -339,7 +339,7 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(ViewLines(form).mid(1),
              QStringList({"Привет.", "Понятно.", "Привет.", "Ты это уже говорил."}));
     QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Ты это уже говорил."));
-    QCOMPARE(form.state().PrevReply, std::string());
+    QCOMPARE(form.session().state().PrevReply, std::string());
     QCOMPARE(Edit1(form)->text(), QStringLiteral("набрано"));
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
   }

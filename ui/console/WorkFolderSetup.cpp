@@ -15,7 +15,7 @@
 #include "io/WholeFile.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/console/Translation.h"
-#include "ui/console/tool/UnfinishedWrites.h"
+#include "session/UnfinishedWrites.h"
 
 #ifndef BESEDKA_DEFAULTS_FROM_PROGRAM
 #error "BESEDKA_DEFAULTS_FROM_PROGRAM must name the default data's folder relative to the program"

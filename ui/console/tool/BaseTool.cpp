@@ -17,17 +17,17 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
+#include "session/BaseLock.h"
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/BaseArchive.h"
-#include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/LogText.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/StoreTool.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
-#include "ui/console/tool/UnfinishedWrites.h"
+#include "session/UnfinishedWrites.h"
 
 namespace besedka {
 namespace {
@@ -275,7 +275,7 @@ class Tool {
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
     std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder_, &holder, &pid);
-    if (!lock) err_ << "besedka: " << BaseLock::HeldMessage(folder_, holder, pid) << "\n";
+    if (!lock) err_ << "besedka: " << LockHeldMessage(folder_, holder, pid) << "\n";
     return lock;
   }
 
@@ -458,7 +458,7 @@ class Tool {
     BaseLock lock;
     pid_t pid = 0;
     if (!lock.TryTakeShared(folder_, &pid)) {
-      err_ << "besedka: " << BaseLock::HeldMessage(folder_, BaseLock::Holder::kTool, pid) << "\n";
+      err_ << "besedka: " << LockHeldMessage(folder_, BaseLock::Holder::kTool, pid) << "\n";
       return kFailed;
     }
     std::size_t files = 0;

@@ -1,8 +1,8 @@
 #include "ui/console/tool/ToolText.h"
 
 #include "text/Cp1251.h"
-#include "ui/console/Translation.h"
 #include "text/Lines.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 
@@ -10,6 +10,18 @@ std::string DisplayName(const WorkFolder& folder, const std::filesystem::path& f
   const std::filesystem::path relative = file.lexically_relative(folder.root());
   if (relative.empty() || *relative.begin() == "..") return file.generic_string();
   return relative.generic_string();
+}
+
+std::string LockHeldMessage(const WorkFolder& folder, BaseLock::Holder holder, pid_t pid) {
+  if (holder == BaseLock::Holder::kChat) return Tr("a chat is open on this folder; close it first");
+  const std::string name = DisplayName(folder, folder.Resolve(BaseLock::kName));
+  if (pid > 0) {
+    return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
+                   "done."),
+                {name, std::to_string(pid)});
+  }
+  return Fill(Tr("%s is held by another run that writes this Base folder; nothing was done."),
+              {name});
 }
 
 std::filesystem::path FromCaller(const std::filesystem::path& caller, std::string_view name) {

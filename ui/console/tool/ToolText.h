@@ -3,6 +3,8 @@
 // in.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -10,11 +12,15 @@
 #include <vector>
 
 #include "phrasebase/WorkFolder.h"
+#include "session/BaseLock.h"
 
 namespace besedka {
 
 // The file's name relative to the working folder, with "/" between folders ("Base/Words.Dat").
 std::string DisplayName(const WorkFolder& folder, const std::filesystem::path& file);
+
+// What a run of the tool that found the folder's lock held says: the lock file, and who holds it.
+std::string LockHeldMessage(const WorkFolder& folder, BaseLock::Holder holder, pid_t pid);
 
 // A file named on the command line: relative to `caller` (the folder the program was started
 // in, before it entered its working folder) unless absolute or `caller` is empty.

@@ -13,18 +13,18 @@
 #include <optional>
 #include <ostream>
 
+#include "engine/PhraseIntake.h"
 #include "io/FileError.h"
 #include "io/WholeFile.h"
 #include "phrasebase/PhraseFiles.h"
+#include "session/BaseLock.h"
 #include "text/Cp1251.h"
-#include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/Translation.h"
-#include "ui/console/tool/BaseLock.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
-#include "ui/console/tool/UnfinishedWrites.h"
+#include "session/UnfinishedWrites.h"
 
 namespace besedka {
 namespace {
@@ -209,7 +209,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     pid_t pid = 0;
     std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
     if (!lock) {
-      err << "besedka: " << BaseLock::HeldMessage(folder, holder, pid) << "\n";
+      err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
     // The lines may come from a pipe the user names (a process substitution, /dev/stdin).

@@ -1,10 +1,10 @@
-#include "ui/console/tool/UnfinishedWrites.h"
+#include "session/UnfinishedWrites.h"
 
 #include <optional>
 
 #include "io/AtomicFile.h"
 #include "io/UnfinishedCommits.h"
-#include "ui/console/tool/BaseLock.h"
+#include "session/BaseLock.h"
 
 namespace besedka {
 

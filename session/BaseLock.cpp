@@ -1,4 +1,4 @@
-#include "ui/console/tool/BaseLock.h"
+#include "session/BaseLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +10,6 @@
 #include <string>
 
 #include "io/FileError.h"
-#include "ui/console/Translation.h"
-#include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 namespace {
@@ -86,18 +84,6 @@ bool BaseLock::TryTakeShared(const WorkFolder& folder, pid_t* pid) {
   }
   *this = BaseLock(std::move(lock), std::move(path));
   return true;
-}
-
-std::string BaseLock::HeldMessage(const WorkFolder& folder, Holder holder, pid_t pid) {
-  if (holder == Holder::kChat) return Tr("a chat is open on this folder; close it first");
-  const std::string name = DisplayName(folder, folder.Resolve(kName));
-  if (pid > 0) {
-    return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
-                   "done."),
-                {name, std::to_string(pid)});
-  }
-  return Fill(Tr("%s is held by another run that writes this Base folder; nothing was done."),
-              {name});
 }
 
 std::string BaseLock::RewrittenMessage(const WorkFolder& folder) {
