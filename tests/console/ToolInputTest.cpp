@@ -64,7 +64,7 @@ TEST_F(ToolInputTest, TrainReadsACodePage1251FileAndSaysSo) {
   const Result result = Train({.file = Fixture("cp1251.txt")});
   ASSERT_EQ(0, result.status) << result.err;
   EXPECT_TRUE(result.out.starts_with("Trained on " + Fixture("cp1251.txt").string() +
-                                     " (read as code page 1251): 3 lines, 3 turns, 1 dialogue.\n"))
+                                     " (3 lines read as code page 1251): 3 lines, 3 turns, 1 dialogue.\n"))
       << result.out;
   EXPECT_TRUE(HasRecord("_ХОРОШО, СПАСИБО.^"))
       << testing::ReadEntriesUtf8(temp_ / "Base/Words.Dat")[1];
@@ -82,7 +82,7 @@ TEST_F(ToolInputTest, ImportReadsACodePage1251FileAndSaysSo) {
   const Result result = Base({"import", (temp_ / "export.txt").string()});
   ASSERT_EQ(0, result.status) << result.err;
   EXPECT_EQ("Imported 1 record from " + (temp_ / "export.txt").string() +
-                " (read as code page 1251) into Base/Words.Dat; the store as it was is kept as "
+                " (2 lines read as code page 1251) into Base/Words.Dat; the store as it was is kept as "
                 "Base/Words.Dat.bak.\n",
             result.out);
   EXPECT_EQ((Lines{"Запас", "ПРИВЕТ.^Здравствуй.;"}), Read("Words.Dat"));
@@ -108,8 +108,8 @@ TEST_F(ToolInputTest, TrainTakesEachLineWithoutTheWhiteSpaceAroundIt) {
 TEST_F(ToolInputTest, ABinaryFileIsRefusedInOneLineAndNothingIsWritten) {
   const std::string before = Bytes("Words.Dat");
   const std::string expected = "besedka: " + Fixture("binary.bin").string() +
-                               " holds NUL bytes: it is a binary file, not text; nothing was "
-                               "written.\n";
+                               " line 3 holds a NUL byte: it is a binary file, not text; nothing "
+                               "was written.\n";
   const Result trained = Train({.file = Fixture("binary.bin")});
   EXPECT_EQ(1, trained.status);
   EXPECT_EQ(expected, trained.err);
@@ -157,7 +157,9 @@ TEST_P(ImportWithoutFormat, RecognisesTheExportByItsContent) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportWithoutFormat, ::testing::Values("text", "tsv"));
 
-TEST_F(ToolInputTest, TsvEscapesWhatItCannotHoldAndImportGivesBackTheSameStore) {
+// A tab in a record breaks the store for every later reader: tsv shows it escaped, import
+// refuses to put it back, and once check --fix has made it a space the store goes round whole.
+TEST_F(ToolInputTest, TsvShowsTabsEscapedButImportTakesNoControlCharacterBack) {
   PhraseList store;
   store.Load(Fixture("store-with-tabs.dat"));
   temp_.WriteBytes("Base/Words.Dat", WriteStorageForm(store.entries()));
@@ -172,9 +174,22 @@ TEST_F(ToolInputTest, TsvEscapesWhatItCannotHoldAndImportGivesBackTheSameStore) 
       "0\tПРИВЕТ.\n",
       exported.out);
   temp_.WriteBytes("store.tsv", exported.out);
-  const Result imported = Base({"import", (temp_ / "store.tsv").string()});
-  EXPECT_EQ(0, imported.status) << imported.err;
+  const std::string tsv = (temp_ / "store.tsv").string();
+  const Result refused = Base({"import", tsv});
+  EXPECT_EQ(1, refused.status);
+  EXPECT_EQ("besedka: " + tsv + " line 2: a control character inside the line\n" +
+                "besedka: " + tsv + " line 3: a control character inside the line\n" +
+                "besedka: 2 bad lines in all; nothing was written\n",
+            refused.err);
   EXPECT_EQ(saved, Bytes("Words.Dat"));
+
+  ASSERT_EQ(0, Base({"check", "--fix"}).status);
+  const std::string mended = Bytes("Words.Dat");
+  const Result again = Base({"export", "--format", "tsv"});
+  temp_.WriteBytes("store.tsv", again.out);
+  const Result imported = Base({"import", tsv});
+  EXPECT_EQ(0, imported.status) << imported.err;
+  EXPECT_EQ(mended, Bytes("Words.Dat"));
 }
 
 TEST_F(ToolInputTest, ABackslashThatEscapesNothingStaysAsItIs) {
@@ -222,9 +237,9 @@ TEST_F(ToolInputTest, CheckFindsControlCharactersAndFixMakesThemSpaces) {
   const Result found = Base({"check"});
   EXPECT_EQ(1, found.status);
   EXPECT_EQ(
-      "Base/Words.Dat line 2: a control character inside the line: \"АВТОР^\t-- Пословица;\"\n"
-      "Base/Words.Dat line 3: a control character inside the line: \"_ДА\tНЕТ^Путь \\ "
-      "дорога.;Ещё\tраз.;\"\n"
+      "Base/Words.Dat line 2: a control character inside the line: \"АВТОР^\\x09-- Пословица;\"\n"
+      "Base/Words.Dat line 3: a control character inside the line: \"_ДА\\x09НЕТ^Путь \\ "
+      "дорога.;Ещё\\x09раз.;\"\n"
       "2 lines with control characters in Base/Words.Dat; besedka base check --fix makes the "
       "control characters spaces.\n",
       found.out);

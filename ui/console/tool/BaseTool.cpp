@@ -248,14 +248,21 @@ class Tool {
 
   // Prints the first kShownProblems of `problems` with `print`, then how many more there are:
   // a store of thousands of bad lines must not bury the one line that says what to do.
+  // `total` counts the problems that were not kept as well.
+  template <typename Print>
+  static void PrintCapped(std::ostream& stream, std::string_view prefix,
+                          const std::vector<LineProblem>& problems, std::size_t total,
+                          Print print) {
+    const std::size_t shown = std::min(problems.size(), kShownProblems);
+    for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
+    if (total > shown) {
+      stream << prefix << Fill(Tr("… and %s more\n"), {std::to_string(total - shown)});
+    }
+  }
   template <typename Print>
   static void PrintCapped(std::ostream& stream, std::string_view prefix,
                           const std::vector<LineProblem>& problems, Print print) {
-    const std::size_t shown = std::min(problems.size(), kShownProblems);
-    for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
-    if (problems.size() > shown) {
-      stream << prefix << Fill(Tr("… and %s more\n"), {std::to_string(problems.size() - shown)});
-    }
+    PrintCapped(stream, prefix, problems, problems.size(), print);
   }
 
   // A file as read and, for a backup, as it was on disk.
@@ -385,7 +392,14 @@ class Tool {
            << "\n";
       return kFailed;
     }
-    out_ << text << std::flush;
+    // A terminal obeys control bytes; a file or a pipe gets the export byte for byte, as import
+    // takes it back.
+    if (IsTerminal(out_)) {
+      out_ << EscapedControls(text, FormatOf(*arguments) == ExportFormat::kTsv ? "\n\t" : "\n");
+    } else {
+      out_ << text;
+    }
+    out_ << std::flush;
     return 0;
   }
 
@@ -394,23 +408,31 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    std::string bytes =
-        ReadFileBytes(source, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
-    if (LooksBinary(bytes)) {
-      err_ << "besedka: " << BinaryFileMessage(source.string()) << "\n";
+    LineSource input(source, arguments->encoding, kLongestImportLine);
+    StoreImport import(arguments->format ? std::optional(FormatOf(*arguments)) : std::nullopt);
+    InputLine line;
+    try {
+      while (input.Next(line)) {
+        if (line.too_long) {
+          import.AddTooLong(line.number, kLongestImportLine);
+        } else {
+          import.Add(line.number, line.utf8);
+        }
+      }
+    } catch (const BinaryInput& binary) {
+      err_ << "besedka: " << Fill(Tr("%s; nothing was written."), {binary.what()}) << "\n";
       return kFailed;
     }
-    const InputText text = DecodeInput(std::move(bytes), arguments->encoding);
-    const ExportFormat format = arguments->format ? FormatOf(*arguments) : DetectFormat(text.utf8);
-    std::vector<LineProblem> problems;
-    std::vector<std::string> entries = ImportStore(text.utf8, format, problems);
-    if (!problems.empty()) {
-      PrintCapped(err_, "besedka: ", problems, [&](const LineProblem& problem) {
-        err_ << "besedka: " << LineOf(source.string(), problem.line) << problem.reason << "\n";
-      });
+    std::vector<std::string> entries = import.Finish();
+    if (import.problem_count() > 0) {
+      PrintCapped(err_, "besedka: ", import.problems(), import.problem_count(),
+                  [&](const LineProblem& problem) {
+                    err_ << "besedka: " << LineOf(source.string(), problem.line) << problem.reason
+                         << "\n";
+                  });
       err_ << "besedka: "
            << Fill(Tr("%s in all; nothing was written"),
-                   {Counted(problems.size(), "bad line", "bad lines")})
+                   {Counted(import.problem_count(), "bad line", "bad lines")})
            << "\n";
       return kFailed;
     }
@@ -433,7 +455,7 @@ class Tool {
     const std::string records =
         Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records");
     std::string from = source.string();
-    if (text.read_as_cp1251) from += std::string(" (") + Tr(kReadAsCp1251) + ")";
+    if (input.cp1251_lines() > 0) from += " (" + ReadAsCp1251Note(input.cp1251_lines()) + ")";
     if (existed) {
       out_ << Fill(Tr("Imported %s from %s into %s; the store as it was is kept as %s.bak.\n"),
                    {records, from, Name(store.path), Name(store.path)});
