@@ -74,19 +74,21 @@ constexpr const char* kExportHelp =
        "line first. text (the default) gives the record lines exactly; tsv gives each record as\n"
        "its depth, its key and then its answers, separated by tabs, a tab, a line break and a\n"
        "backslash inside a field written as \\t, \\n, \\r and \\\\. tsv cannot hold an irregular\n"
-       "line: such a store is not exported as tsv (see besedka base check).\n");
+       "line: such a store is not exported as tsv (see besedka base check). On a terminal a\n"
+       "control character is shown as \\xNN; to a file or a pipe the export is exact.\n");
 
 constexpr const char* kImportHelp =
     N_("Usage: besedka base import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"
        "Replaces the phrase store by the export in FILE and writes it in the store's own form;\n"
        "an import of an export gives back the same store. Which export FILE is, text or tsv, is\n"
        "told by its content (a tsv line begins with the depth and a tab); --format says it\n"
-       "instead. FILE is read as UTF-8, or as code page 1251 when it is not valid UTF-8 (the\n"
-       "summary says so; --encoding says which instead); a file holding NUL bytes is refused.\n"
-       "A line that would break the store's grammar (a reserved character \"^\", \"_\" or \";\"\n"
-       "inside a key or an answer, an empty answer, a character outside code page 1251) is\n"
-       "named with its line number, and then nothing is written. The store as it was is kept\n"
-       "as Base/Words.Dat.bak.\n");
+       "instead. FILE may be a pipe. Each line is read as UTF-8, or as code page 1251 when it\n"
+       "is not valid UTF-8 (the summary counts those lines; --encoding says which instead); a\n"
+       "NUL byte is refused. A line that would break the store's grammar (a reserved character\n"
+       "\"^\", \"_\" or \";\" inside a key or an answer, an empty answer, a control character,\n"
+       "a character outside code page 1251, more than 65536 bytes) is named with its line\n"
+       "number, and then nothing is written. The store as it was is kept as\n"
+       "Base/Words.Dat.bak.\n");
 
 constexpr const char* kForgetHelp =
     N_("Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"
@@ -100,7 +102,8 @@ constexpr const char* kCheckHelp =
     N_("Usage: besedka base check [--fix]\n"
        "Lists the lines of the phrase store that break its grammar, and the lines that hold\n"
        "control characters (a tab, say, from a file trained before they were taken out), with\n"
-       "their line numbers and why; the exit status is 1 when there are any. --fix removes the\n"
+       "their line numbers and why (a control character shown as \\xNN, as forget shows it);\n"
+       "the exit status is 1 when there are any. --fix removes the\n"
        "irregular lines and makes each control character a space; the store as it was is kept\n"
        "as Base/Words.Dat.bak.\n");
 
