@@ -85,7 +85,7 @@ class StoreImport {
   std::size_t problem_count_ = 0;
 };
 
-// An import of a whole text; `problems` gets every problem.
+// An import of a whole text; `problems` gets the first StoreImport::kKeptProblems problems.
 std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
                                      std::vector<LineProblem>& problems);
 
