@@ -76,19 +76,21 @@ constexpr const char* kExportHelp =
        "line first. text (the default) gives the record lines exactly; tsv gives each record as\n"
        "its depth, its key and then its answers, separated by tabs, a tab, a line break and a\n"
        "backslash inside a field written as \\t, \\n, \\r and \\\\. tsv cannot hold an irregular\n"
-       "line: such a store is not exported as tsv (see besedka base check).\n");
+       "line: such a store is not exported as tsv (see besedka base check). On a terminal a\n"
+       "control character is shown as \\xNN; to a file or a pipe the export is exact.\n");
 
 constexpr const char* kImportHelp =
     N_("Usage: besedka base import [--format text|tsv] [--encoding utf-8|cp1251] FILE\n"
        "Replaces the phrase store by the export in FILE and writes it in the store's own form;\n"
        "an import of an export gives back the same store. Which export FILE is, text or tsv, is\n"
        "told by its content (a tsv line begins with the depth and a tab); --format says it\n"
-       "instead. FILE is read as UTF-8, or as code page 1251 when it is not valid UTF-8 (the\n"
-       "summary says so; --encoding says which instead); a file holding NUL bytes is refused.\n"
-       "A line that would break the store's grammar (a reserved character \"^\", \"_\" or \";\"\n"
-       "inside a key or an answer, an empty answer, a character outside code page 1251) is\n"
-       "named with its line number, and then nothing is written. The store as it was is kept\n"
-       "as Base/Words.Dat.bak.\n");
+       "instead. FILE may be a pipe. Each line is read as UTF-8, or as code page 1251 when it\n"
+       "is not valid UTF-8 (the summary counts those lines; --encoding says which instead); a\n"
+       "NUL byte is refused. A line that would break the store's grammar (a reserved character\n"
+       "\"^\", \"_\" or \";\" inside a key or an answer, an empty answer, a control character,\n"
+       "a character outside code page 1251, more than 65536 bytes) is named with its line\n"
+       "number, and then nothing is written. The store as it was is kept as\n"
+       "Base/Words.Dat.bak.\n");
 
 constexpr const char* kForgetHelp =
     N_("Usage: besedka base forget [--dry-run] [--fallback] TEXT\n"
@@ -102,7 +104,8 @@ constexpr const char* kCheckHelp =
     N_("Usage: besedka base check [--fix]\n"
        "Lists the lines of the phrase store that break its grammar, and the lines that hold\n"
        "control characters (a tab, say, from a file trained before they were taken out), with\n"
-       "their line numbers and why; the exit status is 1 when there are any. --fix removes the\n"
+       "their line numbers and why (a control character shown as \\xNN, as forget shows it);\n"
+       "the exit status is 1 when there are any. --fix removes the\n"
        "irregular lines and makes each control character a space; the store as it was is kept\n"
        "as Base/Words.Dat.bak.\n");
 
@@ -252,14 +255,21 @@ class Tool {
 
   // Prints the first kShownProblems of `problems` with `print`, then how many more there are:
   // a store of thousands of bad lines must not bury the one line that says what to do.
+  // `total` counts the problems that were not kept as well.
+  template <typename Print>
+  static void PrintCapped(std::ostream& stream, std::string_view prefix,
+                          const std::vector<LineProblem>& problems, std::size_t total,
+                          Print print) {
+    const std::size_t shown = std::min(problems.size(), kShownProblems);
+    for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
+    if (total > shown) {
+      stream << prefix << Fill(Tr("… and %s more\n"), {std::to_string(total - shown)});
+    }
+  }
   template <typename Print>
   static void PrintCapped(std::ostream& stream, std::string_view prefix,
                           const std::vector<LineProblem>& problems, Print print) {
-    const std::size_t shown = std::min(problems.size(), kShownProblems);
-    for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
-    if (problems.size() > shown) {
-      stream << prefix << Fill(Tr("… and %s more\n"), {std::to_string(problems.size() - shown)});
-    }
+    PrintCapped(stream, prefix, problems, problems.size(), print);
   }
 
   // A file as read and, for a backup, as it was on disk.
@@ -389,7 +399,14 @@ class Tool {
            << "\n";
       return kFailed;
     }
-    out_ << text << std::flush;
+    // A terminal obeys control bytes; a file or a pipe gets the export byte for byte, as import
+    // takes it back.
+    if (IsTerminal(out_)) {
+      out_ << EscapedControls(text, FormatOf(*arguments) == ExportFormat::kTsv ? "\n\t" : "\n");
+    } else {
+      out_ << text;
+    }
+    out_ << std::flush;
     return 0;
   }
 
@@ -398,23 +415,31 @@ class Tool {
     if (!arguments) return kUsageError;
     if (arguments->help) return 0;
     const std::filesystem::path source = FromCaller(caller_, arguments->words[0]);
-    std::string bytes =
-        ReadFileBytes(source, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
-    if (LooksBinary(bytes)) {
-      err_ << "besedka: " << BinaryFileMessage(source.string()) << "\n";
+    LineSource input(source, arguments->encoding, kLongestImportLine);
+    StoreImport import(arguments->format ? std::optional(FormatOf(*arguments)) : std::nullopt);
+    InputLine line;
+    try {
+      while (input.Next(line)) {
+        if (line.too_long) {
+          import.AddTooLong(line.number, kLongestImportLine);
+        } else {
+          import.Add(line.number, line.utf8);
+        }
+      }
+    } catch (const BinaryInput& binary) {
+      err_ << "besedka: " << Fill(Tr("%s; nothing was written."), {binary.what()}) << "\n";
       return kFailed;
     }
-    const InputText text = DecodeInput(std::move(bytes), arguments->encoding);
-    const ExportFormat format = arguments->format ? FormatOf(*arguments) : DetectFormat(text.utf8);
-    std::vector<LineProblem> problems;
-    std::vector<std::string> entries = ImportStore(text.utf8, format, problems);
-    if (!problems.empty()) {
-      PrintCapped(err_, "besedka: ", problems, [&](const LineProblem& problem) {
-        err_ << "besedka: " << LineOf(source.string(), problem.line) << problem.reason << "\n";
-      });
+    std::vector<std::string> entries = import.Finish();
+    if (import.problem_count() > 0) {
+      PrintCapped(err_, "besedka: ", import.problems(), import.problem_count(),
+                  [&](const LineProblem& problem) {
+                    err_ << "besedka: " << LineOf(source.string(), problem.line) << problem.reason
+                         << "\n";
+                  });
       err_ << "besedka: "
            << Fill(Tr("%s in all; nothing was written"),
-                   {Counted(problems.size(), "bad line", "bad lines")})
+                   {Counted(import.problem_count(), "bad line", "bad lines")})
            << "\n";
       return kFailed;
     }
@@ -437,7 +462,7 @@ class Tool {
     const std::string records =
         Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records");
     std::string from = source.string();
-    if (text.read_as_cp1251) from += std::string(" (") + Tr(kReadAsCp1251) + ")";
+    if (input.cp1251_lines() > 0) from += " (" + ReadAsCp1251Note(input.cp1251_lines()) + ")";
     if (existed) {
       out_ << Fill(Tr("Imported %s from %s into %s; the store as it was is kept as %s.bak.\n"),
                    {records, from, Name(store.path), Name(store.path)});

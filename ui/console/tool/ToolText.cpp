@@ -1,5 +1,11 @@
 #include "ui/console/tool/ToolText.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "phrasebase/RecordGrammar.h"
 #include "text/Cp1251.h"
 #include "text/Lines.h"
 #include "ui/console/Translation.h"
@@ -37,7 +43,36 @@ std::string Counted(std::size_t count, const char* noun, const char* nouns) {
 std::string Quoted(std::string_view cp1251, std::size_t limit) {
   const bool cut = cp1251.size() > limit;
   if (cut) cp1251 = cp1251.substr(0, limit);
-  return "\"" + Cp1251ToUtf8(cp1251) + (cut ? "…\"" : "\"");
+  return "\"" + EscapedControls(Cp1251ToUtf8(cp1251)) + (cut ? "…\"" : "\"");
+}
+
+std::string EscapedControls(std::string_view utf8, std::string_view kept) {
+  const auto escaped = [](unsigned char byte) {
+    char text[5];
+    std::snprintf(text, sizeof text, "\\x%02X", byte);
+    return std::string(text);
+  };
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    if (IsControlByte(c) && kept.find(c) == std::string_view::npos) {
+      out += escaped(static_cast<unsigned char>(c));
+    } else if (static_cast<unsigned char>(c) == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += escaped(next);
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool IsTerminal(const std::ostream& stream) {
+  if (&stream == &std::cout) return ::isatty(STDOUT_FILENO) != 0;
+  if (&stream == &std::cerr || &stream == &std::clog) return ::isatty(STDERR_FILENO) != 0;
+  return false;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
