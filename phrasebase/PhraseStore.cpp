@@ -262,6 +262,54 @@ void PhraseStore::RequireHeld() const {
     throw std::logic_error("the phrase store holds nothing: call Current() first");
 }
 
+int PhraseStore::PlaceOf(int entry) const {
+  const Content& content = *content_;
+  if (entry < 0 || entry >= content.live) return -1;
+  if (content.live == static_cast<int>(content.lines.size())) return entry;
+  int seen = 0;
+  for (std::size_t at = 0; at < content.lines.size(); ++at) {
+    if (content.removed[at]) continue;
+    if (seen++ == entry) return static_cast<int>(at);
+  }
+  return -1;
+}
+
+void PhraseStore::Replace(int index, std::string text) {
+  TakeIndex();
+  RequireHeld();
+  if (index < 0 || index >= static_cast<int>(content_->lines.size())) return;
+  const auto at = static_cast<std::size_t>(index);
+  if (content_->removed[at]) return;
+  Own().lines[at] = std::move(text);
+  // Rare (the phrase store window's edit): the index is built again when next needed.
+  index_.Reset();
+}
+
+void PhraseStore::SaveNow(FileBatch& batch) {
+  if (held_) throw std::logic_error("a held phrase store is saved by its owner");
+  TakeIndex();
+  RequireHeld();
+  if (saves_) {
+    // What is held is newer than anything the writer has of this store.
+    saves_->Wait(path_);
+    shared_ = false;
+    writing_.reset();
+  }
+  try {
+    std::string bytes;
+    WriteStorageForm(content_->lines, content_->removed,
+                     [&bytes](std::string_view piece) { bytes.append(piece); });
+    batch.Add(path_, std::move(bytes));
+    batch.Commit();
+  } catch (...) {
+    Forget();
+    throw;
+  }
+  unsaved_ = false;
+  stamp_ = StampOf(path_);
+  racy_ = false;
+}
+
 int PhraseStore::FirstAnsweringKeyIn(std::string_view text) {
   TakeIndex();
   return index_.FirstAnsweringKeyIn(content_->lines, text);

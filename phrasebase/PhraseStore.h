@@ -33,6 +33,7 @@
 #include "io/FileStamp.h"
 #include "io/WallClock.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreAccess.h"
 #include "phrasebase/StoreIndex.h"
@@ -96,6 +97,15 @@ class PhraseStore final : public StoreAccess {
   void Remove(int index) override;
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.
   void SaveChanges() override;
+
+  // The place of the file's line `entry` (0: the header); -1 when the file has no such line.
+  int PlaceOf(int entry) const;
+  // Line `index`, one still held, holds `text` instead (a record changed where it stands).
+  void Replace(int index, std::string text);
+  // On disk: writes what is held now on this thread, with the files of `batch` (all or none),
+  // and holds it as the file's content; this store's saves still in the background are waited
+  // for first. Throws FileError::CannotCreate, after which nothing is held.
+  void SaveNow(FileBatch& batch);
 
   // Hands the saves asked for since the last call to the background writer, as one write of a
   // snapshot of the whole content. Without a writer there is nothing to do.

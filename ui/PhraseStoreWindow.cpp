@@ -77,10 +77,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 PhraseStoreWindow::PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& folder,
-                                     BackgroundSaves* saves, QWidget* parent)
+                                     PhraseStore& store, BackgroundSaves* saves, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       owner_(owner),
+      store_(store),
       saves_(saves),
       store_file_(folder.Resolve(files::kWords)),
       fallback_files_{WatchedFile(folder.Resolve(files::kQuestionReplies)),
@@ -239,7 +240,6 @@ void PhraseStoreWindow::Open() {
   // A window of the main window is disabled with it; this one is then enabled on its own.
   setEnabled(true);
   open_ = true;
-  AwaitSaves();
   LoadStore();
   LoadFallback(FallbackModel::kQuestionFile);
   LoadFallback(FallbackModel::kStatementFile);
@@ -257,8 +257,8 @@ void PhraseStoreWindow::closeEvent(QCloseEvent* event) {
   GiveBack();
 }
 
-void PhraseStoreWindow::AwaitSaves() {
-  if (saves_ != nullptr) saves_->WaitAll();
+void PhraseStoreWindow::AwaitSavesOf(int file) {
+  if (saves_ != nullptr) saves_->Wait(fallback_files_[file].path());
 }
 
 void PhraseStoreWindow::GiveBack() {
@@ -278,8 +278,11 @@ void PhraseStoreWindow::LoadStore() {
   const std::size_t selected = SelectedLine();
   const bool chain = ChainButton->isChecked();
   std::vector<std::string> lines;
+  // Taken first, so that a save made while the store is read shows as a change.
+  store_file_.Accept();
   try {
-    lines = store_file_.Read();
+    // The main window's store as its turns left it, their saves included or still to come.
+    lines = store_.Current().Entries();
   } catch (const std::exception& error) {
     ReportError(this, QString::fromUtf8(error.what()));
   }
@@ -300,6 +303,8 @@ void PhraseStoreWindow::LoadFallback(int file) {
   std::optional<FallbackModel::Place> selected;
   if (current.isValid()) selected = fallback_->PlaceAt(current.row());
   std::vector<std::string> entries;
+  // The file as the turns so far left it, their saves written.
+  AwaitSavesOf(file);
   try {
     entries = fallback_files_[file].Read();
   } catch (const std::exception& error) {
@@ -447,16 +452,14 @@ void PhraseStoreWindow::RemoveSelectedAnswer() {
                    .arg(Quoted(answers[static_cast<std::size_t>(answer)]), Quoted(record->key)))) {
     return;
   }
-  // The file as the turns so far left it: a save still to come would undo the removal.
-  AwaitSaves();
   try {
-    if (!ForgetAnswerInFile(store_file_.path(), line, shown, static_cast<std::size_t>(answer))) {
+    if (!ForgetAnswerInStore(store_, line, shown, static_cast<std::size_t>(answer))) {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
     ReportError(this, QString::fromUtf8(error.what()));
   }
-  // The table shows the file as it is now, saved or not.
+  // The table shows the store as it is now, saved or not.
   LoadStore();
 }
 
@@ -478,10 +481,8 @@ void PhraseStoreWindow::RemoveSelectedRecord() {
                    .arg(answers);
   }
   if (!Confirm(question)) return;
-  // The file as the turns so far left it: a save still to come would undo the removal.
-  AwaitSaves();
   try {
-    if (!ForgetEntryInFile(store_file_.path(), line, shown, Removal::Kind::kRecord)) {
+    if (!ForgetRecordInStore(store_, line, shown)) {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
@@ -500,10 +501,9 @@ void PhraseStoreWindow::RemoveSelectedPhrase() {
     return;
   }
   // The file as the turns so far left it: a save still to come would undo the removal.
-  AwaitSaves();
+  AwaitSavesOf(place.file);
   try {
-    if (!ForgetEntryInFile(fallback_files_[place.file].path(), place.index, shown,
-                           Removal::Kind::kEntry)) {
+    if (!ForgetEntryInFile(fallback_files_[place.file].path(), place.index, shown)) {
       TellLineChanged();
     }
   } catch (const std::exception& error) {

@@ -6,7 +6,7 @@
 namespace besedka {
 
 void TForm1::BuildPhraseStoreWindow() {
-  PhraseStoreWindow1 = new PhraseStoreWindow(*this, folder_, &saves_, this);
+  PhraseStoreWindow1 = new PhraseStoreWindow(*this, folder_, store_, &saves_, this);
 }
 
 void TForm1::N41Click() { OpenPhraseStoreWindow(); }
