@@ -18,8 +18,10 @@
 // Threads: the store is its owner's, and only the owner's thread calls it. Given a background
 // writer, a save is only asked for until StartSaving(), which hands the writer an immutable
 // snapshot of the lines (shared, not copied); a change made while that write is still in flight
-// copies the lines first, so the writer never sees a line change under it. Current() waits for
-// the store's write to end before it looks at the disk again; nothing else waits for it.
+// copies the lines first, so the writer never sees a line change under it. Current(),
+// FinishSaving() and SaveNow() wait for the store's write to end (the first two before they look
+// at the disk again); searches and changes never wait for a save, only, once after the loading
+// step, for the index the writer builds (IndexInBackground).
 #pragma once
 
 #include <cstdint>
