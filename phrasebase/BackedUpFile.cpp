@@ -18,13 +18,24 @@ BackedUpFile BackedUpFile::Load(const std::filesystem::path& path) {
   return file;
 }
 
-void BackedUpFile::QueueReplacement(FileBatch& batch) const {
+namespace {
+
+mode_t ModeOf(const std::filesystem::path& path) {
   struct stat info {};
-  const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0600;
+  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0600;
+}
+
+}  // namespace
+
+void QueueBackup(FileBatch& batch, const std::filesystem::path& path, std::string bytes) {
   std::filesystem::path backup = path;
   backup += ".bak";
-  batch.Add(backup, bytes, mode);
-  batch.Add(path, WriteStorageForm(entries), mode);
+  batch.Add(backup, std::move(bytes), ModeOf(path));
+}
+
+void BackedUpFile::QueueReplacement(FileBatch& batch) const {
+  QueueBackup(batch, path, bytes);
+  batch.Add(path, WriteStorageForm(entries), ModeOf(path));
 }
 
 void BackedUpFile::Replace() const {

@@ -11,6 +11,9 @@
 
 namespace besedka {
 
+// Queues `bytes`, the file at `path` as it was, as NAME.bak with the permissions the file has.
+void QueueBackup(FileBatch& batch, const std::filesystem::path& path, std::string bytes);
+
 struct BackedUpFile {
   std::filesystem::path path;
   std::string bytes;                 // the file as it was read, for NAME.bak

@@ -19,16 +19,16 @@ BackgroundSaves::~BackgroundSaves() {
   thread_.join();
 }
 
-void BackgroundSaves::Save(const std::filesystem::path& path, Write write) {
+void BackgroundSaves::Save(const std::filesystem::path& path, Write write, const void* owner) {
   {
     std::lock_guard lock(mutex_);
-    const auto queued = std::find_if(queue_.begin(), queue_.end(), [&path](const Job& job) {
-      return job.save && job.path == path;
+    const auto queued = std::find_if(queue_.begin(), queue_.end(), [&path, owner](const Job& job) {
+      return job.save && job.path == path && job.owner == owner;
     });
     if (queued != queue_.end()) {
       queued->write = std::move(write);
     } else {
-      queue_.push_back(Job{path, std::move(write)});
+      queue_.push_back(Job{path, std::move(write), true, owner});
     }
   }
   changed_.notify_all();
@@ -61,6 +61,11 @@ void BackgroundSaves::WaitAll() {
 bool BackgroundSaves::Busy() const {
   std::lock_guard lock(mutex_);
   return !queue_.empty() || writing_;
+}
+
+bool BackgroundSaves::Busy(const std::filesystem::path& path) const {
+  std::lock_guard lock(mutex_);
+  return Pending(path);
 }
 
 std::vector<BackgroundSaves::Outcome> BackgroundSaves::TakeOutcomes() {

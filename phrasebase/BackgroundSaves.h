@@ -1,8 +1,15 @@
 // Whole-file saves written by a thread of their own, so that the thread that asks for a save (the
-// window's) goes on at once. Saves are keyed by path: a save asked for while an earlier one of the
-// same path still waits its turn replaces it, so the disk gets the final content once. A reader
-// calls Wait(path) before it reads the file and then sees exactly what the saves asked for so far
-// left; a save that failed left the old file, as a failed save made in place would.
+// window's) goes on at once. Saves are keyed by path and owner: a save asked for while an earlier
+// one of the same path and owner still waits its turn replaces it, so the disk gets the final
+// content once. A reader calls Wait(path) before it reads the file and then sees exactly what the
+// saves asked for so far left; a save that failed left the old file, as a failed save made in
+// place would.
+//
+// Threads: the writer's thread touches nothing but this object's queue (under its lock) and what
+// each job was given: an immutable snapshot of the content to write, and a result of its own that
+// the asking thread reads only after Wait() has returned. It never calls into the object that
+// asked. The asking thread owns everything else; it waits only in Wait(), WaitAll() and the
+// destructor, and the writer waits for nobody.
 #pragma once
 
 #include <condition_variable>
@@ -21,7 +28,8 @@ namespace besedka {
 class BackgroundSaves {
  public:
   // The whole save of one file, run on the writer's thread: it writes atomically or throws
-  // FileError, leaving the old file as it was.
+  // FileError, leaving the old file as it was. It holds what it writes; it is let go on the
+  // writer's thread before the job counts as ended.
   using Write = std::function<void()>;
 
   BackgroundSaves();
@@ -30,8 +38,10 @@ class BackgroundSaves {
   BackgroundSaves(const BackgroundSaves&) = delete;
   BackgroundSaves& operator=(const BackgroundSaves&) = delete;
 
-  // Queues the save of `path`; one still queued for the same path is dropped in its favour.
-  void Save(const std::filesystem::path& path, Write write);
+  // Queues the save of `path` for `owner` (any address that tells one source of saves from
+  // another); one still queued for the same path and owner is dropped in its favour, so each
+  // save must carry the whole newest content. Saves of one path by two owners are both kept.
+  void Save(const std::filesystem::path& path, Write write, const void* owner = nullptr);
   // Queues other work on what is held of `path` (say, indexing it): waited for as a save is,
   // dropping nothing and with no outcome.
   void Prepare(const std::filesystem::path& path, Write work);
@@ -41,6 +51,9 @@ class BackgroundSaves {
   void WaitAll();
   // Whether a save is queued or being written.
   bool Busy() const;
+  // Whether a job of `path` is queued or being run. Once false, every job of `path` queued before
+  // has ended and let go of what it was given.
+  bool Busy(const std::filesystem::path& path) const;
 
   // How one save ended: the file, and the FileError of a failure or nothing for a success.
   struct Outcome {
@@ -60,6 +73,7 @@ class BackgroundSaves {
     std::filesystem::path path;
     Write write;
     bool save = true;
+    const void* owner = nullptr;
   };
 
   void Run();

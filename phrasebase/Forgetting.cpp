@@ -3,7 +3,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "io/WholeFile.h"
 #include "phrasebase/BackedUpFile.h"
+#include "phrasebase/FileBatch.h"
+#include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
 
 namespace besedka {
@@ -104,31 +107,60 @@ Removal ForgetEntry(std::vector<std::string>& entries, std::size_t index, Remova
 
 namespace {
 
-// Reads the file, checks that the line at `index` is still `shown`, lets `change` change the
-// entries and saves them with the backup.
+// The store's file as it is now, bytes and lines alike: the store's own saves are finished first,
+// and the bytes are read again should another writer's file come in meanwhile.
+std::string CurrentBytes(PhraseStore& store) {
+  store.FinishSaving();
+  std::string bytes;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    store.Current();
+    const std::uint64_t reads = store.reads();
+    bytes = ReadFileBytes(store.path());
+    store.Current();
+    if (store.reads() == reads) break;
+  }
+  return bytes;
+}
+
+// Finds the file's line `line` in the store; if it is still `shown`, lets `change` change its
+// place and saves the store at once with the backup.
 template <typename Change>
-bool ChangeFile(const std::filesystem::path& path, std::size_t index, std::string_view shown,
-                const Change& change) {
-  BackedUpFile file = BackedUpFile::Load(path);
-  if (index >= file.entries.size() || file.entries[index] != shown) return false;
-  change(file.entries);
-  file.Replace();
+bool ChangeStore(PhraseStore& store, std::size_t line, std::string_view shown,
+                 const Change& change) {
+  if (line == 0) throw std::out_of_range("no such record in the phrase store");
+  std::string bytes = CurrentBytes(store);
+  const int place = store.PlaceOf(static_cast<int>(line));
+  if (place <= 0 || store.Line(place) != shown) return false;
+  change(place);
+  FileBatch batch;
+  QueueBackup(batch, store.path(), std::move(bytes));
+  store.SaveNow(batch);
   return true;
 }
 
 }  // namespace
 
-bool ForgetAnswerInFile(const std::filesystem::path& store, std::size_t index,
-                        std::string_view shown, std::size_t answer) {
-  return ChangeFile(store, index, shown, [&](std::vector<std::string>& entries) {
-    ForgetAnswer(entries, index, answer);
+bool ForgetAnswerInStore(PhraseStore& store, std::size_t line, std::string_view shown,
+                         std::size_t answer) {
+  return ChangeStore(store, line, shown, [&](int place) {
+    std::vector<std::string> entries{std::string(), std::string(shown)};
+    ForgetAnswer(entries, 1, answer);
+    store.Replace(place, std::move(entries[1]));
   });
 }
 
-bool ForgetEntryInFile(const std::filesystem::path& file, std::size_t index, std::string_view shown,
-                       Removal::Kind kind) {
-  return ChangeFile(file, index, shown,
-                    [&](std::vector<std::string>& entries) { ForgetEntry(entries, index, kind); });
+bool ForgetRecordInStore(PhraseStore& store, std::size_t line, std::string_view shown) {
+  return ChangeStore(store, line, shown, [&](int place) { store.Remove(place); });
+}
+
+bool ForgetEntryInFile(const std::filesystem::path& file, std::size_t index,
+                       std::string_view shown) {
+  // Read afresh and changed as read: a list read before another writer's change is never written.
+  BackedUpFile read = BackedUpFile::Load(file);
+  if (index >= read.entries.size() || read.entries[index] != shown) return false;
+  ForgetEntry(read.entries, index, Removal::Kind::kEntry);
+  read.Replace();
+  return true;
 }
 
 }  // namespace besedka

@@ -12,6 +12,8 @@
 
 namespace besedka {
 
+class PhraseStore;
+
 // One thing a removal took out.
 struct Removal {
   enum class Kind { kAnswer, kRecord, kEntry };
@@ -35,13 +37,16 @@ Removal ForgetAnswer(std::vector<std::string>& entries, std::size_t index, std::
 // (kEntry).
 Removal ForgetEntry(std::vector<std::string>& entries, std::size_t index, Removal::Kind kind);
 
-// The same on a file, read afresh and saved with its backup (BackedUpFile). The line at `index`
-// must still be `shown`, the line the caller showed the user; when another writer has changed it
-// since, nothing is written and the result is false. Throws FileError::CannotOpen when the file
-// cannot be read and FileError::CannotCreate when it cannot be saved.
-bool ForgetAnswerInFile(const std::filesystem::path& store, std::size_t index,
-                        std::string_view shown, std::size_t answer);
-bool ForgetEntryInFile(const std::filesystem::path& file, std::size_t index, std::string_view shown,
-                       Removal::Kind kind);
+// The same on the phrase store (the main window's, whose saves it waits for) and on a flat file
+// read afresh, saved with the file as it was kept as NAME.bak (BackedUpFile). `line` counts the
+// file's lines from 0 (the header) and must still be `shown`, the line the caller showed the
+// user; when another writer has changed it since, nothing is written and the result is false.
+// Throw FileError::CannotOpen when the file cannot be read and FileError::CannotCreate when it
+// cannot be saved.
+bool ForgetAnswerInStore(PhraseStore& store, std::size_t line, std::string_view shown,
+                         std::size_t answer);
+bool ForgetRecordInStore(PhraseStore& store, std::size_t line, std::string_view shown);
+bool ForgetEntryInFile(const std::filesystem::path& file, std::size_t index,
+                       std::string_view shown);
 
 }  // namespace besedka

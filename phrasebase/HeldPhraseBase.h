@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "phrasebase/HeldStore.h"
 #include "phrasebase/PhraseBase.h"
+#include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 
 namespace besedka {
@@ -49,7 +49,7 @@ class HeldPhraseBase final : public PhraseBase {
 
   WorkFolder folder_;
   std::filesystem::path store_path_;
-  HeldStore store_;
+  PhraseStore store_;
   std::vector<HeldFile> files_;
 };
 

@@ -39,7 +39,7 @@ Answered SearchKeys(StoreAccess& store, Random& random, std::string_view input_u
 // store is brought up to date once for the whole walk: within one turn nothing else runs.
 Answered Continue(StoreAccess& store, Random& random, std::string_view input_upper,
                   ChainPosition chain, std::string& reply) {
-  store.Refresh();
+  chain.line = store.RefreshKeeping(chain.line);
   const StoreAccess::ChainStep step = store.FollowChain(chain.line, chain.depth, input_upper);
   chain.line = step.line;
   if (step.found) return Answer(store, random, Answered::kDownTheChain, step.line, chain, reply);

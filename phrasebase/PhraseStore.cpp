@@ -31,24 +31,17 @@ bool IsTheWrittenFile(const FileStamp& now, const FileStamp& written) {
          now.modified_ns == written.modified_ns;
 }
 
-// Writes `entries` whole to `path`; the stamp of the file now there, when it is the one written.
-std::optional<FileStamp> WriteWhole(const std::filesystem::path& path,
-                                    const std::vector<std::string>& entries) {
-  AtomicFileWriter file(path);
-  WriteStorageForm(entries, [&file](std::string_view piece) { file.Write(piece); });
-  const FileStamp written = file.Commit();
-  // Only a stat of the path gives the status-change time the rename left, which a later
-  // rewrite in place (even one that puts the modification time back) changes. If the path
-  // already shows another file, someone saved over ours: read theirs next time.
-  const std::optional<FileStamp> now = StampOf(path);
-  if (now && IsTheWrittenFile(*now, written)) return now;
-  return std::nullopt;
-}
+// Past this many taken-out lines, and more of them than lines kept, the lines are packed again:
+// a long run of removals costs its memory back at an amortised O(1) a removal.
+constexpr int kCompactAfter = 4096;
 
 }  // namespace
 
 PhraseStore::PhraseStore(std::filesystem::path file, const WallClock& clock, BackgroundSaves* saves)
-    : path_(std::move(file)), clock_(&clock), saves_(saves) {}
+    : path_(std::move(file)), clock_(&clock), content_(Hold({})), saves_(saves) {}
+
+PhraseStore::PhraseStore(std::vector<std::string> lines)
+    : held_(true), content_(Hold(std::move(lines))) {}
 
 PhraseStore::~PhraseStore() {
   if (!saves_) return;
@@ -61,15 +54,37 @@ PhraseStore::~PhraseStore() {
   saves_->Wait(path_);
 }
 
+std::shared_ptr<PhraseStore::Content> PhraseStore::Hold(std::vector<std::string> lines) {
+  auto content = std::make_shared<Content>();
+  content->live = static_cast<int>(lines.size());
+  content->removed.assign(lines.size(), false);
+  content->lines = std::move(lines);
+  return content;
+}
+
+std::optional<FileStamp> PhraseStore::WriteWhole(const std::filesystem::path& path,
+                                                 const Content& content) {
+  AtomicFileWriter file(path);
+  WriteStorageForm(content.lines, content.removed,
+                   [&file](std::string_view piece) { file.Write(piece); });
+  const FileStamp written = file.Commit();
+  // Only a stat of the path gives the status-change time the rename left, which a later
+  // rewrite in place (even one that puts the modification time back) changes. If the path
+  // already shows another file, someone saved over ours: read theirs next time.
+  const std::optional<FileStamp> now = StampOf(path);
+  if (now && IsTheWrittenFile(*now, written)) return now;
+  return std::nullopt;
+}
+
 bool PhraseStore::StillCurrent(const FileStamp& now) const {
   return stamp_ && !racy_ && now == *stamp_;
 }
 
-const PhraseList& PhraseStore::Current() {
-  MakeDeferredEdits();
+PhraseStore& PhraseStore::Current() {
+  TakeIndex();
   // Changes asked to be saved are what the file will hold: no other writer's file may replace
   // them before they are written.
-  if (unsaved_) return list_;
+  if (held_ || unsaved_) return *this;
   Settle();
   const std::optional<FileStamp> now = StampOf(path_);
   if (!now) {
@@ -78,22 +93,52 @@ const PhraseList& PhraseStore::Current() {
     throw FileError::CannotOpen(path_, cause);
   }
   if (!StillCurrent(*now)) Reload();
-  return list_;
+  return *this;
+}
+
+int PhraseStore::RefreshKeeping(int line) {
+  const std::uint64_t reads = reads_;
+  Current();
+  if (reads_ == reads || replaced_removed_.empty() || line <= 0) return line;
+  const auto end =
+      replaced_removed_.begin() +
+      std::min<std::ptrdiff_t>(line, static_cast<std::ptrdiff_t>(replaced_removed_.size()));
+  return line - static_cast<int>(std::count(replaced_removed_.begin(), end, true));
+}
+
+const std::string& PhraseStore::Line(int index) const {
+  static const std::string kEmpty;
+  if (index < 0 || index >= static_cast<int>(content_->lines.size())) return kEmpty;
+  return content_->lines[static_cast<std::size_t>(index)];
+}
+
+std::vector<std::string> PhraseStore::Entries() const {
+  std::vector<std::string> entries;
+  entries.reserve(static_cast<std::size_t>(content_->live));
+  for (std::size_t at = 0; at < content_->lines.size(); ++at) {
+    if (!content_->removed[at]) entries.push_back(content_->lines[at]);
+  }
+  return entries;
 }
 
 void PhraseStore::Reload() {
   // The clock is read before the file is opened, so a change made after the stamp is taken is
   // stamped no earlier than this moment less one tick.
   const std::int64_t read_at = clock_->NowNanos();
+  replaced_removed_.clear();
+  if (content_->live != static_cast<int>(content_->lines.size())) {
+    replaced_removed_ = content_->removed;
+  }
   StorageFormReader reader;
-  reader.Reuse(std::move(list_.entries()));
+  // The strings of a content no writer holds are filled again rather than made anew.
+  if (!shared_) reader.Reuse(std::move(content_->lines));
   Forget();
   ++reads_;
   // Stamped from the opened file before reading: a change during the read leaves a stamp that
   // differs next time, so the worst case is one needless reload, never a stale list.
   const std::optional<FileStamp> stamp =
       ReadWholeFile(path_, [&reader](std::string_view piece) { reader.Feed(piece); });
-  list_ = PhraseList(reader.Finish());
+  content_ = Hold(reader.Finish());
   stamp_ = stamp;
   const std::int64_t last_change = std::max(stamp->modified_ns, stamp->changed_ns);
   racy_ = last_change > read_at - RacyWindowNanos(stamp->fine_grained);
@@ -102,25 +147,29 @@ void PhraseStore::Reload() {
 void PhraseStore::Save(const PhraseList& list) { Save(PhraseList(list)); }
 
 void PhraseStore::Save(PhraseList&& list) {
-  Settle();
+  TakeIndex();
   Forget();
-  list_ = std::move(list);
+  content_ = Hold(std::move(list.entries()));
   Persist();
 }
 
 void PhraseStore::SaveChanges() {
-  Settle();
+  TakeIndex();
   RequireHeld();
   Persist();
 }
 
 void PhraseStore::Persist() {
+  if (held_) {
+    changed_ = true;
+    return;
+  }
   if (saves_) {
     unsaved_ = true;
     return;
   }
   try {
-    const std::optional<FileStamp> stamp = WriteWhole(path_, list_.entries());
+    const std::optional<FileStamp> stamp = WriteWhole(path_, *content_);
     if (!stamp) return Forget();
     // This is our own file, whatever the clock says: no other writer can have made it.
     stamp_ = stamp;
@@ -132,41 +181,31 @@ void PhraseStore::Persist() {
 }
 
 void PhraseStore::StartSaving() {
-  if (!unsaved_) return MakeDeferredEdits();
+  if (!unsaved_) return;
   auto written = std::make_shared<Written>();
-  // The writer makes the deferred edits and reads the list in place: nothing else touches the
-  // list or its indexes until Settle() has waited for it. The edits are copied (a turn's are a
-  // few), so that a save that cannot be queued leaves everything asked for as it was.
-  saves_->Save(path_, [this, written, edits = deferred_]() mutable {
-    MakeEdits(edits);
-    written->stamp = WriteWhole(path_, list_.entries());
-  });
+  // The job holds the path and a snapshot of its own: the writer touches nothing of the store.
+  // Keyed by this store, so a waiting job of ours (an older snapshot) gives way to this one and
+  // another store's job on the same path is kept.
+  saves_->Save(
+      path_,
+      [path = path_, snapshot = std::shared_ptr<const Content>(content_), written] {
+        written->stamp = WriteWhole(path, *snapshot);
+      },
+      this);
+  shared_ = true;
   writing_ = std::move(written);
   unsaved_ = false;
-  deferred_.clear();
-}
-
-void PhraseStore::MakeDeferredEdits() {
-  if (deferred_.empty()) return;
-  std::vector<Edit> edits = std::move(deferred_);
-  deferred_.clear();
-  MakeEdits(edits);
-}
-
-void PhraseStore::MakeEdits(std::vector<Edit>& edits) {
-  for (Edit& edit : edits) {
-    if (edit.remove >= 0) {
-      RemoveNow(edit.remove);
-    } else {
-      AppendNow(edit.append);
-    }
-  }
 }
 
 void PhraseStore::IndexInBackground() {
-  if (!saves_ || !stamp_ || unsaved_) return;
-  MakeDeferredEdits();
-  saves_->Prepare(path_, [this] { index_.BuildAll(list_.entries()); });
+  if (!saves_ || !stamp_ || unsaved_ || indexing_) return;
+  auto built = std::make_shared<Built>();
+  saves_->Prepare(path_, [snapshot = std::shared_ptr<const Content>(content_), built] {
+    built->index.BuildAll(snapshot->lines);
+    built->done = true;
+  });
+  shared_ = true;
+  indexing_ = std::move(built);
 }
 
 void PhraseStore::FinishSaving() {
@@ -177,6 +216,8 @@ void PhraseStore::FinishSaving() {
 void PhraseStore::Settle() {
   if (!saves_) return;
   saves_->Wait(path_);
+  shared_ = false;
+  TakeIndex();
   if (!writing_) return;
   const std::optional<FileStamp> stamp = std::exchange(writing_, nullptr)->stamp;
   if (!stamp) return Forget();
@@ -184,80 +225,145 @@ void PhraseStore::Settle() {
   racy_ = false;
 }
 
+void PhraseStore::TakeIndex() {
+  if (!indexing_) return;
+  // Every use takes the index over first, so the lines it was built from are still these.
+  saves_->Wait(path_);
+  const std::shared_ptr<Built> built = std::exchange(indexing_, nullptr);
+  if (built->done) index_ = std::move(built->index);
+}
+
+PhraseStore::Content& PhraseStore::Own() {
+  // Asking the writer, under its lock, whether every job that was given these lines has ended
+  // orders its last read of them before the first change made here.
+  if (shared_ && saves_ && saves_->Busy(path_)) {
+    content_ = std::make_shared<Content>(*content_);
+  }
+  shared_ = false;
+  return *content_;
+}
+
+void PhraseStore::Compact() {
+  content_ = Hold(Entries());
+  shared_ = false;
+  index_.Reset();
+}
+
 void PhraseStore::Forget() {
-  deferred_.clear();
-  list_.Clear();
+  content_ = Hold({});
+  shared_ = false;
   index_.Reset();
   stamp_.reset();
   racy_ = false;
 }
 
 void PhraseStore::RequireHeld() const {
-  if (!stamp_ && !unsaved_ && !writing_)
+  if (!held_ && !stamp_ && !unsaved_ && !writing_)
     throw std::logic_error("the phrase store holds nothing: call Current() first");
 }
 
+int PhraseStore::PlaceOf(int entry) const {
+  const Content& content = *content_;
+  if (entry < 0 || entry >= content.live) return -1;
+  if (content.live == static_cast<int>(content.lines.size())) return entry;
+  int seen = 0;
+  for (std::size_t at = 0; at < content.lines.size(); ++at) {
+    if (content.removed[at]) continue;
+    if (seen++ == entry) return static_cast<int>(at);
+  }
+  return -1;
+}
+
+void PhraseStore::Replace(int index, std::string text) {
+  TakeIndex();
+  RequireHeld();
+  if (index < 0 || index >= static_cast<int>(content_->lines.size())) return;
+  const auto at = static_cast<std::size_t>(index);
+  if (content_->removed[at]) return;
+  Own().lines[at] = std::move(text);
+  // Rare (the phrase store window's edit): the index is built again when next needed.
+  index_.Reset();
+}
+
+void PhraseStore::SaveNow(FileBatch& batch) {
+  if (held_) throw std::logic_error("a held phrase store is saved by its owner");
+  TakeIndex();
+  RequireHeld();
+  if (saves_) {
+    // What is held is newer than anything the writer has of this store.
+    saves_->Wait(path_);
+    shared_ = false;
+    writing_.reset();
+  }
+  try {
+    std::string bytes;
+    WriteStorageForm(content_->lines, content_->removed,
+                     [&bytes](std::string_view piece) { bytes.append(piece); });
+    batch.Add(path_, std::move(bytes));
+    batch.Commit();
+  } catch (...) {
+    Forget();
+    throw;
+  }
+  unsaved_ = false;
+  stamp_ = StampOf(path_);
+  racy_ = false;
+}
+
 int PhraseStore::FirstAnsweringKeyIn(std::string_view text) {
-  Settle();
-  MakeDeferredEdits();
-  return index_.FirstAnsweringKeyIn(list_.entries(), text);
+  TakeIndex();
+  return index_.FirstAnsweringKeyIn(content_->lines, text);
 }
 
 int PhraseStore::FirstWithWholeKey(std::string_view whole_key) {
-  Settle();
-  MakeDeferredEdits();
-  return index_.FirstWithWholeKey(list_.entries(), whole_key);
+  TakeIndex();
+  return index_.FirstWithWholeKey(content_->lines, whole_key);
 }
 
 int PhraseStore::FirstWithKey(std::string_view key) {
-  Settle();
-  MakeDeferredEdits();
-  return index_.FirstWithKey(list_.entries(), key);
+  TakeIndex();
+  return index_.FirstWithKey(content_->lines, key);
 }
 
 PhraseStore::ChainStep PhraseStore::FollowChain(int context_line, int depth,
                                                 std::string_view text) {
-  Settle();
-  MakeDeferredEdits();
-  return index_.FollowChain(list_.entries(), context_line, depth, text);
+  TakeIndex();
+  return index_.FollowChain(content_->lines, context_line, depth, text);
 }
 
 void PhraseStore::Append(std::string_view text) {
-  Settle();
+  TakeIndex();
   RequireHeld();
-  // Refused here, on the caller's thread, whether the record is added now or deferred.
   if (HoldsControlByte(text)) throw RecordError::ControlCharacter(text);
-  // After a deferred removal, in order with it.
-  if (!deferred_.empty()) {
-    deferred_.push_back(Edit{.remove = -1, .append = std::string(text)});
-    return;
+  // The file list's own split, so that the lines are those a saved and read list would hold.
+  PhraseList pieces;
+  pieces.Append(text);
+  Content& content = Own();
+  const int first_new = static_cast<int>(content.lines.size());
+  for (std::string& piece : pieces.entries()) {
+    content.lines.push_back(std::move(piece));
+    content.removed.push_back(false);
+    ++content.live;
   }
-  AppendNow(text);
+  index_.Appended(content.lines, first_new);
 }
 
 void PhraseStore::Remove(int index) {
-  Settle();
+  TakeIndex();
   RequireHeld();
-  // A removal renumbers every later record in the list and its indexes, which takes a while in
-  // a large store: with a writer in the background, that is its work, before the save.
-  if (saves_ && index >= 0) {
-    deferred_.push_back(Edit{.remove = index, .append = {}});
-    return;
-  }
-  RemoveNow(index);
-}
-
-void PhraseStore::AppendNow(std::string_view text) {
-  const int first_new = list_.Count();
-  list_.Append(text);
-  index_.Appended(list_.entries(), first_new);
-}
-
-void PhraseStore::RemoveNow(int index) {
-  if (index < 0 || index >= list_.Count()) return;
-  const std::string removed = list_.Get(index);
-  list_.Remove(index);
-  index_.Removed(list_.entries(), index, removed);
+  if (index < 0 || index >= static_cast<int>(content_->lines.size())) return;
+  const auto at = static_cast<std::size_t>(index);
+  if (content_->removed[at]) return;
+  Content& content = Own();
+  content.removed[at] = true;
+  --content.live;
+  // The header's place cannot stay empty: the next line takes it.
+  const int blanks = static_cast<int>(content.lines.size()) - content.live;
+  if (index == 0 || (blanks > kCompactAfter && blanks > content.live)) return Compact();
+  if (content.lines[at].empty()) return;
+  std::string removed;
+  removed.swap(content.lines[at]);
+  index_.Blanked(content.lines, index, removed);
 }
 
 }  // namespace besedka

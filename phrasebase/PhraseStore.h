@@ -1,17 +1,27 @@
-// The phrase store "Base\Words.Dat": the learned keys, their answers and the dialogue chains.
-// Index 0 is a header line, never a record. Every use sees what the last writer left on disk,
-// another running copy of the program included: the parsed content, and the indexes over it, are
-// kept only as long as the file on disk is the same file with the same size and modification
-// time. A file this store saved itself is known by the stamp of the very file it wrote, so
-// learning costs its saves and no read; any other writer's file is read afresh. (Copies of this
-// program always save a new file; only a same-size rewrite in place by another program within
-// the file system's clock tick after our own save could pass unseen, and a file system that keeps
-// fine-grained timestamps, as ext4 on a recent kernel does, leaves no such tick.)
+// The phrase store "Base\Words.Dat" held in memory: the learned keys, their answers and the
+// dialogue chains. Index 0 is a header line, never a record. A line taken out stays in its place
+// as an empty line that no search reads (and that is left out when the store is written), so a
+// removal moves no later line and keeps the index up to date at the cost of that one line; line
+// numbers have gaps from then on, which no search reads.
 //
-// Given a background writer, the store's saves leave the caller's thread: a save is only asked
-// for until StartSaving(), so the two saves of one learning step become one write of the final
-// content; the store holds that content as current from the moment it is asked for, and every
-// later use waits for the write to end before it looks at the disk again.
+// Two ways of saving. On disk (the windows, the terminal chat), every use sees what the last
+// writer left on disk, another running copy of the program included: the lines, and the indexes
+// over them, are kept only as long as the file on disk is the same file with the same size and
+// modification time. A file this store saved itself is known by the stamp of the very file it
+// wrote, so learning costs its saves and no read; any other writer's file is read afresh. (Copies
+// of this program always save a new file; only a same-size rewrite in place by another program
+// within the file system's clock tick after our own save could pass unseen, and a file system
+// that keeps fine-grained timestamps, as ext4 on a recent kernel does, leaves no such tick.)
+// Held (a training run, the tool), the lines are given once and the owner writes Entries() when
+// it chooses; the disk is never looked at.
+//
+// Threads: the store is its owner's, and only the owner's thread calls it. Given a background
+// writer, a save is only asked for until StartSaving(), which hands the writer an immutable
+// snapshot of the lines (shared, not copied); a change made while that write is still in flight
+// copies the lines first, so the writer never sees a line change under it. Current(),
+// FinishSaving() and SaveNow() wait for the store's write to end (the first two before they look
+// at the disk again); searches and changes never wait for a save, only, once after the loading
+// step, for the index the writer builds (IndexInBackground).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +35,7 @@
 #include "io/FileStamp.h"
 #include "io/WallClock.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreAccess.h"
 #include "phrasebase/StoreIndex.h"
@@ -33,9 +44,9 @@ namespace besedka {
 
 class PhraseStore final : public StoreAccess {
  public:
-  // `clock` tells how recent the file's last change is when it is read. Without `saves` every
-  // save is written before it returns; with it, saves go to that writer, which must outlive the
-  // store.
+  // On disk. `clock` tells how recent the file's last change is when it is read. Without `saves`
+  // every save is written before it returns; with it, saves go to that writer, which must
+  // outlive the store.
   explicit PhraseStore(std::filesystem::path file, const WallClock& clock = SystemWallClock(),
                        BackgroundSaves* saves = nullptr);
   PhraseStore(std::filesystem::path file, BackgroundSaves* saves)
@@ -43,97 +54,132 @@ class PhraseStore final : public StoreAccess {
   // The store keeps the clock it is given, which must outlive it.
   PhraseStore(std::filesystem::path file, const WallClock&& clock,
               BackgroundSaves* saves = nullptr) = delete;
+  // Held: these lines, header first, saved by the owner (Entries(), changed()).
+  explicit PhraseStore(std::vector<std::string> lines);
   // Writes what is still only asked for and waits for it: nothing learned is lost.
   ~PhraseStore() override;
-  // The writer reads the held content in place: the store stays where it is.
   PhraseStore(const PhraseStore&) = delete;
   PhraseStore& operator=(const PhraseStore&) = delete;
 
+  // The file; empty for a held store.
   const std::filesystem::path& path() const { return path_; }
 
-  // The store as it is on disk now; throws FileError::CannotOpen (and forgets what it held).
-  // On a file that did not change this costs one stat call. A save still in the background is
-  // waited for first; one only asked for is the current content already.
-  const PhraseList& Current();
+  // The store brought up to date with the disk; throws FileError::CannotOpen (and forgets what
+  // it held). On a file that did not change this costs one stat call. A save still in the
+  // background is waited for first; one only asked for is the current content already. A held
+  // store is always current.
+  PhraseStore& Current();
   void Refresh() override { Current(); }
-  // A removal left to the writer is made by the next Refresh() or search, before a line is read.
-  const std::string& Line(int index) const override { return list_.Get(index); }
-  // Writes the list whole (atomically) and holds it as the current content. Throws
+  int RefreshKeeping(int line) override;
+  // Line `index` as held now: empty when taken out or out of range.
+  const std::string& Line(int index) const override;
+  // The lines the file holds (or would, once saved), and the same lines in order.
+  int Count() const { return content_->live; }
+  std::vector<std::string> Entries() const;
+
+  // Holds the list as the current content and writes it whole (atomically). Throws
   // FileError::CannotCreate, after which nothing is held and the next Current() reads the file.
   // In the background the failure is the writer's to report, and the next use reads the file.
   void Save(const PhraseList& list);
   void Save(PhraseList&& list);
 
-  // Searches over what the last Current() returned, answered as a walk in file order would
-  // (see StoreIndex): the first answering top-level key in a phrase, the first record with a
-  // whole key or a prefix-less key (-1: none), and one step of the dialogue continuation.
+  // Searches over what is held, answered as a walk in file order would (see StoreIndex): the
+  // first answering top-level key in a phrase, the first record with a whole key or a
+  // prefix-less key (-1: none), and one step of the dialogue continuation.
   int FirstAnsweringKeyIn(std::string_view text) override;
   int FirstWithWholeKey(std::string_view whole_key) override;
   int FirstWithKey(std::string_view key) override;
   ChainStep FollowChain(int context_line, int depth, std::string_view text) override;
 
-  // Changes to what the last Current() returned, as PhraseList::Append and Remove make them;
-  // SaveChanges() writes them. Throws std::logic_error when nothing is held, and RecordError,
-  // changing nothing, for a record that holds a control byte (RecordGrammar).
-  // With a writer, a removal and the changes after it are made on its thread as their save
-  // starts; any use of the store before that makes them first, so none can tell.
+  // Changes to what is held; SaveChanges() writes them (held: marks them for the owner). Throws
+  // std::logic_error when nothing is held, and RecordError, changing nothing, for a record that
+  // holds a control byte (RecordGrammar). Taking out the header renumbers every line (the one
+  // after it becomes the header).
   void Append(std::string_view text) override;
   void Remove(int index) override;
   // Throws FileError::CannotCreate, after which the changes are dropped with everything held.
   void SaveChanges() override;
 
-  // Hands the saves asked for since the last call to the background writer, as one write.
-  // Without a writer there is nothing to do: every save was written already.
+  // The place of the file's line `entry` (0: the header); -1 when the file has no such line.
+  int PlaceOf(int entry) const;
+  // Line `index`, one still held, holds `text` instead (a record changed where it stands).
+  void Replace(int index, std::string text);
+  // On disk: writes what is held now on this thread, with the files of `batch` (all or none),
+  // and holds it as the file's content; this store's saves still in the background are waited
+  // for first. Throws FileError::CannotCreate, after which nothing is held.
+  void SaveNow(FileBatch& batch);
+
+  // Hands the saves asked for since the last call to the background writer, as one write of a
+  // snapshot of the whole content. Without a writer there is nothing to do.
   void StartSaving();
   // Starts what is asked for and waits until the writer has put it on disk (or failed to).
   void FinishSaving();
-  // Has the writer's thread build every index over what the last Current() returned, so that the
-  // first turns after a read neither walk the store nor build an index; the next use waits for
-  // it. Without a writer, or with nothing held, nothing is done.
+  // Has the writer's thread build every index over a snapshot of what is held, so that the first
+  // turns after a read neither walk the store nor build an index; the next use waits for it and
+  // takes the index over. Without a writer, or with nothing held, nothing is done.
   void IndexInBackground();
+
+  // Held: whether SaveChanges() was called since MarkSaved().
+  bool changed() const { return changed_; }
+  void MarkSaved() { changed_ = false; }
 
   // How many times the file was read whole, for tests and benchmarks of what a use costs.
   std::uint64_t reads() const { return reads_; }
 
  private:
+  // The lines and which of them are taken out. Once handed to the writer a Content is never
+  // changed again.
+  struct Content {
+    std::vector<std::string> lines;
+    std::vector<bool> removed;
+    int live = 0;
+  };
+  // What the writer leaves for the owner, read once its job has ended.
+  struct Written {
+    std::optional<FileStamp> stamp;  // empty: it failed, or another writer's file took our place
+  };
+  struct Built {
+    StoreIndex index;
+    bool done = false;
+  };
+
+  static std::shared_ptr<Content> Hold(std::vector<std::string> lines);
+  static std::optional<FileStamp> WriteWhole(const std::filesystem::path& path,
+                                             const Content& content);
   bool StillCurrent(const FileStamp& now) const;
   void Reload();
   void Persist();
   // Waits for this store's write in the background and takes its outcome.
   void Settle();
-  struct Edit {
-    int remove = -1;  // the record to remove, or -1: append `append`
-    std::string append;
-  };
-  void MakeDeferredEdits();
-  void MakeEdits(std::vector<Edit>& edits);
-  void AppendNow(std::string_view text);
-  void RemoveNow(int index);
+  // Waits for the index built in the background and takes it over.
+  void TakeIndex();
+  // The content to change: copied first while the writer may still read it.
+  Content& Own();
+  void Compact();
   void Forget();
   void RequireHeld() const;
 
   std::filesystem::path path_;
-  const WallClock* clock_;
-  PhraseList list_;
+  const WallClock* clock_ = nullptr;
+  bool held_ = false;
+  std::shared_ptr<Content> content_;
   StoreIndex index_;
   std::optional<FileStamp> stamp_;  // empty: nothing is held, the next Current() reads
   // The file had changed so recently when it was read that a later rewrite within the same clock
   // tick could leave an equal stamp; such a snapshot is read again rather than trusted.
   bool racy_ = false;
   std::uint64_t reads_ = 0;
+  bool changed_ = false;
 
   BackgroundSaves* saves_ = nullptr;
   // The held content differs from the file's and is yet to be handed to the writer.
   bool unsaved_ = false;
-  // Where the writer leaves the stamp of the file it wrote (empty: it failed, or another writer's
-  // file took the place of ours); read once the write has ended.
-  struct Written {
-    std::optional<FileStamp> stamp;
-  };
+  // A job given `content_` may not have ended yet.
+  bool shared_ = false;
   std::shared_ptr<Written> writing_;
-  // A removal and the edits after it, made on the writer's thread as the save starts, or here at
-  // the next use if no save is asked for.
-  std::vector<Edit> deferred_;
+  // The places taken out of the content the last Reload() replaced; empty when it had none.
+  std::vector<bool> replaced_removed_;
+  std::shared_ptr<Built> indexing_;
 };
 
 }  // namespace besedka

@@ -712,6 +712,17 @@ void WriteStorageForm(const std::vector<std::string>& entries,
   writer.Flush();
 }
 
+void WriteStorageForm(const std::vector<std::string>& entries, const std::vector<bool>& skip,
+                      const std::function<void(std::string_view)>& sink) {
+  ChunkedWriter writer(sink);
+  writer.Raw(kHeader);
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    if (!skip[at]) writer.Entry(entries[at]);
+  }
+  writer.Raw(kTrailer);
+  writer.Flush();
+}
+
 std::string WriteStorageForm(const std::vector<std::string>& entries) {
   // Sized exactly up front, so a large file is built without reallocating.
   std::size_t size = kHeader.size() + kTrailer.size();

@@ -21,6 +21,10 @@ std::string WriteStorageForm(const std::vector<std::string>& entries);
 // so that writing a large file needs no buffer of the file's size.
 void WriteStorageForm(const std::vector<std::string>& entries,
                       const std::function<void(std::string_view)>& sink);
+// The same for the entries whose place in `skip` is false: a store whose taken-out lines still
+// hold their places writes only the lines the file keeps. `skip` is as long as `entries`.
+void WriteStorageForm(const std::vector<std::string>& entries, const std::vector<bool>& skip,
+                      const std::function<void(std::string_view)>& sink);
 
 // Reads the storage form from pieces fed in file order, however the file was cut: Finish() gives
 // what ReadStorageForm gives for all the pieces joined. Only the unfinished last line of each

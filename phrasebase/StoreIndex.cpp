@@ -165,13 +165,6 @@ void StoreIndex::KeyTable::Grow() {
   }
 }
 
-void StoreIndex::KeyTable::ShiftAbove(std::int32_t index) {
-  for (Slot& slot : slots_) {
-    if (slot.first > index) --slot.first;
-    if (slot.first_answering > index) --slot.first_answering;
-  }
-}
-
 // ---- SameKey ------------------------------------------------------------------------------------
 
 void StoreIndex::SameKey::Clear() {
@@ -251,10 +244,10 @@ void StoreIndex::AddWhole(const Lines& lines, int index) {
       whole_.Find(hash, [&](int first) { return WholeKeyAt(lines, first) == record->full_key; });
   if (slot == nullptr) {
     slot = whole_.Insert(hash, index, answering ? index : -1);
-    if (in_place_) whole_links_.Start(index);
+    whole_links_.Start(index);
   } else {
     if (answering && slot->first_answering < 0) slot->first_answering = index;
-    if (in_place_) whole_links_.Add(slot->first, index);
+    whole_links_.Add(slot->first, index);
   }
   ++slot->records;
   if (answering) {
@@ -271,8 +264,8 @@ void StoreIndex::AddKey(const Lines& lines, int index) {
       keys_.Find(hash, [&](int first) { return KeyAt(lines, first) == record->key; });
   if (slot == nullptr) {
     slot = keys_.Insert(hash, index, -1);
-    if (in_place_) key_links_.Start(index);
-  } else if (in_place_) {
+    key_links_.Start(index);
+  } else {
     key_links_.Add(slot->first, index);
   }
   ++slot->records;
@@ -329,73 +322,6 @@ void StoreIndex::Appended(const Lines& lines, int first_new) {
     if (whole_built_) AddWhole(lines, index);
     if (keys_built_) AddKey(lines, index);
     if (chains_built_) AddChain(lines, index);
-  }
-}
-
-void StoreIndex::Removed(const Lines& lines, int index, std::string_view removed) {
-  if (index < 1 || in_place_) {
-    // The header moved: every line is another record now.
-    Reset();
-    return;
-  }
-  const std::optional<Record> record = ParseRecord(removed);
-  if (whole_built_) {
-    KeyTable::Slot* slot = nullptr;
-    if (record) {
-      slot = whole_.FindRemoved(HashOf(record->full_key), index, [&](int first) {
-        return WholeKeyAt(lines, first < index ? first : first - 1) == record->full_key;
-      });
-    }
-    const int first = slot ? slot->first : -1;
-    const int first_answering = slot ? slot->first_answering : -1;
-    whole_.ShiftAbove(index);
-    if (slot != nullptr) {
-      const std::string_view key = record->full_key;
-      --slot->records;
-      if (record->HasAnswer()) --slot->answering;
-      // The next record with the key, when the removed one was the first and others remain.
-      if (slot->records == 0) {
-        *slot = KeyTable::Slot{slot->hash, KeyTable::kDead, -1, 0, 0};
-      } else if (first == index) {
-        slot->first = FirstFrom(lines, index, [&](const Record& r) { return r.full_key == key; });
-      }
-      if (first_answering == index) {
-        slot->first_answering =
-            slot->answering == 0 ? -1 : FirstFrom(lines, index, [&](const Record& r) {
-              return r.full_key == key && r.HasAnswer();
-            });
-      }
-    }
-  }
-  if (keys_built_) {
-    KeyTable::Slot* slot = nullptr;
-    if (record) {
-      slot = keys_.FindRemoved(HashOf(record->key), index, [&](int first) {
-        return KeyAt(lines, first < index ? first : first - 1) == record->key;
-      });
-    }
-    const int first = slot ? slot->first : -1;
-    keys_.ShiftAbove(index);
-    if (slot != nullptr) {
-      const std::string_view key = record->key;
-      if (--slot->records == 0) {
-        *slot = KeyTable::Slot{slot->hash, KeyTable::kDead, -1, 0, 0};
-      } else if (first == index) {
-        slot->first = FirstFrom(lines, index, [&](const Record& r) { return r.key == key; });
-      }
-    }
-  }
-  if (chains_built_) {
-    const auto end = std::lower_bound(chain_ends_.begin(), chain_ends_.end(), index);
-    auto shift = end;
-    if (end != chain_ends_.end() && *end == index) shift = chain_ends_.erase(end);
-    for (; shift != chain_ends_.end(); ++shift) --*shift;
-    for (auto& [depth, entries] : by_depth_) {
-      auto at = std::lower_bound(entries.begin(), entries.end(), index,
-                                 [](const ChainEntry& e, int i) { return e.index < i; });
-      if (at != entries.end() && at->index == index) at = entries.erase(at);
-      for (; at != entries.end(); ++at) --at->index;
-    }
   }
 }
 

@@ -5,8 +5,8 @@
 // answering records of the wanted depth up to the line that ends the chain. Each part is built
 // from the lines on its second use (the first walks the lines: a store that another copy of the
 // program rewrites before every turn is cheaper walked than indexed) and kept up to date by
-// Appended() and Removed(), or Blanked() for lines that hold their places when taken out. Record
-// indexes count from 1: line 0 is the store's header.
+// Appended() and Blanked(): a line taken out holds its place as an empty line, which no search
+// reads, so that no index moves. Record indexes count from 1: line 0 is the store's header.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +28,6 @@ class StoreIndex {
     int line = 0;
   };
 
-  // How a taken-out line leaves the lines: the later ones move up (Removed), or it stays in its
-  // place as an empty line, which no search reads (Blanked), so that no index moves.
-  enum class Removal { kShift, kInPlace };
-
-  explicit StoreIndex(Removal removal = Removal::kShift)
-      : in_place_(removal == Removal::kInPlace) {}
-
   // Forgets everything; the next query builds what it needs from its lines.
   void Reset();
   // Builds every part now, so that no later query walks the lines or waits for a build.
@@ -54,11 +47,8 @@ class StoreIndex {
 
   // The lines from `first_new` to the end were appended.
   void Appended(const Lines& lines, int first_new);
-  // Line `index` (which held `removed`) was taken out; `lines` is the list without it. An index
-  // made for removals in place forgets everything instead.
-  void Removed(const Lines& lines, int index, std::string_view removed);
-  // Line `index` (which held `removed`) was emptied in place and no other line moved; for an
-  // index made with Removal::kInPlace. The header's removal forgets everything.
+  // Line `index` (which held `removed`) was emptied in place and no other line moved. The
+  // header's removal forgets everything.
   void Blanked(const Lines& lines, int index, std::string_view removed);
 
   // A hash table from key hashes to the first records with that key; collisions are told apart
@@ -87,8 +77,6 @@ class StoreIndex {
     // `same` finds equal. Slots still number the records as before the removal.
     template <typename Same>
     Slot* FindRemoved(std::uint64_t hash, std::int32_t removed, const Same& same);
-    // Every stored index above `index` moves down by one.
-    void ShiftAbove(std::int32_t index);
     void Prefetch(std::uint64_t hash) const;
 
    private:
@@ -110,9 +98,9 @@ class StoreIndex {
   };
   static constexpr std::uint32_t kLongKey = (1u << 24) - 1;
 
-  // The records of each key in file order, kept by an index whose removals leave empty lines, so
-  // that the record after a removed first one is found without a walk: the next record with the
-  // key, and at a key's first record its last one. Blanked records stay linked and are passed over.
+  // The records of each key in file order, so that the record after a removed first one is found
+  // without a walk: the next record with the key, and at a key's first record its last one. Blanked
+  // records stay linked and are passed over.
   class SameKey {
    public:
     void Clear();
@@ -141,7 +129,6 @@ class StoreIndex {
   void AddChain(const Lines& lines, int index);
   void NoteAnsweringLength(std::string_view whole_key);
 
-  bool in_place_ = false;
   SameKey whole_links_;
   SameKey key_links_;
 

@@ -23,6 +23,11 @@ std::vector<std::string> WatchedFile::Read() {
   return reader.Finish();
 }
 
+void WatchedFile::Accept() {
+  read_ = true;
+  stamp_ = StampOf(path_);
+}
+
 bool WatchedFile::Changed() const { return !read_ || StampOf(path_) != stamp_; }
 
 }  // namespace besedka

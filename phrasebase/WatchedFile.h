@@ -1,6 +1,7 @@
-// A phrase file that a window shows for as long as it is open: read whole, then watched, so that
-// a save by another copy of the program (or by `besedka base`, or the window's own) is seen by
-// one stat. Saves always put a new file in place, so a new save never passes for the old one.
+// A phrase file that a window shows for as long as it is open: read whole (or shown from what
+// the program holds of it), then watched, so that a save by another copy of the program (or by
+// `besedka base`, or the window's own) is seen by one stat. Saves always put a new file in place,
+// so a new save never passes for the old one.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,10 @@ class WatchedFile {
   // The file's entries; throws FileError::CannotOpen. Either way Changed() compares against the
   // file as it is now, so a file that cannot be read is reported again only once it changes.
   std::vector<std::string> Read();
+
+  // The file as it is now is taken as read (its content is shown from elsewhere): Changed()
+  // compares against it.
+  void Accept();
 
   // Whether the file on disk is no longer the one last read: saved again, made or removed.
   // True before the first Read().

@@ -125,11 +125,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 PhraseStoreWindow::PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& folder,
-                                     BackgroundSaves* saves, QWidget* parent)
+                                     PhraseStore& store, BackgroundSaves* saves, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       owner_(owner),
       folder_(folder),
+      store_(store),
       saves_(saves),
       store_file_(folder.Resolve(files::kWords)),
       fallback_files_{WatchedFile(folder.Resolve(files::kQuestionReplies)),
@@ -303,7 +304,6 @@ void PhraseStoreWindow::Open() {
   setEnabled(true);
   open_ = true;
   BackupLabel->clear();
-  AwaitSaves();
   LoadStore();
   LoadFallback(FallbackModel::kQuestionFile);
   LoadFallback(FallbackModel::kStatementFile);
@@ -321,8 +321,8 @@ void PhraseStoreWindow::closeEvent(QCloseEvent* event) {
   GiveBack();
 }
 
-void PhraseStoreWindow::AwaitSaves() {
-  if (saves_ != nullptr) saves_->WaitAll();
+void PhraseStoreWindow::AwaitSavesOf(int file) {
+  if (saves_ != nullptr) saves_->Wait(fallback_files_[file].path());
 }
 
 void PhraseStoreWindow::GiveBack() {
@@ -342,8 +342,11 @@ void PhraseStoreWindow::LoadStore() {
   const std::size_t selected = SelectedLine();
   const bool chain = ChainButton->isChecked();
   std::vector<std::string> lines;
+  // Taken first, so that a save made while the store is read shows as a change.
+  store_file_.Accept();
   try {
-    lines = store_file_.Read();
+    // The main window's store as its turns left it, their saves included or still to come.
+    lines = store_.Current().Entries();
   } catch (const std::exception& error) {
     ReportError(this, QString::fromUtf8(error.what()));
   }
@@ -364,6 +367,8 @@ void PhraseStoreWindow::LoadFallback(int file) {
   std::optional<FallbackModel::Place> selected;
   if (current.isValid()) selected = fallback_->PlaceAt(current.row());
   std::vector<std::string> entries;
+  // The file as the turns so far left it, their saves written.
+  AwaitSavesOf(file);
   try {
     entries = fallback_files_[file].Read();
   } catch (const std::exception& error) {
@@ -511,16 +516,14 @@ void PhraseStoreWindow::RemoveSelectedAnswer() {
                    .arg(Quoted(answers[static_cast<std::size_t>(answer)]), Quoted(record->key)))) {
     return;
   }
-  // The file as the turns so far left it: a save still to come would undo the removal.
-  AwaitSaves();
   try {
-    if (!ForgetAnswerInFile(store_file_.path(), line, shown, static_cast<std::size_t>(answer))) {
+    if (!ForgetAnswerInStore(store_, line, shown, static_cast<std::size_t>(answer))) {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
     ReportError(this, QString::fromUtf8(error.what()));
   }
-  // The table shows the file as it is now, saved or not.
+  // The table shows the store as it is now, saved or not.
   LoadStore();
 }
 
@@ -542,10 +545,8 @@ void PhraseStoreWindow::RemoveSelectedRecord() {
                    .arg(answers);
   }
   if (!Confirm(question)) return;
-  // The file as the turns so far left it: a save still to come would undo the removal.
-  AwaitSaves();
   try {
-    if (!ForgetEntryInFile(store_file_.path(), line, shown, Removal::Kind::kRecord)) {
+    if (!ForgetRecordInStore(store_, line, shown)) {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
@@ -564,10 +565,9 @@ void PhraseStoreWindow::RemoveSelectedPhrase() {
     return;
   }
   // The file as the turns so far left it: a save still to come would undo the removal.
-  AwaitSaves();
+  AwaitSavesOf(place.file);
   try {
-    if (!ForgetEntryInFile(fallback_files_[place.file].path(), place.index, shown,
-                           Removal::Kind::kEntry)) {
+    if (!ForgetEntryInFile(fallback_files_[place.file].path(), place.index, shown)) {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
@@ -585,10 +585,12 @@ void PhraseStoreWindow::SaveBackup() {
   if (chosen.isEmpty()) return;
   const QString path = WithArchiveSuffix(chosen);
   BackupLabel->clear();
-  // The files as the turns so far left them: a turn's save still on its way belongs in the copy.
-  AwaitSaves();
   try {
     const WaitCursor waiting;
+    // The files as the turns so far left them: a turn's save still on its way belongs in the copy.
+    store_.FinishSaving();
+    AwaitSavesOf(FallbackModel::kQuestionFile);
+    AwaitSavesOf(FallbackModel::kStatementFile);
     const std::size_t files = WriteBaseBackup(folder_, QFile::encodeName(path).toStdString());
     BackupLabel->setText(QStringLiteral("Копия сохранена в %1 (файлов: %2).").arg(path).arg(files));
   } catch (const ArchiveRefusal& refusal) {

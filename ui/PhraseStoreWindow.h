@@ -2,12 +2,14 @@
 // shows the phrase store's records as a table (PhraseStoreModel), with the answers of the
 // selected record beneath it and the dialogue chain it belongs to on request; the other the
 // learned fallback phrases of "Base\W1.Dat" and "Base\W2.Dat" (FallbackModel). A search field
-// filters both as one types. A selected answer, record or phrase is removed after one
-// confirmation and saved as `besedka base forget` saves (Forgetting.h: the file as it was kept
-// as NAME.bak), and the table then shows the file as saved. While the window is open it looks at
-// the files twice a second and shows afresh one that another copy of the program saved. The main
-// window's saves still being written are waited for before the window reads the files on opening
-// and before each removal, so that a removal never meets, nor is undone by, a turn's late save.
+// filters both as one types. The table shows the main window's phrase store, and a selected
+// answer or record is removed through it; a fallback phrase is removed from its file read afresh.
+// Each removal comes after one confirmation and is saved at once as `besedka base forget` saves
+// (Forgetting.h: the file as it was kept as NAME.bak), and the table then shows what was saved.
+// While the window is open it looks at the files twice a second and shows afresh one that another
+// copy of the program saved. A fallback file's saves still being written by the main window's
+// writer are waited for before the window reads or removes from it, so that a removal never
+// meets, nor is undone by, a turn's late save; the store waits for its own.
 // "Сохранить копию..." writes every file of Base into a .tar.gz as `besedka base backup` does
 // (BaseArchive.h), after those saves; the window, a chat, already holds the folder's lock shared.
 //
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/PhraseStore.h"
 #include "phrasebase/WatchedFile.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/AuxiliaryWindowOwner.h"
@@ -56,9 +59,10 @@ class PhraseStoreWindow : public QWidget {
   // How often an open window looks whether its files changed on disk.
   static constexpr int kWatchIntervalMs = 500;
 
-  // Created hidden; the files are those of `folder`'s Base, and `saves` (none: nothing to wait
-  // for) the writer of the main window's saves, which outlives this window.
-  PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& folder,
+  // Created hidden; the files are those of `folder`'s Base, `store` the main window's phrase store
+  // of that folder, and `saves` (none: nothing to wait for) the writer of the main window's saves
+  // of the fallback files; both outlive this window.
+  PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& folder, PhraseStore& store,
                     BackgroundSaves* saves = nullptr, QWidget* parent = nullptr);
   ~PhraseStoreWindow() override;
 
@@ -126,11 +130,13 @@ class PhraseStoreWindow : public QWidget {
   // The file removed from changed since it was shown: nothing was removed; the user is told.
   void TellLineChanged();
   void GiveBack();
-  // Returns once the main window's saves asked for so far are on disk (or failed).
-  void AwaitSaves();
+  // Returns once the main window's saves of a fallback file asked for so far are on disk (or
+  // failed).
+  void AwaitSavesOf(int file);
 
   PhraseStoreOwner& owner_;
   WorkFolder folder_;
+  PhraseStore& store_;
   BackgroundSaves* saves_;
   WatchedFile store_file_;
   WatchedFile fallback_files_[2];

@@ -6,7 +6,8 @@
 namespace besedka {
 
 void TForm1::BuildPhraseStoreWindow() {
-  PhraseStoreWindow1 = new PhraseStoreWindow(*this, session_.folder(), &session_.saves(), this);
+  PhraseStoreWindow1 =
+      new PhraseStoreWindow(*this, session_.folder(), session_.store(), &session_.saves(), this);
 }
 
 void TForm1::N41Click() { OpenPhraseStoreWindow(); }

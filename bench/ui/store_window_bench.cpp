@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/PhraseStore.h"
 #include "support/StoreGenerator.h"
 #include "ui/PhraseStoreModel.h"
 #include "ui/PhraseStoreWindow.h"
@@ -57,7 +59,8 @@ void Draw(QWidget& window) {
 void BM_OpenWindow(benchmark::State& state) {
   const WorkFolder folder(WorkFolderOf(static_cast<int>(state.range(0))));
   NoOwner owner;
-  PhraseStoreWindow window(owner, folder);
+  PhraseStore store(folder.Resolve(files::kWords));
+  PhraseStoreWindow window(owner, folder, store);
   for (auto _ : state) {
     window.Open();
     Draw(window);
@@ -73,7 +76,8 @@ void BM_OpenWindow(benchmark::State& state) {
 void Keystroke(benchmark::State& state, const QString& before, const QString& after) {
   const WorkFolder folder(WorkFolderOf(static_cast<int>(state.range(0))));
   NoOwner owner;
-  PhraseStoreWindow window(owner, folder);
+  PhraseStore store(folder.Resolve(files::kWords));
+  PhraseStoreWindow window(owner, folder, store);
   window.Open();
   Draw(window);
   for (auto _ : state) {

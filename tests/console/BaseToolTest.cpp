@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "phrasebase/HeldStore.h"
+#include "phrasebase/PhraseStore.h"
 #include "phrasebase/RecordError.h"
 #include "phrasebase/StorageForm.h"
 #include "support/BaseFolder.h"
@@ -335,7 +335,7 @@ TEST_F(BaseToolTest, CheckFlagsExactlyTheRecordsTheStoreRefuses) {
     const Result check = Run({"check"});
     const bool flagged = check.out.find("a control character inside the line") != std::string::npos;
     bool refused = false;
-    HeldStore store({header});
+    PhraseStore store(std::vector<std::string>{header});
     try {
       store.Append(record);
     } catch (const RecordError&) {

@@ -614,7 +614,8 @@ TEST_F(TurnTest, FiveTurnsLearnTheChainAndAnswerFromIt) {
     EXPECT_EQ(reply, LastViewLine()) << typed;
     if (std::string_view(typed) == "хорошо. а у тебя?") {
       EXPECT_EQ(1, state_.ContextDepth);
-      EXPECT_EQ(3, state_.ContextLine);
+      // The record answered from (its number counts the places of records moved before it).
+      EXPECT_EQ("ХОРОШО.^Отлично.;", Utf(store_.Line(state_.ContextLine)));
     }
   }
   EXPECT_EQ(0, state_.ContextDepth);

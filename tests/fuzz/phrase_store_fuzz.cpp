@@ -14,7 +14,6 @@
 #include "engine/ChatState.h"
 #include "engine/PhraseIntake.h"
 #include "engine/Turn.h"
-#include "phrasebase/HeldStore.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"
@@ -184,9 +183,17 @@ void LearnFrom(StoreAccess& store, ChatState& s, const std::string& shown, int v
                    .prev_reply_upper = s.PrevReplyUpper});
 }
 
-bool SameState(const ChatState& a, const ChatState& b) {
-  return a.Reply == b.Reply && a.ContextDepth == b.ContextDepth && a.ContextLine == b.ContextLine &&
-         a.DepthPrefix == b.DepthPrefix;
+// The store keeps the places of the lines it took out, so its line numbers may run ahead of the
+// model's: the chain's line is compared by the record it names, while a chain goes on (once it
+// ended, its line is never read).
+bool SameState(const ChatState& a, const StoreAccess& store, const ChatState& b,
+               const std::vector<std::string>& model) {
+  if (a.Reply != b.Reply || a.ContextDepth != b.ContextDepth || a.DepthPrefix != b.DepthPrefix) {
+    return false;
+  }
+  if (a.ContextDepth == 0) return true;
+  return b.ContextLine >= 0 && b.ContextLine < static_cast<int>(model.size()) &&
+         store.Line(a.ContextLine) == model[static_cast<std::size_t>(b.ContextLine)];
 }
 
 // Text that a turn can hand to the phrase base: what its intake makes, without a control byte or
@@ -227,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Replay model_random(draws);
   // The store held for a training run, over the same lines: its line numbers may differ from
   // the file's once a line was taken out, everything else must not.
-  HeldStore held(model);
+  PhraseStore held(model);
   ChatState held_state = state;
   Replay held_random(draws);
   const int steps = provider.ConsumeIntegralInRange(1, 4);
@@ -243,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(found == LookUp(held, held_state, held_random), "the held store finds as the file");
     Require(held_state.Reply == state.Reply && held_state.ContextDepth == state.ContextDepth,
             "the held store answers as the file");
-    Require(SameState(state, expected), "lookup leaves the state as the model");
+    Require(SameState(state, store, expected, model), "lookup leaves the state as the model");
     Require(found || state.ContextDepth == 0, "an unanswered phrase closes the chain");
     if (found) {
       Require(state.Reply.find(';') == std::string::npos, "an answer holds no \";\"");
@@ -266,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     ModelLearn(expected, model, shown, view_lines);
-    Require(SameState(state, expected), "learning leaves the state as the model");
+    Require(SameState(state, store, expected, model), "learning leaves the state as the model");
     Require(ReadStorageForm(ReadFile(path)) == model, "the store on disk is the model's list");
     LearnFrom(held, held_state, shown, view_lines);
     Require(held.Entries() == model, "the held store holds the model's list");

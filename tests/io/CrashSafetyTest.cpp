@@ -141,7 +141,7 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStoreAndNoLitter) {
 
   // The store loads as the program loads it, and its next save cleans up.
   PhraseStore store(path);
-  const std::vector<std::string> loaded = store.Current().entries();
+  const std::vector<std::string> loaded = store.Current().Entries();
   EXPECT_TRUE(loaded == a.entries() || loaded == b.entries());
   store.Save(a);
   EXPECT_EQ(std::vector<std::string>{"Words.Dat"}, NamesIn(base));

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,34 @@ TEST(BackgroundSaves, ANewerSaveOfAPathReplacesTheQueuedOneAndOthersKeepTheirOrd
   saves.WaitAll();
   EXPECT_EQ((Lines{"a second", "b"}), written);
   EXPECT_EQ(3u, saves.TakeOutcomes().size());
+}
+
+// Two sources of saves of one path (say, two stores) each carry their own whole content: a newer
+// save gives way only to the same source's, so neither source's save is dropped.
+TEST(BackgroundSaves, SavesOfOnePathFromTwoOwnersAreBothWrittenInOrder) {
+  BackgroundSaves saves;
+  Gate gate;
+  std::mutex mutex;
+  std::vector<std::string> written;
+  auto record = [&](std::string what) {
+    return [&, what] {
+      std::lock_guard lock(mutex);
+      written.push_back(what);
+    };
+  };
+  const int first_owner = 0;
+  const int second_owner = 0;
+  saves.Save("held", [&] { gate.Pass(); });
+  gate.AwaitEntered();
+  saves.Save("a", record("first's older"), &first_owner);
+  saves.Save("a", record("second's"), &second_owner);
+  saves.Save("a", record("first's newer"), &first_owner);
+  EXPECT_TRUE(saves.Busy("a"));
+  EXPECT_FALSE(saves.Busy("b"));
+  gate.Open();
+  saves.WaitAll();
+  EXPECT_EQ((Lines{"first's newer", "second's"}), written);
+  EXPECT_FALSE(saves.Busy("a"));
 }
 
 TEST(BackgroundSaves, WaitForAPathReturnsOnceItsSaveHasEndedAndNotBefore) {
@@ -200,39 +229,106 @@ TEST_F(BackgroundStore, ATurnsTwoSavesAreOneWriteOfTheFinalContentReadNoMore) {
 
   store.StartSaving();
   // The next use waits for the write and knows the file as its own.
-  EXPECT_EQ(learned, testing::Utf8Entries(store.Current().entries()));
+  EXPECT_EQ(learned, testing::Utf8Entries(store.Current().Entries()));
   EXPECT_EQ(learned, Read("Words.Dat"));
   EXPECT_EQ(reads, store.reads());
   EXPECT_EQ(1u, saves_.TakeOutcomes().size()) << "one write for both saves";
 }
 
-TEST_F(BackgroundStore, ARemovalLeftToTheWriterIsSeenByEveryUseBeforeIt) {
+// A removal leaves its place empty: no later line moves, every use sees it at once, and the save
+// leaves the place out.
+TEST_F(BackgroundStore, ARemovalIsSeenByEveryUseAndMovesNoLaterLine) {
   Write("Words.Dat", {"Фразы", "А.^", "Б.^", "В.^"});
   PhraseStore store(Path(), &saves_);
   store.Current();
   store.Remove(1);
-  EXPECT_EQ(1, store.FirstWithKey(Utf8ToCp1251("Б.")));
-  EXPECT_EQ(-1, store.FirstWithKey(Utf8ToCp1251("А.")));
-  store.Remove(1);
-  store.Append(Utf8ToCp1251("Б.^Да.;"));
   EXPECT_EQ(2, store.FirstWithKey(Utf8ToCp1251("Б.")));
-  EXPECT_EQ(1, store.FirstWithWholeKey(Utf8ToCp1251("В.")));
+  EXPECT_EQ(-1, store.FirstWithKey(Utf8ToCp1251("А.")));
+  EXPECT_EQ("", store.Line(1));
+  EXPECT_EQ(3, store.Count());
+  store.Remove(1);  // already taken out: nothing more goes
+  EXPECT_EQ(3, store.Count());
+  store.Remove(2);
+  store.Append(Utf8ToCp1251("Б.^Да.;"));
+  EXPECT_EQ(4, store.FirstWithKey(Utf8ToCp1251("Б.")));
+  EXPECT_EQ(3, store.FirstWithWholeKey(Utf8ToCp1251("В.")));
   store.SaveChanges();
-  EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), testing::Utf8Entries(store.Current().entries()));
+  EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), testing::Utf8Entries(store.Current().Entries()));
   store.FinishSaving();
   EXPECT_EQ((Lines{"Фразы", "В.^", "Б.^Да.;"}), Read("Words.Dat"));
 }
 
-// The refusal comes at the append, on the caller's thread, even behind a removal left to the
-// writer: the refused record is in neither the store nor its save, the removal is.
-TEST_F(BackgroundStore, ARecordWithAControlByteIsRefusedAtTheAppendBehindADeferredRemoval) {
+// The writer writes the snapshot it was given while the owner goes on changing the store: the
+// file gets the snapshot exactly, the store keeps every later change, and the next save writes
+// them. (Were the writer to read the live lines, the appends that grow them under it would show
+// as a use after free under the address sanitizer, or as a torn file.)
+TEST_F(BackgroundStore, ChangesWhileAnOlderSnapshotIsWrittenReachTheStoreAndTheNextSaveOnly) {
+  LargeStore(40000).Save(Path());
+  PhraseStore store(Path(), &saves_);
+  store.Current();
+  store.Remove(1);
+  store.SaveChanges();
+  const std::vector<std::string> snapshot = store.Entries();
+  store.StartSaving();
+  std::vector<std::string> expected = snapshot;
+  int changes = 0;
+  for (; changes < 2000 && (changes == 0 || saves_.Busy(Path())); ++changes) {
+    const std::string record = Utf8ToCp1251("НОВАЯ ") + std::to_string(changes) + "^;";
+    store.Append(record);
+    expected.push_back(record);
+    store.Remove(2 + changes);  // the records read from the file, one after another
+    expected.erase(expected.begin() + 1);
+  }
+  saves_.Wait(Path());
+  EXPECT_EQ(snapshot, PhraseStore(Path()).Current().Entries());
+  EXPECT_EQ(expected, store.Entries());
+  EXPECT_EQ(2 + changes, store.FirstWithKey(Utf8ToCp1251("КЛЮЧЕВАЯ ФРАЗА НОМЕР ") +
+                                            std::to_string(1 + changes)));
+  store.SaveChanges();
+  store.FinishSaving();
+  EXPECT_EQ(expected, PhraseStore(Path()).Current().Entries());
+  for (const BackgroundSaves::Outcome& outcome : saves_.TakeOutcomes()) {
+    EXPECT_FALSE(outcome.failure);
+  }
+}
+
+// Saves asked for while the writer is busy are coalesced into one write, which carries every
+// change asked for until then, removals included.
+TEST_F(BackgroundStore, ACoalescedSaveKeepsEveryEdit) {
+  Write("Words.Dat", {"Фразы", "А.^", "Б.^", "В.^"});
+  PhraseStore store(Path(), &saves_);
+  store.Current();
+  Gate gate;
+  saves_.Save("held", [&] { gate.Pass(); });
+  gate.AwaitEntered();
+  store.Append(Utf8ToCp1251("Г.^"));
+  store.SaveChanges();
+  store.StartSaving();
+  store.Remove(2);
+  store.SaveChanges();
+  store.StartSaving();
+  store.Remove(1);
+  store.Append(Utf8ToCp1251("Д.^"));
+  store.SaveChanges();
+  store.StartSaving();
+  gate.Open();
+  saves_.WaitAll();
+  EXPECT_EQ((Lines{"Фразы", "В.^", "Г.^", "Д.^"}), Read("Words.Dat"));
+  EXPECT_EQ(2u, saves_.TakeOutcomes().size()) << "the gate's and one write of the store";
+  EXPECT_EQ((Lines{"Фразы", "В.^", "Г.^", "Д.^"}), testing::Utf8Entries(store.Current().Entries()));
+  EXPECT_EQ(1u, store.reads()) << "the store knows the file it wrote";
+}
+
+// The refusal comes at the append, on the caller's thread, even behind a removal: the refused
+// record is in neither the store nor its save, the removal is.
+TEST_F(BackgroundStore, ARecordWithAControlByteIsRefusedAtTheAppendBehindARemoval) {
   Write("Words.Dat", {"Фразы", "А.^", "Б.^"});
   PhraseStore store(Path(), &saves_);
   store.Current();
   store.Remove(1);
   EXPECT_THROW(store.Append(Utf8ToCp1251("ЛОМАНАЯ\r\nЗАПИСЬ^")), RecordError);
   store.SaveChanges();
-  EXPECT_EQ((Lines{"Фразы", "Б.^"}), testing::Utf8Entries(store.Current().entries()));
+  EXPECT_EQ((Lines{"Фразы", "Б.^"}), testing::Utf8Entries(store.Current().Entries()));
   store.FinishSaving();
   EXPECT_EQ((Lines{"Фразы", "Б.^"}), Read("Words.Dat"));
 }
@@ -297,7 +393,7 @@ TEST_F(BackgroundStore, AFailedSaveLeavesTheOldFileWhichTheNextUseReadsAgain) {
             outcomes[0].failure->what());
   EXPECT_EQ(old_bytes, Bytes("Words.Dat"));
   // As after a failed save in place: the file is read again, and the next save is written.
-  EXPECT_EQ((Lines{"Phrases"}), testing::Utf8Entries(store.Current().entries()));
+  EXPECT_EQ((Lines{"Phrases"}), testing::Utf8Entries(store.Current().Entries()));
   store.Append(Utf8ToCp1251("СОХРАНЕНО^"));
   store.SaveChanges();
   store.FinishSaving();
@@ -322,7 +418,7 @@ TEST_F(BackgroundStore, ASecondReaderMeetsTheOldOrTheNewFileWhileATurnsSaveRunsA
   RunTurn(state, host,
           TurnContext{.folder = folder_, .store = store, .random = random, .saves = &saves_});
   ASSERT_EQ("Понятно.", Cp1251ToUtf8(host.view.Get(host.view.Count() - 1))) << "the reply is shown";
-  const std::vector<std::string> new_store = store.Current().entries();
+  const std::vector<std::string> new_store = store.Current().Entries();
   ASSERT_EQ(old_store.entries().size() + 1, new_store.size());
 
   // Start the turn's save again from the old file, so that the reader meets it in flight.
@@ -332,14 +428,14 @@ TEST_F(BackgroundStore, ASecondReaderMeetsTheOldOrTheNewFileWhileATurnsSaveRunsA
   int reads_in_flight = 0;
   while (saves_.Busy()) {
     PhraseStore second(Path());
-    const std::vector<std::string>& seen = second.Current().entries();
+    const std::vector<std::string>& seen = second.Current().Entries();
     ASSERT_TRUE(seen == old_store.entries() || seen == new_store)
         << "a torn store of " << seen.size() << " entries";
     ++reads_in_flight;
   }
   saves_.WaitAll();
   PhraseStore after(Path());
-  EXPECT_EQ(new_store, after.Current().entries());
+  EXPECT_EQ(new_store, after.Current().Entries());
   EXPECT_GT(reads_in_flight, 0);
   // The fallback file the turn learned into is written too.
   EXPECT_EQ((Lines{"Понятно.", "Совсем новая фраза."}), Read("W2.Dat"));

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "io/FileError.h"
+#include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/PhraseStore.h"
 #include "support/BaseFolder.h"
 #include "text/Cp1251.h"
 
@@ -86,18 +88,25 @@ TEST(ForgetTest, AnEntryGoesWholeAndTheLaterOnesMoveUp) {
   EXPECT_EQ(Utf(flat), (Lines{"Ясно."}));
 }
 
-class ForgetInFileTest : public testing::BaseFolderTest<> {
+// Removals through the phrase store a window holds, with a writer of its own as the main window
+// has, and from a flat file read afresh.
+class ForgetInStoreTest : public testing::BaseFolderTest<> {
  protected:
-  ForgetInFileTest() { Write("Words.Dat", {"Запас", "ПРИВЕТ.^Здравствуй.;Как дела?;", "_ДА^"}); }
+  ForgetInStoreTest() { Write("Words.Dat", {"Запас", "ПРИВЕТ.^Здравствуй.;Как дела?;", "_ДА^"}); }
   std::filesystem::path Store() const { return temp_ / "Base/Words.Dat"; }
   std::string Shown(std::string_view utf8) const { return Utf8ToCp1251(utf8); }
+  Lines Held() { return Utf(store_.Current().Entries()); }
+
+  BackgroundSaves saves_;
+  PhraseStore store_{temp_ / "Base/Words.Dat", &saves_};
 };
 
-TEST_F(ForgetInFileTest, SavesTheChangeAndKeepsTheFileAsItWasBesideIt) {
+TEST_F(ForgetInStoreTest, SavesTheChangeAndKeepsTheFileAsItWasBesideIt) {
   const std::string before = Bytes("Words.Dat");
   ::chmod(Store().c_str(), 0640);
-  EXPECT_TRUE(ForgetAnswerInFile(Store(), 1, Shown("ПРИВЕТ.^Здравствуй.;Как дела?;"), 0));
+  EXPECT_TRUE(ForgetAnswerInStore(store_, 1, Shown("ПРИВЕТ.^Здравствуй.;Как дела?;"), 0));
   EXPECT_EQ(Read("Words.Dat"), (Lines{"Запас", "ПРИВЕТ.^Как дела?;", "_ДА^"}));
+  EXPECT_EQ(Held(), Read("Words.Dat"));
   EXPECT_EQ(Bytes("Words.Dat.bak"), before);
   struct stat info {};
   ASSERT_EQ(::stat(Store().c_str(), &info), 0);
@@ -105,27 +114,51 @@ TEST_F(ForgetInFileTest, SavesTheChangeAndKeepsTheFileAsItWasBesideIt) {
 
   // The next removal's backup is the file as that one left it.
   const std::string after_first = Bytes("Words.Dat");
-  EXPECT_TRUE(ForgetEntryInFile(Store(), 2, Shown("_ДА^"), Removal::Kind::kRecord));
+  EXPECT_TRUE(ForgetRecordInStore(store_, 2, Shown("_ДА^")));
   EXPECT_EQ(Read("Words.Dat"), (Lines{"Запас", "ПРИВЕТ.^Как дела?;"}));
+  EXPECT_EQ(Held(), Read("Words.Dat"));
   EXPECT_EQ(Bytes("Words.Dat.bak"), after_first);
+  EXPECT_EQ(store_.FirstWithKey(Shown("ДА")), -1);
+  EXPECT_EQ(store_.FirstWithWholeKey(Shown("ПРИВЕТ.")), 1);
 }
 
-TEST_F(ForgetInFileTest, ALineChangedSinceItWasShownIsLeftAlone) {
-  const std::string before = Bytes("Words.Dat");
+// A turn's save still to come is part of what the removal starts from and keeps: the line is
+// found by the file's numbering though the turn's move left a place empty in the store.
+TEST_F(ForgetInStoreTest, ATurnsSaveStillToComeIsNeitherLostNorUndone) {
+  store_.Current();
+  store_.Remove(1);
+  store_.Append(Shown("ПРИВЕТ.^Здравствуй.;Как дела?;Ну;"));
+  store_.SaveChanges();
+  store_.StartSaving();
+  const Lines turn_left{"Запас", "_ДА^", "ПРИВЕТ.^Здравствуй.;Как дела?;Ну;"};
+
+  EXPECT_TRUE(ForgetRecordInStore(store_, 1, Shown("_ДА^")));
+  EXPECT_EQ(testing::ReadEntriesUtf8(temp_ / "Base/Words.Dat.bak"), turn_left);
+  EXPECT_EQ(Read("Words.Dat"), (Lines{"Запас", "ПРИВЕТ.^Здравствуй.;Как дела?;Ну;"}));
+  saves_.WaitAll();
+  EXPECT_EQ(Read("Words.Dat"), (Lines{"Запас", "ПРИВЕТ.^Здравствуй.;Как дела?;Ну;"}));
+  EXPECT_EQ(Held(), Read("Words.Dat"));
+  for (const auto& outcome : saves_.TakeOutcomes()) EXPECT_FALSE(outcome.failure);
+}
+
+TEST_F(ForgetInStoreTest, ALineChangedSinceItWasShownIsLeftAlone) {
+  store_.Current();
   // Another copy gave the record an answer and moved it to the end.
-  EXPECT_FALSE(ForgetAnswerInFile(Store(), 1, Shown("ПРИВЕТ.^Здравствуй.;"), 0));
-  EXPECT_FALSE(ForgetEntryInFile(Store(), 2, Shown("ПРИВЕТ.^Здравствуй.;Как дела?;"),
-                                 Removal::Kind::kRecord));
+  Write("Words.Dat", {"Запас", "_ДА^", "ПРИВЕТ.^Здравствуй.;Как дела?;Да;"});
+  const std::string before = Bytes("Words.Dat");
+  EXPECT_FALSE(ForgetAnswerInStore(store_, 1, Shown("ПРИВЕТ.^Здравствуй.;Как дела?;"), 0));
+  EXPECT_FALSE(ForgetRecordInStore(store_, 2, Shown("ПРИВЕТ.^Здравствуй.;Как дела?;")));
   // The line is gone altogether.
-  EXPECT_FALSE(ForgetEntryInFile(Store(), 3, Shown("_ДА^"), Removal::Kind::kRecord));
+  EXPECT_FALSE(ForgetRecordInStore(store_, 3, Shown("_ДА^")));
   EXPECT_EQ(Bytes("Words.Dat"), before);
+  EXPECT_EQ(Held(), Read("Words.Dat")) << "the store shows the other copy's file";
   EXPECT_FALSE(std::filesystem::exists(temp_ / "Base/Words.Dat.bak"));
 }
 
-TEST_F(ForgetInFileTest, AFileThatCannotBeReadOrWrittenIsNamed) {
+TEST_F(ForgetInStoreTest, AFileThatCannotBeReadOrWrittenIsNamed) {
   std::filesystem::remove(Store());
   try {
-    ForgetEntryInFile(Store(), 1, Shown("_ДА^"), Removal::Kind::kRecord);
+    ForgetRecordInStore(store_, 1, Shown("_ДА^"));
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -133,16 +166,31 @@ TEST_F(ForgetInFileTest, AFileThatCannotBeReadOrWrittenIsNamed) {
   }
 
   Write("Words.Dat", {"Запас", "_ДА^"});
-  // A folder where the backup goes: neither file is written.
+  // A folder where the backup goes: neither file is written, and the store reads the file again.
   std::filesystem::create_directory(temp_ / "Base/Words.Dat.bak");
   const std::string before = Bytes("Words.Dat");
   try {
-    ForgetEntryInFile(Store(), 1, Shown("_ДА^"), Removal::Kind::kRecord);
+    ForgetRecordInStore(store_, 1, Shown("_ДА^"));
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.kind(), FileError::Kind::kCannotCreate);
   }
   EXPECT_EQ(Bytes("Words.Dat"), before);
+  EXPECT_EQ(Held(), (Lines{"Запас", "_ДА^"}));
+}
+
+TEST_F(ForgetInStoreTest, AFlatFilesEntryIsRemovedFromTheFileAsItIsNow) {
+  Write("W2.Dat", {"Понятно.", "Ясно.", "Вот как."});
+  const std::filesystem::path flat = temp_ / "Base/W2.Dat";
+  // Another copy added a phrase since the list was shown: it stays.
+  Write("W2.Dat", {"Понятно.", "Ясно.", "Вот как.", "Ну-ну."});
+  const std::string before = Bytes("W2.Dat");
+  EXPECT_TRUE(ForgetEntryInFile(flat, 1, Shown("Ясно.")));
+  EXPECT_EQ(Read("W2.Dat"), (Lines{"Понятно.", "Вот как.", "Ну-ну."}));
+  EXPECT_EQ(Bytes("W2.Dat.bak"), before);
+  EXPECT_FALSE(ForgetEntryInFile(flat, 1, Shown("Ясно.")));
+  EXPECT_FALSE(ForgetEntryInFile(flat, 7, Shown("Ясно.")));
+  EXPECT_EQ(Read("W2.Dat"), (Lines{"Понятно.", "Вот как.", "Ну-ну."}));
 }
 
 }  // namespace

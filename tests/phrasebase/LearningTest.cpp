@@ -263,7 +263,8 @@ TEST_F(LearningStore, WorkedExample) {
 
   run_turn({"хорошо. а у тебя?", "Хорошо. а у тебя?", "Отлично."});
   EXPECT_EQ(state_.ContextDepth, 1);
-  EXPECT_EQ(state_.ContextLine, 3);
+  // The record answered from (its number counts the places of records moved before it).
+  EXPECT_EQ(Utf(store_.Line(state_.ContextLine)), "ХОРОШО.^Отлично.;");
   EXPECT_EQ(StoreRecords(), (Lines{"_А ТЫ КАК?^", "__ОТЛИЧНО.^", "ХОРОШО.^Отлично.;"}));
 
   run_turn({"ну и ладно", "Ну и ладно.", "Понятно."});

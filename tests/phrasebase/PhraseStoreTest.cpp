@@ -22,9 +22,9 @@ namespace {
 
 using PhraseStoreFile = StoreFixture;
 
-Lines Utf8Entries(const PhraseList& list) {
+Lines Utf8Entries(const PhraseStore& store) {
   Lines lines;
-  for (const auto& entry : list.entries()) lines.push_back(Utf(entry));
+  for (const auto& entry : store.Entries()) lines.push_back(Utf(entry));
   return lines;
 }
 
@@ -248,6 +248,31 @@ TEST_F(PhraseStoreFile, StoreSeesAnotherWriterRightAfterItsOwnSave) {
   PhraseList({Cp("ЗАГОЛОВОК"), Cp("ВТОРОЙ^Да;")}).Save(folder_ / "Base/Words.Dat");
 
   EXPECT_EQ(Utf8Entries(store_.Current()), (Lines{"ЗАГОЛОВОК", "ВТОРОЙ^Да;"}));
+}
+
+// A removal keeps the later lines' numbers until the file is read afresh; a number kept across
+// that read (the dialogue chain's) is carried to the same line's place in the new file.
+TEST_F(PhraseStoreFile, ANumberKeptAcrossAReadOfAnotherWritersFileNamesTheSameLine) {
+  struct Case {
+    int kept;
+    int now;
+  };
+  // Line 0 and a number past the lines lose nothing or every place before them.
+  for (const Case c : {Case{0, 0}, Case{3, 1}, Case{4, 2}, Case{9, 7}}) {
+    Write("Base/Words.Dat", {"ЗАГОЛОВОК", "А^", "Б^", "В^Да;", "Г^"});
+    PhraseStore store(folder_ / "Base/Words.Dat");
+    store.Current();
+    store.Remove(1);
+    store.Remove(2);
+    store.SaveChanges();
+    ASSERT_EQ(Cp("В^Да;"), store.Line(3));
+    ASSERT_EQ(Read("Base/Words.Dat"), (Lines{"ЗАГОЛОВОК", "В^Да;", "Г^"}));
+    EXPECT_EQ(c.kept, store.RefreshKeeping(c.kept)) << "its own file: nothing moves";
+
+    Write("Base/Words.Dat", {"ЗАГОЛОВОК", "В^Да;", "Г^", "Д^"});
+    EXPECT_EQ(c.now, store.RefreshKeeping(c.kept)) << c.kept;
+    EXPECT_EQ(c.now, store.RefreshKeeping(c.now)) << "read once, the numbers stay";
+  }
 }
 
 TEST_F(PhraseStoreFile, MissingStoreThrowsEveryTimeAndServesNothingFromMemory) {

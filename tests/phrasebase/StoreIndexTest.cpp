@@ -4,7 +4,6 @@
 
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "StoreWalks.h"
@@ -75,17 +74,19 @@ TEST(StoreIndexTest, MovingTheFirstRecordOfAKeyHandsItsPlaceToTheNextOne) {
     ASSERT_EQ(index.FirstAnsweringKeyIn(lines, "KEY"), 4);
   }
 
-  // The learning move: the first record with the key gains an answer and goes to the end.
+  // The learning move: the first record with the key gains an answer and goes to the end; its
+  // place stays as an empty line.
   const std::string moved = lines[1];
-  lines.erase(lines.begin() + 1);
-  index.Removed(lines, 1, moved);
+  lines[1].clear();
+  index.Blanked(lines, 1, moved);
   lines.push_back(moved + "new;");
   index.Appended(lines, static_cast<int>(lines.size()) - 1);
 
-  EXPECT_EQ(index.FirstWithKey(lines, "KEY"), 2);       // the "_KEY" record
-  EXPECT_EQ(index.FirstWithWholeKey(lines, "KEY"), 3);  // the former 4
-  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "KEY"), 3);
-  EXPECT_EQ(index.FirstWithWholeKey(lines, "OTHER"), 1);
+  EXPECT_EQ(index.FirstWithKey(lines, "KEY"), 3);  // the "_KEY" record
+  EXPECT_EQ(index.FirstWithWholeKey(lines, "KEY"), 4);
+  EXPECT_EQ(index.FirstAnsweringKeyIn(lines, "KEY"), 4);
+  EXPECT_EQ(index.FirstWithWholeKey(lines, "OTHER"), 2);
+  EXPECT_EQ(index.FirstWithKey(lines, "OTHER"), 2);
 }
 
 // ---- Random stores against the walks
@@ -129,18 +130,16 @@ class RandomStore {
   std::mt19937 engine_;
 };
 
-// Each seed twice: removed lines taken out, and removed lines left empty in their places (where
-// the walks over the lines with those empty lines stand for the walks over the file).
-class StoreIndexAgreement
-    : public ::testing::TestWithParam<std::tuple<unsigned, StoreIndex::Removal>> {};
+// Removed lines are left empty in their places, where the walks over the lines with those empty
+// lines stand for the walks over the file.
+class StoreIndexAgreement : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
-  const auto [seed, removal] = GetParam();
-  const bool in_place = removal == StoreIndex::Removal::kInPlace;
+  const unsigned seed = GetParam();
   RandomStore random(seed);
   Lines lines;
   for (int i = random.Below(30); i > 0; --i) lines.push_back(random.Line());
-  StoreIndex index(removal);
+  StoreIndex index;
 
   for (int step = 0; step < 300; ++step) {
     const std::string text = random.Text(8);
@@ -182,13 +181,12 @@ TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
           const int removed_at =
               random.Below(20) == 0 ? 0 : 1 + random.Below(static_cast<int>(lines.size()) - 1);
           const std::string removed = lines[static_cast<std::size_t>(removed_at)];
-          if (in_place && removed_at > 0) {
+          if (removed_at > 0) {
             lines[static_cast<std::size_t>(removed_at)].clear();
-            index.Blanked(lines, removed_at, removed);
           } else {
-            lines.erase(lines.begin() + removed_at);
-            index.Removed(lines, removed_at, removed);
+            lines.erase(lines.begin());
           }
+          index.Blanked(lines, removed_at, removed);
           if (random.Below(2) == 0) {
             lines.push_back(removed + "y;");
             index.Appended(lines, static_cast<int>(lines.size()) - 1);
@@ -198,10 +196,7 @@ TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement,
-                         ::testing::Combine(::testing::Range(1u, 41u),
-                                            ::testing::Values(StoreIndex::Removal::kShift,
-                                                              StoreIndex::Removal::kInPlace)));
+INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement, ::testing::Range(1u, 41u));
 
 }  // namespace
 }  // namespace besedka

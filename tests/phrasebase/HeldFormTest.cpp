@@ -1,6 +1,6 @@
 // The phrase store held for a training run against plain walks over the lines a file would hold,
 // through appends and removals: every search names the record the walk finds.
-#include "phrasebase/HeldStore.h"
+#include "phrasebase/PhraseStore.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ std::string RandomLine(std::mt19937& engine) {
 
 // A random text as the store takes it: one record per line, since a line break inside a record
 // is refused.
-void AppendLines(HeldStore& store, Places& places, const std::string& text) {
+void AppendLines(PhraseStore& store, Places& places, const std::string& text) {
   PhraseList pieces;
   pieces.Append(text);
   for (const std::string& piece : pieces.entries()) {
@@ -97,15 +97,15 @@ void AppendLines(HeldStore& store, Places& places, const std::string& text) {
   }
 }
 
-class HeldStoreAgreement : public ::testing::TestWithParam<unsigned> {};
+class HeldFormAgreement : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(HeldStoreAgreement, AnswersAsAWalkOverTheFileThroughAppendsAndRemovals) {
+TEST_P(HeldFormAgreement, AnswersAsAWalkOverTheFileThroughAppendsAndRemovals) {
   std::mt19937 engine(GetParam());
   auto below = [&engine](int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); };
   PhraseList start;
   start.Append("header");
   for (int i = 0; i < 30; ++i) start.Append(RandomLine(engine));
-  HeldStore store(start.entries());
+  PhraseStore store(start.entries());
   Places places(start.entries());
 
   for (int step = 0; step < 400; ++step) {
@@ -158,11 +158,11 @@ TEST_P(HeldStoreAgreement, AnswersAsAWalkOverTheFileThroughAppendsAndRemovals) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HeldStoreAgreement, ::testing::Range(1u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, HeldFormAgreement, ::testing::Range(1u, 41u));
 
-TEST(HeldStoreTest, KeepsTheEntriesAsTheFileListWouldHoldThem) {
+TEST(HeldFormTest, KeepsTheEntriesAsTheFileListWouldHoldThem) {
   PhraseList expected;
-  HeldStore store({});
+  PhraseStore store(Lines{});
   for (const char* text : {"header", "A^b;", "C^d;", "", "E^"}) {
     expected.Append(text);
     store.Append(text);
@@ -183,8 +183,8 @@ TEST(HeldStoreTest, KeepsTheEntriesAsTheFileListWouldHoldThem) {
 
 // These lines are saved as the file's: a record with a control byte is refused as the disk form
 // refuses it, and nothing changes.
-TEST(HeldStoreTest, RecordWithAControlByteIsRefusedAndNothingChanges) {
-  HeldStore store({"header", Cp("ПЕРВЫЙ^Да;")});
+TEST(HeldFormTest, RecordWithAControlByteIsRefusedAndNothingChanges) {
+  PhraseStore store({"header", Cp("ПЕРВЫЙ^Да;")});
   for (const std::string& record :
        {Cp("НУ\r\n.^"), Cp("КАК\x1b[D.^"), Cp("АВТОР^\t-- Он;"), std::string("\0^", 2),
         std::string("A\x1f^"), std::string("DEL\x7f^"), std::string("A^b\x7f;")}) {
@@ -200,8 +200,8 @@ TEST(HeldStoreTest, RecordWithAControlByteIsRefusedAndNothingChanges) {
   EXPECT_EQ(store.FirstWithKey(Cp("НУ")), -1);
 }
 
-TEST(HeldStoreTest, NeverFindsTheFirstLineOfAStoreThatStartedEmpty) {
-  HeldStore store({});
+TEST(HeldFormTest, NeverFindsTheFirstLineOfAStoreThatStartedEmpty) {
+  PhraseStore store(Lines{});
   store.Append(Cp("ПРИВЕТ.^Здравствуй.;"));
   for (int query = 0; query < 2; ++query) {
     EXPECT_EQ(-1, store.FirstAnsweringKeyIn(Cp("ПРИВЕТ.")));
@@ -213,10 +213,10 @@ TEST(HeldStoreTest, NeverFindsTheFirstLineOfAStoreThatStartedEmpty) {
 }
 
 // Twice each query, so that the index is built before the removal and must follow it.
-TEST(HeldStoreTest, ARemovedFirstRecordHandsItsPlaceToTheNextWithItsKey) {
-  HeldStore store({"header", Cp("_НУ ПРИВЕТ.^Нет.;"), Cp("ДОБРЫЙ ВЕЧЕР, ДРУГ^Да.;"),
-                   Cp("ДОБРЫЙ ВЕЧЕР^Вечер.;"), Cp("ДОБРЫЙ ВЕЧЕР^"), Cp("СУКА^Ой.;"),
-                   Cp("_ДОБРЫЙ ВЕЧЕР^Ну.;"), Cp("ДОБРЫЙ ВЕЧЕР^Опять.;")});
+TEST(HeldFormTest, ARemovedFirstRecordHandsItsPlaceToTheNextWithItsKey) {
+  PhraseStore store({"header", Cp("_НУ ПРИВЕТ.^Нет.;"), Cp("ДОБРЫЙ ВЕЧЕР, ДРУГ^Да.;"),
+                     Cp("ДОБРЫЙ ВЕЧЕР^Вечер.;"), Cp("ДОБРЫЙ ВЕЧЕР^"), Cp("СУКА^Ой.;"),
+                     Cp("_ДОБРЫЙ ВЕЧЕР^Ну.;"), Cp("ДОБРЫЙ ВЕЧЕР^Опять.;")});
   for (int query = 0; query < 2; ++query) {
     EXPECT_EQ(3, store.FirstAnsweringKeyIn(Cp("ДОБРЫЙ ВЕЧЕР, ДРУЖЕ")));
     EXPECT_EQ(2, store.FirstAnsweringKeyIn(Cp("ДОБРЫЙ ВЕЧЕР, ДРУГ")));
