@@ -13,8 +13,8 @@
 #include "ui/QtTranslations.h"
 #include "ui/SoundCues.h"
 #include "ui/Unit1.h"
+#include "ui/console/BaseLock.h"
 #include "ui/console/TerminationSignal.h"
-#include "ui/console/tool/BaseLock.h"
 
 namespace besedka {
 

@@ -17,11 +17,11 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/RecordGrammar.h"
 #include "text/Cp1251.h"
+#include "ui/console/BaseLock.h"
 #include "ui/console/EditLineReader.h"
 #include "ui/console/PipeLineReader.h"
 #include "ui/console/TerminalText.h"
 #include "ui/console/TerminationSignal.h"
-#include "ui/console/tool/BaseLock.h"
 
 namespace besedka {
 namespace {

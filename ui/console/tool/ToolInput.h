@@ -7,12 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "ui/console/OptionTable.h"
+
 namespace besedka {
 
 enum class InputEncoding { kDetect, kUtf8, kCp1251 };
 
 // The value of --encoding: "utf-8" (or "utf8") and "cp1251"; empty for anything else.
 std::optional<InputEncoding> ParseEncoding(std::string_view value);
+
+// --encoding, which the commands that read a text file (train, base import) share.
+extern const Option kEncodingOption;
+// What --encoding said, or kDetect when it was not given.
+InputEncoding EncodingOf(const Parsed& parsed);
 
 struct InputText {
   std::string utf8;

@@ -1,8 +1,8 @@
 #include "ui/console/tool/ToolText.h"
 
 #include "text/Cp1251.h"
-#include "ui/console/Translation.h"
 #include "text/Lines.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 

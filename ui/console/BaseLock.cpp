@@ -1,4 +1,4 @@
-#include "ui/console/tool/BaseLock.h"
+#include "ui/console/BaseLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,6 @@
 
 #include "io/FileError.h"
 #include "ui/console/Translation.h"
-#include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 namespace {
@@ -77,7 +76,8 @@ bool BaseLock::TryTakeShared(const WorkFolder& folder, pid_t* pid) {
 
 std::string BaseLock::HeldMessage(const WorkFolder& folder, Holder holder, pid_t pid) {
   if (holder == Holder::kChat) return Tr("a chat is open on this folder; close it first");
-  const std::string name = DisplayName(folder, folder.Resolve(kName));
+  // As the tool names its files: relative to the working folder, which holds the lock.
+  const std::string name = folder.Resolve(kName).lexically_relative(folder.root()).generic_string();
   if (pid > 0) {
     return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
                    "done."),
