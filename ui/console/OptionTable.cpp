@@ -107,7 +107,10 @@ std::optional<Parsed> ParseCommandLine(const Command& command,
     }
     std::string_view value;
     if (option->value != nullptr) {
-      if (i + 1 == args.size()) return fail(Tr(option->needs));
+      if (i + 1 == args.size()) {
+        return fail(option->needs != nullptr ? std::string(Tr(option->needs))
+                                             : Fill(Tr("option '%s' needs a value"), {arg}));
+      }
       value = args[++i];
       if (option->refuse != nullptr) {
         if (const std::string why = option->refuse(value); !why.empty()) return fail(why);
@@ -127,6 +130,7 @@ std::optional<Parsed> ParseCommandLine(const Command& command,
 std::string HelpText(const Command& command, const std::vector<HelpEntry>& entries) {
   std::vector<HelpEntry> lines;
   for (const Option& option : command.options) {
+    if (option.help == nullptr) continue;  // an option the help does not show
     std::string spelling(option.name);
     if (option.value != nullptr) spelling += std::string(" ") + Tr(option.value);
     lines.push_back({std::move(spelling), Tr(option.help)});

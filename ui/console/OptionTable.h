@@ -20,7 +20,7 @@ namespace besedka {
 struct Option {
   std::string_view name;
   const char* value = nullptr;  // the value's name in the help ("N"); nullptr for a flag
-  const char* help = nullptr;   // its line in the help
+  const char* help = nullptr;   // its line in the help; nullptr: the help does not show it
   const char* needs = nullptr;  // the error for a missing value (and a bad one, without `refuse`)
   // The error for a bad value (in the user's language), empty when it is taken; nullptr when the
   // value is only checked for being there, or refused with `needs`.
