@@ -1,6 +1,7 @@
 #include "engine/PhraseIntake.h"
 
 #include "phrasebase/RecordGrammar.h"
+#include "text/Cp1251.h"
 
 namespace besedka {
 namespace {
@@ -67,6 +68,14 @@ PhraseIntake TakePhrase(std::string_view text) {
     return {PhraseIntake::Outcome::kEmpty, {}};
   }
   return {PhraseIntake::Outcome::kPhrase, std::move(phrase)};
+}
+
+std::string PhraseFromLine(std::string_view utf8_line) {
+  // Cleaned before the cut, so that the keys' escape sequences take no room and none is cut in
+  // two; the turn's intake then finds nothing more to do.
+  std::string phrase = CleanPhraseText(Utf8ToCp1251(utf8_line));
+  if (phrase.size() > kInputLineLimit) phrase.resize(kInputLineLimit);
+  return phrase;
 }
 
 }  // namespace besedka

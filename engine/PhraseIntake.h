@@ -5,6 +5,7 @@
 // (phrasebase/RecordGrammar says which bytes and characters a record may not hold).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,13 @@ struct PhraseIntake {
 // character (an escape sequence's ";" is gone by then), and empty when nothing is left of it but
 // spaces, which say nothing and would be learned as a key of blanks.
 PhraseIntake TakePhrase(std::string_view text);
+
+// The input line's limit, in code page 1251 characters, wherever a line is typed.
+inline constexpr std::size_t kInputLineLimit = 255;
+
+// The phrase a typed line sends (the line without its final break, UTF-8), as the terminal chat
+// and the training tool take it: in code page 1251, CleanPhraseText of it (the arrow keys'
+// escape sequences gone), then cut to the input line's limit.
+std::string PhraseFromLine(std::string_view utf8_line);
 
 }  // namespace besedka

@@ -30,14 +30,17 @@ std::vector<std::string> LogRecordLines(const Transcript& transcript, const Cloc
   return lines;
 }
 
+int LearnedCount(PhraseStore& store) {
+  // A store without even its header line has learned nothing, not minus one phrase.
+  return std::max(0, store.Current().Count() - 1);
+}
+
 void AppendLogRecord(const WorkFolder& folder, PhraseStore& store, const Transcript& transcript,
                      const Clock& clock) {
   const auto log_path = folder.Resolve(files::kLog);
   PhraseList log;
   log.Load(log_path);
-  // A store without even its header line has learned nothing, not minus one phrase.
-  const int learned = std::max(0, store.Current().Count() - 1);
-  for (std::string& line : LogRecordLines(transcript, clock, learned)) {
+  for (std::string& line : LogRecordLines(transcript, clock, LearnedCount(store))) {
     log.entries().push_back(std::move(line));
   }
   log.Save(log_path);

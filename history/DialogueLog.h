@@ -12,8 +12,12 @@
 
 namespace besedka {
 
+// The learned phrases of the store, as the loading step and the log record count them: its
+// entries but the first, which names the store; 0 for a store without even that line.
+int LearnedCount(PhraseStore& store);
+
 // The lines of one record: empty line, rules, date line, the learned-phrase count, the
-// transcript, the closing "=" rule. `learned_count` is the store's entry count minus one.
+// transcript, the closing "=" rule. `learned_count` is LearnedCount of the store.
 std::vector<std::string> LogRecordLines(const Transcript& transcript, const Clock& clock,
                                         int learned_count);
 

@@ -51,12 +51,14 @@ std::string ExchangeTextFromBytes(std::string_view bytes) {
 std::string ReadExchangeFile(const std::filesystem::path& path, std::size_t limit) {
   ExchangeTextBuilder builder;
   ReadWholeFile(
-      path, [&builder](std::string_view piece) { builder.Add(piece); }, limit);
+      path, [&builder](std::string_view piece) { builder.Add(piece); }, limit,
+      ReadFrom::kRegularFileNoLink);
   return builder.Take();
 }
 
 void WriteExchangeFile(const std::filesystem::path& path, std::string_view text) {
-  WriteFileAtomically(path, text, 0600);
+  // A link here could lead a reply over any file of the user's.
+  WriteFileAtomically(path, text, 0600, Links::kRefuse);
 }
 
 }  // namespace besedka

@@ -20,13 +20,14 @@ std::string ExchangeTextFromBytes(std::string_view bytes);
 inline constexpr std::size_t kLargestExchangeFile = 64 * 1024;
 
 // Reads a regular file whole and returns ExchangeTextFromBytes of it, without holding the raw
-// bytes and the text at once. Throws FileError::CannotOpen when it cannot be read, or when it
-// holds more than `limit` bytes (then nothing of it is taken).
+// bytes and the text at once. Throws FileError::CannotOpen when it cannot be read, is a symbolic
+// link (never followed), or holds more than `limit` bytes (then nothing of it is taken).
 std::string ReadExchangeFile(const std::filesystem::path& path,
                              std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Replaces the file whole, atomically, by `text` (the new file readable by the user alone).
-// Throws FileError::CannotCreate.
+// Throws FileError::CannotCreate, also for a symbolic link under the name, which is neither
+// followed nor replaced.
 void WriteExchangeFile(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace besedka

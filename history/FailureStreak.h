@@ -3,6 +3,9 @@
 // ends the streak.
 #pragma once
 
+#include <filesystem>
+#include <map>
+
 namespace besedka {
 
 class FailureStreak {
@@ -18,6 +21,17 @@ class FailureStreak {
 
  private:
   bool failing_ = false;
+};
+
+// A streak for each file, for saves of several files that can fail together (a full disk fails
+// the phrase store and the fallback file alike): each file that fails is told once per streak of
+// its own, so one file's failure never hides another's.
+class FileFailureStreaks {
+ public:
+  FailureStreak& Of(const std::filesystem::path& file) { return streaks_[file]; }
+
+ private:
+  std::map<std::filesystem::path, FailureStreak> streaks_;
 };
 
 }  // namespace besedka

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "io/CommitRecord.h"
 #include "io/Descriptor.h"
 #include "io/FileError.h"
 
@@ -57,26 +60,55 @@ pid_t WriterOf(std::string_view name, std::string_view prefix) {
   return static_cast<pid_t>(std::atol(std::string(digits).c_str()));
 }
 
-// The temporary files that saves of `name` by processes that no longer run left behind (killed in
-// the middle of a save) are removed, so that crashes do not pile litter up in the folder. A live
-// process's file is its save in progress and stays.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+// The temporary files in `folder` (those `writer_of` gives a process for) that processes which
+// no longer run left behind (killed in the middle of a save) are removed, so that crashes do not
+// pile litter up in the folder. A live process's file is its save in progress and stays; so does
+// one that a commit record names, for the start that finishes that write.
+template <typename Writer>
+void RemoveStaleTemporaries(const std::filesystem::path& folder, Writer writer_of) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
+  std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(dir)) {
-    const pid_t pid = WriterOf(entry->d_name, prefix);
+    const pid_t pid = writer_of(entry->d_name);
     if (pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (::kill(pid, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  if (!stale.empty()) {
+    // Read only when there is something to remove: most saves find nothing.
+    std::vector<std::string> named;
+    for (const auto& path : TemporariesNamedByRecords(folder)) {
+      named.push_back(path.filename().string());
+    }
+    for (const std::string& name : stale) {
+      if (std::find(named.begin(), named.end(), name) == named.end()) {
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+      }
+    }
   }
   ::closedir(dir);
 }
 
-// Makes the entries of `folder` durable; a folder that cannot be synced (some file systems
-// refuse) is not a failure, since what was renamed into it is in place already.
+// The process that left a temporary file of any saved file: ".NAME.tmp-<pid>-<n>" (or
+// ".NAME.tmp-<pid>"); 0 when the name is no temporary.
+pid_t AnyWriterOf(std::string_view name) {
+  const auto mark = name.rfind(".tmp-");
+  if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) return 0;
+  return WriterOf(name, name.substr(0, mark + 5));
+}
+
+}  // namespace
+
 void SyncFolder(const std::filesystem::path& folder) {
   const Descriptor handle = Descriptor::Open(folder, O_RDONLY | O_DIRECTORY);
   if (handle.valid()) ::fsync(handle.get());
 }
+
+void RemoveDeadTemporaries(const std::filesystem::path& folder) {
+  RemoveStaleTemporaries(folder, AnyWriterOf);
+}
+
+namespace {
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
@@ -86,10 +118,20 @@ bool Exists(const std::filesystem::path& path) {
          !ec;
 }
 
+bool IsLink(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mode)
-    : path_(path), target_(FollowLink(path)) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mode, Links links)
+    : path_(path), target_(links == Links::kFollow ? FollowLink(path) : path) {
+  // Refused before anything is swept or created, so nothing happens where the link points. A link
+  // planted after this check is replaced by the rename, never written through.
+  if (links == Links::kRefuse && IsLink(path)) {
+    throw FileError::CannotCreate(path_, FileProblem::kSymbolicLink);
+  }
   const std::string name = target_.filename().string();
   if (name.empty() || name == "." || name == "..") {
     throw FileError::CannotCreate(path_, std::make_error_code(std::errc::invalid_argument));
@@ -102,13 +144,14 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mod
   }
 
   const std::string prefix = "." + name + ".tmp-";
-  RemoveStaleTemporaries(FolderOf(target_), prefix);
+  RemoveStaleTemporaries(FolderOf(target_),
+                         [&prefix](std::string_view entry) { return WriterOf(entry, prefix); });
   const int flags = O_WRONLY | O_CREAT | O_EXCL;
   // A name already taken can only be a crashed run's with the same pid: this process never
   // repeats one. Leave it to the sweep of a later run and take the next.
   for (int attempt = 0; attempt < 100 && !file_.valid(); ++attempt) {
     temp_ = FolderOf(target_) / TemporaryName(prefix);
-    file_ = Descriptor::Open(temp_, flags, mode);
+    file_ = Descriptor::Open(temp_, flags, 0600);
     if (!file_.valid() && errno != EEXIST) break;
   }
   if (!file_.valid()) {
@@ -117,8 +160,9 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, mode_t mod
     throw FileError::CannotCreate(path_, cause);
   }
 
-  // The new file keeps the permissions the old one had.
-  if (exists && ::fchmod(file_.get(), old_info.st_mode & 07777) != 0) Fail();
+  // The new file keeps the permissions the old one had; a first one gets `mode` as it is, since
+  // the umask of a user's shell (022, say) would leave the dialogue log readable by everyone.
+  if (::fchmod(file_.get(), exists ? old_info.st_mode & 07777 : mode) != 0) Fail();
 }
 
 void AtomicFileWriter::Fail() {
@@ -193,8 +237,9 @@ FileStamp AtomicFileWriter::Commit() {
   return stamp;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
-  AtomicFileWriter writer(path, mode);
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                         Links links) {
+  AtomicFileWriter writer(path, mode, links);
   writer.Write(bytes);
   writer.Commit();
 }

@@ -18,12 +18,25 @@ namespace besedka {
 std::filesystem::path FollowLink(const std::filesystem::path& path);
 // The folder that holds `file` (".", for a bare name): where its temporary file goes.
 std::filesystem::path FolderOf(const std::filesystem::path& file);
+// Makes the entries of `folder` durable; a folder that cannot be synced (some file systems
+// refuse) is not a failure, since what was renamed into it is in place already.
+void SyncFolder(const std::filesystem::path& folder);
+// Removes from `folder` the temporary files that saves by processes that no longer run left
+// behind, but those a commit record there still names (CommitRecord.h): the start that finishes
+// that write puts them in place. Every save sweeps the temporaries of its own file this way.
+void RemoveDeadTemporaries(const std::filesystem::path& folder);
+
+// What a save does with a symbolic link under the name it replaces.
+enum class Links {
+  kFollow,  // the file it points to is replaced, the link stays
+  kRefuse,  // FileError with FileProblem::kSymbolicLink: a file others may plant a link under
+};
 
 // Writes the new content of `path` in as many pieces as the caller likes, then Commit() puts it
-// in place. A link is written through (the file it points to is replaced, the link stays); an
-// existing file keeps its permissions, a new one gets `mode` less the umask; a folder under the
-// name is refused at once. Until the content is in place the old file is left as it was; a
-// writer dropped before that removes its temporary file. Failures throw
+// in place. A link is written through or refused, as `links` says; an existing file keeps its
+// permissions, a new one gets exactly `mode`, whatever the umask (the program's files are the
+// user's alone); a folder under the name is refused at once. Until the content is in place the old
+// file is left as it was; a writer dropped before that removes its temporary file. Failures throw
 // FileError::CannotCreate(path) with the system's reason and leave no temporary file. Every
 // writer has a temporary file of its own, so two saves of one path, in one process or in two,
 // never write into each other's; the last to install wins.
@@ -32,7 +45,8 @@ std::filesystem::path FolderOf(const std::filesystem::path& file);
 // before installing any, so that a failure to write one changes none.
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(const std::filesystem::path& path, mode_t mode = 0666);
+  explicit AtomicFileWriter(const std::filesystem::path& path, mode_t mode = 0600,
+                            Links links = Links::kFollow);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -54,6 +68,11 @@ class AtomicFileWriter {
   // another process put there a moment ago; returns false, changing nothing, when something is.
   bool InstallIfAbsent();
 
+  // The file the content replaces (a link's target), and the temporary file that holds it until
+  // it is installed.
+  const std::filesystem::path& target() const { return target_; }
+  const std::filesystem::path& temporary() const { return temp_; }
+
  private:
   void Abandon();
   // Keeps the first failure's reason (errno now) for Seal().
@@ -69,6 +88,6 @@ class AtomicFileWriter {
 
 // Writes `bytes` as the whole new content of `path`, as AtomicFileWriter does.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         mode_t mode = 0666);
+                         mode_t mode = 0600, Links links = Links::kFollow);
 
 }  // namespace besedka

@@ -14,6 +14,8 @@ class FileProblemCategory : public std::error_category {
         return "not a regular file";
       case FileProblem::kTooLarge:
         return "file too large";
+      case FileProblem::kSymbolicLink:
+        return "a symbolic link";
     }
     return "unknown problem";
   }

@@ -16,6 +16,7 @@ namespace besedka {
 enum class FileProblem {
   kNotRegularFile = 1,  // a folder, a FIFO or a device under a name that must be a file
   kTooLarge,            // more than the reader was allowed to take
+  kSymbolicLink,        // a link under a name that must not lead anywhere else
 };
 std::error_code make_error_code(FileProblem problem);
 

@@ -59,8 +59,18 @@ FileStamp ReadWholeFile(const std::filesystem::path& path,
   const bool streams = from == ReadFrom::kAnyStream;
   // O_NONBLOCK keeps a FIFO from hanging the open; it means nothing for a regular file. A stream
   // the user names is waited on, as its writer is meant to come.
-  const Descriptor file = Descriptor::Open(path, streams ? O_RDONLY : O_RDONLY | O_NONBLOCK);
-  if (!file.valid()) throw refused(FileError::LastSystemError());
+  const bool no_link = from == ReadFrom::kRegularFileNoLink;
+  const int flags = streams ? O_RDONLY : O_RDONLY | O_NONBLOCK | (no_link ? O_NOFOLLOW : 0);
+  const Descriptor file = Descriptor::Open(path, flags);
+  if (!file.valid()) {
+    const std::error_code cause = FileError::LastSystemError();
+    // O_NOFOLLOW says ELOOP for a link, which reads as a loop of links; say what it is.
+    struct stat link {};
+    if (no_link && errno == ELOOP && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      throw refused(FileProblem::kSymbolicLink);
+    }
+    throw refused(cause);
+  }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw refused(FileError::LastSystemError());
   const bool regular = S_ISREG(info.st_mode);

@@ -17,8 +17,9 @@ namespace besedka {
 
 // What may be read besides a regular file.
 enum class ReadFrom {
-  kRegularFile,  // nothing else: the program's own files
-  kAnyStream,    // also a pipe or a device, read to its end: a file the user names as input
+  kRegularFile,        // nothing else: the program's own files
+  kRegularFileNoLink,  // nor a symbolic link under the name: a file others may plant one under
+  kAnyStream,          // also a pipe or a device, read to its end: a file the user names as input
 };
 
 // Hands the whole content to `sink` in order, in pieces of about a megabyte read into one reused

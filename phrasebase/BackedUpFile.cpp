@@ -20,7 +20,7 @@ BackedUpFile BackedUpFile::Load(const std::filesystem::path& path) {
 
 void BackedUpFile::QueueReplacement(FileBatch& batch) const {
   struct stat info {};
-  const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0666;
+  const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0600;
   std::filesystem::path backup = path;
   backup += ".bak";
   batch.Add(backup, bytes, mode);

@@ -63,7 +63,7 @@ bool BackgroundSaves::Busy() const {
   return !queue_.empty() || writing_;
 }
 
-std::vector<std::optional<FileError>> BackgroundSaves::TakeOutcomes() {
+std::vector<BackgroundSaves::Outcome> BackgroundSaves::TakeOutcomes() {
   std::lock_guard lock(mutex_);
   return std::exchange(outcomes_, {});
 }
@@ -102,7 +102,7 @@ void BackgroundSaves::Run() {
     job.write = nullptr;
 
     lock.lock();
-    if (job.save) outcomes_.push_back(std::move(failure));
+    if (job.save) outcomes_.push_back(Outcome{std::move(job.path), std::move(failure)});
     writing_.reset();
     // Under the lock, so that once SetListener() has replaced it no call of the old one runs.
     if (listener_) listener_();

@@ -42,9 +42,14 @@ class BackgroundSaves {
   // Whether a save is queued or being written.
   bool Busy() const;
 
-  // The outcome of each save ended since the last call, in the order they ended: the FileError of
-  // a failed one, nothing for one that succeeded. Each is handed out once.
-  std::vector<std::optional<FileError>> TakeOutcomes();
+  // How one save ended: the file, and the FileError of a failure or nothing for a success.
+  struct Outcome {
+    std::filesystem::path path;
+    std::optional<FileError> failure;
+  };
+  // The outcome of each save ended since the last call, in the order they ended. Each is handed
+  // out once.
+  std::vector<Outcome> TakeOutcomes();
   // Called on the writer's thread after each save has ended (say, to have the window's thread
   // take the outcomes); it must not call back into this object. Once this returns, the listener
   // it replaced is not called any more. Empty: nobody is told.
@@ -64,7 +69,7 @@ class BackgroundSaves {
   std::condition_variable changed_;
   std::deque<Job> queue_;
   std::optional<std::filesystem::path> writing_;  // the path being written now
-  std::vector<std::optional<FileError>> outcomes_;
+  std::vector<Outcome> outcomes_;
   std::function<void()> listener_;
   bool stopping_ = false;
   std::thread thread_;  // last: started once everything above is ready

@@ -8,12 +8,12 @@
 #include <iostream>
 #include <string>
 
+#include "session/ChatSession.h"
 #include "ui/ErrorBox.h"
 #include "ui/Platform.h"
 #include "ui/QtTranslations.h"
 #include "ui/SoundCues.h"
 #include "ui/Unit1.h"
-#include "ui/console/BaseLock.h"
 #include "ui/console/TerminationSignal.h"
 
 namespace besedka {
@@ -25,19 +25,18 @@ int RunWindows(int argc, char** argv) {
 
   // The main window first: its six sound cues open, then creating it loads the phrase store. A
   // cue that cannot be opened stops the start-up. Closing the window ends the program.
-  const std::filesystem::path work_root = std::filesystem::current_path();
+  ChatSession session{WorkFolder(std::filesystem::current_path())};
   // Held to the end: the tool must not rewrite what this chat is learning.
-  BaseLock lock;
-  if (!lock.TryTakeShared(WorkFolder(work_root))) {
-    const std::string message = BaseLock::RewrittenMessage(WorkFolder(work_root));
+  if (!session.ShareFolder()) {
+    const std::string message = session.RewrittenMessage();
     std::cerr << "besedka: " << message << std::endl;
     QMessageBox::critical(nullptr, QStringLiteral("Беседка"), QString::fromStdString(message));
     return 1;
   }
   TForm1::Services services;
-  services.cues = OpenSoundCuesForStartUp(WorkFolder(work_root));
+  services.cues = OpenSoundCuesForStartUp(session.folder());
   if (!services.cues) return 1;
-  TForm1 form1(work_root, std::move(services));
+  TForm1 form1(session, std::move(services));
 
   form1.adjustSize();
   if (const QScreen* screen = form1.screen()) {

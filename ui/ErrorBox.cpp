@@ -36,8 +36,12 @@ void ReportError(QWidget* parent, const QString& message) {
 }
 
 void ReportError(QWidget* parent, FailureStreak& streak, const QString& message) {
+  ReportError(parent, streak.Failed(), message);
+}
+
+void ReportError(QWidget* parent, bool open_box, const QString& message) {
   LogToStderr(message);
-  if (streak.Failed()) OpenBoxLater(parent, message);
+  if (open_box) OpenBoxLater(parent, message);
 }
 
 }  // namespace besedka

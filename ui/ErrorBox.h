@@ -16,5 +16,7 @@ inline constexpr const char* kErrorBoxName = "ErrorBox";
 
 void ReportError(QWidget* parent, const QString& message);
 void ReportError(QWidget* parent, FailureStreak& streak, const QString& message);
+// The line on stderr always, the box only when `open_box` (a streak the core keeps has begun).
+void ReportError(QWidget* parent, bool open_box, const QString& message);
 
 }  // namespace besedka

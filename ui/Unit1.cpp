@@ -19,9 +19,6 @@
 
 #include "engine/InputGuard.h"
 #include "engine/StatePoller.h"
-#include "engine/Turn.h"
-#include "history/DialogueLog.h"
-#include "phrasebase/PhraseFiles.h"
 #include "ui/Colors.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/DesktopColours.h"
@@ -74,10 +71,9 @@ Qt::CursorShape ShapeOf(Cursor cursor) {
 
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* parent)
+TForm1::TForm1(ChatSession& session, Services services, QWidget* parent)
     : QMainWindow(parent),
-      folder_(std::move(work_root)),
-      store_(folder_.Resolve(files::kWords), &saves_),
+      session_(session),
       random_(services.random ? std::move(services.random) : std::make_unique<ClockRandom>()),
       clock_(services.clock ? std::move(services.clock) : std::make_unique<SystemClock>()),
       cues_(services.cues ? std::move(services.cues) : std::make_unique<SilentCuePlayer>()) {
@@ -104,7 +100,7 @@ TForm1::TForm1(std::filesystem::path work_root, Services services, QWidget* pare
   // While the About or Editor window is open: no closing from the title bar, readable texts.
   new DisabledWindow(this, {MainMenu1, panels_[0], panels_[1], panels_[2]});
   // The writer's thread tells of each ended save; the window's thread takes the outcomes.
-  saves_.SetListener(
+  session_.SetSaveListener(
       [this] { QMetaObject::invokeMethod(this, &TForm1::ReportSaves, Qt::QueuedConnection); });
   FormCreate();
 }
@@ -115,7 +111,7 @@ TForm1::~TForm1() {
   disconnect(qApp, nullptr, this, nullptr);
   for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7}) timer->stop();
   FinishSaves();
-  saves_.SetListener(nullptr);
+  session_.SetSaveListener(nullptr);
 }
 
 void TForm1::BuildControls() {
@@ -373,29 +369,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::Report(const std::exception& error) { ReportError(this, ErrorText(error)); }
 
 void TForm1::ReportSaves() {
-  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
-    if (failure) {
-      ReportError(this, save_streak_, ErrorText(*failure));
-    } else {
-      save_streak_.Succeeded();
-    }
+  for (const ChatSession::SaveFailure& failure : session_.TakeSaveFailures()) {
+    ReportError(this, failure.shown, ErrorText(failure.error));
   }
 }
 
 void TForm1::FinishSaves() {
-  store_.FinishSaving();
-  saves_.WaitAll();
-  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
-    if (!failure) {
-      save_streak_.Succeeded();
-    } else {
-      std::fprintf(stderr, "besedka: %s\n", failure->what());
-    }
+  for (const ChatSession::SaveFailure& failure : session_.FinishSaves()) {
+    std::fprintf(stderr, "besedka: %s\n", failure.error.what());
   }
-}
-
-TurnContext TForm1::Context() {
-  return TurnContext{.folder = folder_, .store = store_, .random = *random_, .saves = &saves_};
 }
 
 QString TForm1::PanelText(int panel) const { return panels_[panel]->text(); }
@@ -406,10 +388,9 @@ void TForm1::SetPanelText(int panel, const QString& text) { panels_[panel]->setT
 
 void TForm1::FormCreate() {
   try {
-    store_.Current();
-    store_streak_.Succeeded();
+    session_.ReadStore();
   } catch (const std::exception& error) {
-    ReportError(this, store_streak_, ErrorText(error));
+    ReportError(this, session_.store_streak(), ErrorText(error));
   }
 }
 
@@ -418,15 +399,12 @@ void TForm1::Timer3Timer() {
   SetInputReadOnly(true);
   SpeedButton1->setEnabled(false);
   try {
-    const int learned = store_.Current().Count() - 1;
+    const int learned = session_.Load();
     SetPanelText(1, QString::fromUtf8(kLearnedCountText) + QString::number(learned));
-    store_streak_.Succeeded();
-    // While the user types the first phrase.
-    store_.IndexInBackground();
   } catch (const std::exception& error) {
     // Reported at creation already, as a rule: one box for both reads. The panel tells the
     // truth instead of a count of nothing.
-    ReportError(this, store_streak_, ErrorText(error));
+    ReportError(this, session_.store_streak(), ErrorText(error));
     SetPanelText(1, ErrorText(error));
   }
   SetInputReadOnly(false);
@@ -497,7 +475,7 @@ void TForm1::SpeedButton1Click() { Send(); }
 
 void TForm1::Send() {
   try {
-    RunTurn(state_, *this, Context());
+    session_.Turn(*this, *random_);
   } catch (const std::exception& error) {
     Report(error);
   }
@@ -507,7 +485,7 @@ void TForm1::SpeedButton2Click() { UndoLastLine(); }
 
 void TForm1::UndoLastLine() {
   RichEdit1->RemoveLast();
-  transcript_.RemoveLast();
+  session_.transcript().RemoveLast();
   Timer7->start();
 }
 
@@ -515,7 +493,7 @@ void TForm1::N2Click() { StartNewDialogue(); }
 
 void TForm1::StartNewDialogue() {
   RichEdit1->Clear();
-  transcript_.Clear();
+  session_.transcript().Clear();
   ClearInput();
   Timer7->start();
 }
@@ -523,10 +501,10 @@ void TForm1::StartNewDialogue() {
 void TForm1::ExitWithLog() {
   // The log counts the store as its saves leave it, which may take a while to be written: the
   // window goes out of sight meanwhile, and comes back if the exit fails.
-  const bool hidden = saves_.Busy() && isVisible();
+  const bool hidden = session_.SavesBusy() && isVisible();
   if (hidden) hide();
   try {
-    AppendLogRecord(folder_, store_, transcript_, *clock_);
+    session_.AppendLog(*clock_);
   } catch (...) {
     if (hidden) show();
     throw;
@@ -565,7 +543,7 @@ void TForm1::AppendToView(const std::string& text, const LineLook& look) {
   RichEdit1->Append(text, look);
 }
 
-void TForm1::AppendToTranscript(const std::string& line) { transcript_.Append(line); }
+void TForm1::AppendToTranscript(const std::string& line) { session_.transcript().Append(line); }
 
 void TForm1::SetCursors(Cursor cursor) {
   const Qt::CursorShape shape = ShapeOf(cursor);

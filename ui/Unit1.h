@@ -1,8 +1,9 @@
 // The main window (Form1): the dialogue view, the input line, the three buttons, the status bar,
 // the main menu and the timers. It builds its controls, wires them to the handlers and applies
-// what the core decides: it runs the turns as their TurnHost, and its poller and guard apply the
-// rules of engine/StatePoller.h and engine/InputGuard.h. Each handler keeps the name the design
-// gives it and is one call deep. Closing the window ends the program.
+// what the core decides: it shows the chat of a ChatSession (the store, the state, the saves and
+// the rules of a chat are the session's), is the TurnHost of its turns, and its poller and guard
+// apply the rules of engine/StatePoller.h and engine/InputGuard.h. Each handler keeps the name the
+// design gives it and is one call deep. Closing the window ends the program.
 #pragma once
 
 #include <QColor>
@@ -11,21 +12,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/ChatState.h"
 #include "engine/StatePoller.h"
-#include "engine/Turn.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/Cue.h"
-#include "history/FailureStreak.h"
 #include "history/IdleRemarks.h"
 #include "history/LineLook.h"
 #include "history/SelfTalk.h"
-#include "history/Transcript.h"
 #include "history/WindowEffects.h"
-#include "phrasebase/BackgroundSaves.h"
-#include "phrasebase/PhraseStore.h"
-#include "phrasebase/WorkFolder.h"
+#include "session/ChatSession.h"
 #include "text/Random.h"
 #include "ui/Colors.h"
 #include "ui/DialogueView.h"
@@ -75,10 +70,10 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<CuePlayer> cues;
   };
 
-  // The window finds `Base`, `Sound` and "ReadMe.Txt" under work_root. Creating it loads the
-  // phrase store (FormCreate); a store that cannot be read is reported and the window opens.
-  explicit TForm1(std::filesystem::path work_root, Services services = {},
-                  QWidget* parent = nullptr);
+  // The window shows the chat of `session`, which outlives it, and finds `Sound` and
+  // "ReadMe.Txt" in the session's folder. Creating it reads the phrase store (FormCreate); a store
+  // that cannot be read is reported and the window opens.
+  explicit TForm1(ChatSession& session, Services services = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The exit command's work: appends the log record, then closes the window. Throws what
@@ -93,13 +88,8 @@ class TForm1 : public QMainWindow,
   QString PanelText(int panel) const;
   void SetPanelText(int panel, const QString& text);
 
-  ChatState& state() { return state_; }
-  Transcript& transcript() { return transcript_; }
-  const WorkFolder& folder() const { return folder_; }
-  PhraseStore& store() { return store_; }
-  BackgroundSaves& saves() { return saves_; }
-  Random& random() { return *random_; }
-  CuePlayer& cues() { return *cues_; }
+  // The chat this window shows, to read.
+  const ChatSession& session() const { return session_; }
   // The colour and font dialogs of the appearance commands: Qt's own unless a test sets others.
   void SetPickers(std::unique_ptr<ColorPicker> colors, std::unique_ptr<FontPicker> fonts);
 
@@ -282,9 +272,8 @@ class TForm1 : public QMainWindow,
   bool ApplyPoll(const PollerOutputs& wanted);
   // The standard report for a failed command.
   void Report(const std::exception& error);
-  // The outcomes of the saves written since the last call: a failure streak opens one box.
+  // The outcomes of the saves written since the last call: a file's failure streak opens one box.
   void ReportSaves();
-  TurnContext Context();
 
   // The Editor window, created hidden with this one, and the About window, created hidden after
   // it.
@@ -348,35 +337,23 @@ class TForm1 : public QMainWindow,
   QTimer* Timer6 = nullptr;  // exchange tick of the self-talk mode
   QTimer* Timer7 = nullptr;  // window shake
 
-  WorkFolder folder_;
-  // Before the store, which hands it its saves and waits for them when it goes.
-  BackgroundSaves saves_;
-  PhraseStore store_;
+  ChatSession& session_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<CuePlayer> cues_;
-  ChatState state_;
-  Transcript transcript_;
   std::unique_ptr<ColorPicker> color_picker_ = std::make_unique<DialogColorPicker>();
   std::unique_ptr<FontPicker> font_picker_ = std::make_unique<DialogFontPicker>();
   // Where the window stood before full screen, to stand there again.
   QPoint normal_position_;
   // The exchange buffer and file of the self-talk mode; a failing exchange tick reports once.
-  SelfTalk self_talk_{ExchangePaths(folder_, ExchangeEnvironment::FromProcess())};
-  FailureStreak exchange_streak_;
+  SelfTalk self_talk_{ExchangePaths(session_.folder(), ExchangeEnvironment::FromProcess())};
   ClosingAnimation closing_;
   ShakePacer shake_pacer_;
   // The closing animation's frames wait for the window manager to shrink the window.
   ShrinkPaintHold* shrink_paint_hold_ = new ShrinkPaintHold(this);
-  // A missing "Base\Pause.Dat" opens one box until a remark is shown again.
-  FailureStreak pause_streak_;
 
   QLabel* panels_[3] = {};
   QActionGroup* mode_group_ = nullptr;
-  // The phrase store read at creation and in the loading step: one report for both.
-  FailureStreak store_streak_;
-  // The saves written in the background: one box until a save succeeds again.
-  FailureStreak save_streak_;
   TickPacer poller_pace_;
   TickPacer guard_pace_;
   PickerValues pickers_;

@@ -4,7 +4,7 @@
 
 namespace besedka {
 
-void TForm1::BuildAbout() { Form3 = new TForm3(*this, folder_, this); }
+void TForm1::BuildAbout() { Form3 = new TForm3(*this, session_.folder(), this); }
 
 void TForm1::N12Click() { OpenAbout(); }
 

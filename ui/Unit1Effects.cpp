@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/IdleTick.h"
 #include "ui/Colors.h"
 #include "ui/ErrorBox.h"
 #include "ui/Unit1.h"
@@ -39,10 +38,10 @@ void SetOuterSize(QMainWindow& window, ShrinkPaintHold& hold, int outer_width, i
 
 void TForm1::Timer2Timer() {
   try {
-    if (IdleTick(state_, *this, folder_, *random_)) pause_streak_.Succeeded();
+    session_.IdleTick(*this, *random_);
   } catch (const std::exception& error) {
     // Every later tick tries the file again: one box for the whole streak, the rest on stderr.
-    ReportError(this, pause_streak_, QString::fromUtf8(error.what()));
+    ReportError(this, session_.idle_streak(), QString::fromUtf8(error.what()));
   }
 }
 

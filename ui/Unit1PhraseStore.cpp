@@ -6,7 +6,7 @@
 namespace besedka {
 
 void TForm1::BuildPhraseStoreWindow() {
-  PhraseStoreWindow1 = new PhraseStoreWindow(*this, folder_, &saves_, this);
+  PhraseStoreWindow1 = new PhraseStoreWindow(*this, session_.folder(), &session_.saves(), this);
 }
 
 void TForm1::N41Click() { OpenPhraseStoreWindow(); }

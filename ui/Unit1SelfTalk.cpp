@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <exception>
 
-#include "engine/Turn.h"
 #include "history/EditorSettings.h"
 #include "ui/ErrorBox.h"
 #include "ui/QtText.h"
@@ -43,13 +42,13 @@ void TForm1::Timer6Timer() {
   try {
     self_talk_.Receive();
     Timer6->setInterval(ExchangePeriod(Form2->Interval()));
-    RunTurn(state_, *this, Context());
-    exchange_streak_.Succeeded();
+    session_.Turn(*this, *random_);
+    session_.exchange_streak().Succeeded();
   } catch (const std::exception& error) {
     // A file that stays unreadable or unwritable fails every tick: one box until a tick works,
     // the rest on stderr. The box goes to the window that takes input now.
     QWidget* parent = Form2->isVisible() ? static_cast<QWidget*>(Form2) : this;
-    ReportError(parent, exchange_streak_, QString::fromUtf8(error.what()));
+    ReportError(parent, session_.exchange_streak(), QString::fromUtf8(error.what()));
   }
 }
 

@@ -84,11 +84,12 @@ constexpr int kColdTurns = 2;
 // Runs `turns` learning turns in the window, each from the event loop, with a 1 ms timer beside.
 WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, int turns) {
   WindowFigures figures;
-  TForm1 form(root);
+  ChatSession session{WorkFolder(root)};
+  TForm1 form(session);
   form.show();
   while (Control<QTimer>(form, "Timer3")->isActive()) QCoreApplication::processEvents();
   // The indexes are built while the user types the first phrase.
-  form.saves().WaitAll();
+  session.AwaitSaves();
 
   QTimer beside;
   beside.setTimerType(Qt::PreciseTimer);
@@ -108,7 +109,7 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
     // The previous reply names a record near the start: it gains the answer and moves to the
     // end, the turn's second save of the store.
     const std::string& early = store.early_keys[turn % store.early_keys.size()];
-    form.state().PrevReply = form.state().PrevReplyUpper = early;
+    session.state().PrevReply = session.state().PrevReplyUpper = early;
     Control<QLineEdit>(form, "Edit1")
         ->setText(QString::fromUtf8("проверка сохранения номер ") + QString::number(turn));
     const int lines_before = form.ViewLineCount();
@@ -132,7 +133,7 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
       std::fprintf(stderr, "the turn showed no reply\n");
       std::exit(1);
     }
-    while (form.saves().Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (session.SavesBusy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const auto on_disk = Clock::now();
     // A few ticks after the write, so that a stall at its end would count too.
     const auto after_until = Clock::now() + std::chrono::milliseconds(20);

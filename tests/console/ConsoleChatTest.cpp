@@ -51,13 +51,20 @@ class ConsoleChatTest : public testing::BaseFolderTest<> {
   FixedClock clock_;
   std::ostringstream out_;
   std::ostringstream err_;
-  ConsoleChat chat_{WorkFolder(temp_.path()), random_, clock_, out_, err_};
+  ChatSession session_{WorkFolder(temp_.path())};
+  ConsoleChat chat_{session_, random_, clock_, out_, err_};
 };
 
 TEST_F(ConsoleChatTest, LoadingReportsTheLearnedPhrasesOnTheErrorStream) {
   chat_.LoadStore();
   EXPECT_EQ("Загрузка окончена\nЗагружено фраз выученных программой: 1\n", err_.str());
   EXPECT_EQ("", out_.str());
+}
+
+TEST_F(ConsoleChatTest, AnEmptyStoreHasLearnedNothing) {
+  temp_.WriteBytes("Base/Words.Dat", "");
+  chat_.LoadStore();
+  EXPECT_EQ("Загрузка окончена\nЗагружено фраз выученных программой: 0\n", err_.str());
 }
 
 TEST_F(ConsoleChatTest, StoreThatCannotBeReadIsReportedAndTheChatGoesOn) {
@@ -74,7 +81,8 @@ TEST_F(ConsoleChatTest, StoreThatCannotBeReadIsReportedAndTheChatGoesOn) {
 
 TEST_F(ConsoleChatTest, AnyFailureOfTheCoreIsReportedAndTheChatGoesOn) {
   testing::FailingRandom random(2);
-  ConsoleChat chat(WorkFolder(temp_.path()), random, clock_, out_, err_);
+  ChatSession session{WorkFolder(temp_.path())};
+  ConsoleChat chat(session, random, clock_, out_, err_);
   chat.HandleLine("ну");
   EXPECT_EQ("the random source failed\n", err_.str());
   err_.str("");
@@ -94,7 +102,7 @@ TEST_F(ConsoleChatTest, TurnPrintsTheReplyButNotTheEcho) {
             Utf8Entries(chat_.view().entries()));
   EXPECT_EQ(
       (Lines{"USER:     Привет.", "CPU:     Здравствуй.", "USER:     Ну.", "CPU:     Понятно."}),
-      Utf8Entries(chat_.transcript().lines().entries()));
+      Utf8Entries(session_.transcript().lines().entries()));
 }
 
 struct LineCase {
@@ -160,8 +168,8 @@ TEST_F(ConsoleChatTest, NewDialogueEmptiesTheViewAndTranscriptButKeepsTheState) 
   chat_.HandleLine("ну");
   chat_.HandleLine("/new");
   EXPECT_EQ(0, chat_.view().Count());
-  EXPECT_EQ(0, chat_.transcript().lines().Count());
-  EXPECT_EQ(Utf8ToCp1251("Понятно."), chat_.state().PrevReply);
+  EXPECT_EQ(0, session_.transcript().lines().Count());
+  EXPECT_EQ(Utf8ToCp1251("Понятно."), session_.state().PrevReply);
   EXPECT_EQ("— Новый диалог —\n", err_.str());
 }
 
@@ -169,11 +177,11 @@ TEST_F(ConsoleChatTest, UndoTakesBackOneLineOfTheViewAndOfTheTranscript) {
   chat_.HandleLine("ну");
   chat_.HandleLine("/undo");
   EXPECT_EQ(Lines{"Ну."}, Utf8Entries(chat_.view().entries()));
-  EXPECT_EQ(Lines{"USER:     Ну."}, Utf8Entries(chat_.transcript().lines().entries()));
+  EXPECT_EQ(Lines{"USER:     Ну."}, Utf8Entries(session_.transcript().lines().entries()));
   chat_.HandleLine("/undo");
   chat_.HandleLine("/undo");
   EXPECT_EQ(0, chat_.view().Count());
-  EXPECT_EQ(0, chat_.transcript().lines().Count());
+  EXPECT_EQ(0, session_.transcript().lines().Count());
   EXPECT_EQ("Отменено: Понятно.\nОтменено: Ну.\nОтменять нечего.\n", err_.str());
 }
 
@@ -229,7 +237,7 @@ TEST_F(ConsoleChatTest, IdleRemarkIsPrintedAndStaysOutOfTheTranscript) {
   IdleTicks(1);
   EXPECT_EQ("Помолчим?\n", out_.str());
   EXPECT_EQ(Lines{"Помолчим?"}, Utf8Entries(chat_.view().entries()));
-  EXPECT_EQ(0, chat_.transcript().lines().Count());
+  EXPECT_EQ(0, session_.transcript().lines().Count());
 }
 
 TEST_F(ConsoleChatTest, MissingRemarkFileIsReportedOncePerStreakOfFailures) {

@@ -63,8 +63,9 @@ class ToolInputTest : public testing::BaseFolderTest<> {
 TEST_F(ToolInputTest, TrainReadsACodePage1251FileAndSaysSo) {
   const Result result = Train({.file = Fixture("cp1251.txt")});
   ASSERT_EQ(0, result.status) << result.err;
-  EXPECT_TRUE(result.out.starts_with("Trained on " + Fixture("cp1251.txt").string() +
-                                     " (read as code page 1251): 3 lines, 3 turns, 1 dialogue.\n"))
+  EXPECT_TRUE(
+      result.out.starts_with("Trained on " + Fixture("cp1251.txt").string() +
+                             " (3 lines read as code page 1251): 3 lines, 3 turns, 1 dialogue.\n"))
       << result.out;
   EXPECT_TRUE(HasRecord("_ХОРОШО, СПАСИБО.^"))
       << testing::ReadEntriesUtf8(temp_ / "Base/Words.Dat")[1];
@@ -81,10 +82,11 @@ TEST_F(ToolInputTest, ImportReadsACodePage1251FileAndSaysSo) {
   temp_.WriteBytes("export.txt", Utf8ToCp1251("Запас\nПРИВЕТ.^Здравствуй.;\n"));
   const Result result = Base({"import", (temp_ / "export.txt").string()});
   ASSERT_EQ(0, result.status) << result.err;
-  EXPECT_EQ("Imported 1 record from " + (temp_ / "export.txt").string() +
-                " (read as code page 1251) into Base/Words.Dat; the store as it was is kept as "
-                "Base/Words.Dat.bak.\n",
-            result.out);
+  EXPECT_EQ(
+      "Imported 1 record from " + (temp_ / "export.txt").string() +
+          " (2 lines read as code page 1251) into Base/Words.Dat; the store as it was is kept as "
+          "Base/Words.Dat.bak.\n",
+      result.out);
   EXPECT_EQ((Lines{"Запас", "ПРИВЕТ.^Здравствуй.;"}), Read("Words.Dat"));
 }
 
@@ -108,8 +110,8 @@ TEST_F(ToolInputTest, TrainTakesEachLineWithoutTheWhiteSpaceAroundIt) {
 TEST_F(ToolInputTest, ABinaryFileIsRefusedInOneLineAndNothingIsWritten) {
   const std::string before = Bytes("Words.Dat");
   const std::string expected = "besedka: " + Fixture("binary.bin").string() +
-                               " holds NUL bytes: it is a binary file, not text; nothing was "
-                               "written.\n";
+                               " line 3 holds a NUL byte: it is a binary file, not text; nothing "
+                               "was written.\n";
   const Result trained = Train({.file = Fixture("binary.bin")});
   EXPECT_EQ(1, trained.status);
   EXPECT_EQ(expected, trained.err);
@@ -157,7 +159,9 @@ TEST_P(ImportWithoutFormat, RecognisesTheExportByItsContent) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportWithoutFormat, ::testing::Values("text", "tsv"));
 
-TEST_F(ToolInputTest, TsvEscapesWhatItCannotHoldAndImportGivesBackTheSameStore) {
+// A tab in a record breaks the store for every later reader: tsv shows it escaped, import
+// refuses to put it back, and once check --fix has made it a space the store goes round whole.
+TEST_F(ToolInputTest, TsvShowsTabsEscapedButImportTakesNoControlCharacterBack) {
   PhraseList store;
   store.Load(Fixture("store-with-tabs.dat"));
   temp_.WriteBytes("Base/Words.Dat", WriteStorageForm(store.entries()));
@@ -172,9 +176,22 @@ TEST_F(ToolInputTest, TsvEscapesWhatItCannotHoldAndImportGivesBackTheSameStore) 
       "0\tПРИВЕТ.\n",
       exported.out);
   temp_.WriteBytes("store.tsv", exported.out);
-  const Result imported = Base({"import", (temp_ / "store.tsv").string()});
-  EXPECT_EQ(0, imported.status) << imported.err;
+  const std::string tsv = (temp_ / "store.tsv").string();
+  const Result refused = Base({"import", tsv});
+  EXPECT_EQ(1, refused.status);
+  EXPECT_EQ("besedka: " + tsv + " line 2: a control character inside the line\n" +
+                "besedka: " + tsv + " line 3: a control character inside the line\n" +
+                "besedka: 2 bad lines in all; nothing was written\n",
+            refused.err);
   EXPECT_EQ(saved, Bytes("Words.Dat"));
+
+  ASSERT_EQ(0, Base({"check", "--fix"}).status);
+  const std::string mended = Bytes("Words.Dat");
+  const Result again = Base({"export", "--format", "tsv"});
+  temp_.WriteBytes("store.tsv", again.out);
+  const Result imported = Base({"import", tsv});
+  EXPECT_EQ(0, imported.status) << imported.err;
+  EXPECT_EQ(mended, Bytes("Words.Dat"));
 }
 
 TEST_F(ToolInputTest, ABackslashThatEscapesNothingStaysAsItIs) {
@@ -222,9 +239,9 @@ TEST_F(ToolInputTest, CheckFindsControlCharactersAndFixMakesThemSpaces) {
   const Result found = Base({"check"});
   EXPECT_EQ(1, found.status);
   EXPECT_EQ(
-      "Base/Words.Dat line 2: a control character inside the line: \"АВТОР^\t-- Пословица;\"\n"
-      "Base/Words.Dat line 3: a control character inside the line: \"_ДА\tНЕТ^Путь \\ "
-      "дорога.;Ещё\tраз.;\"\n"
+      "Base/Words.Dat line 2: a control character inside the line: \"АВТОР^\\x09-- Пословица;\"\n"
+      "Base/Words.Dat line 3: a control character inside the line: \"_ДА\\x09НЕТ^Путь \\ "
+      "дорога.;Ещё\\x09раз.;\"\n"
       "2 lines with control characters in Base/Words.Dat; besedka base check --fix makes the "
       "control characters spaces.\n",
       found.out);
@@ -264,6 +281,84 @@ TEST_F(ToolInputTest, TrainWarnsOnceOfADialogueOverAThousandLines) {
   for (const std::string& entry : Read("Words.Dat")) {
     EXPECT_LT(entry.find_first_not_of('_'), 400u) << entry.substr(0, 40);
   }
+}
+
+struct ControlCase {
+  const char* name;
+  std::string file;  // UTF-8
+  std::string listed;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportOfControlCharacters : public ToolInputTest,
+                                  public ::testing::WithParamInterface<ControlCase> {};
+
+// What check would find, import refuses: nothing is written and the bad lines are named.
+TEST_P(ImportOfControlCharacters, IsRefusedWithTheLinesNamedAndNothingWritten) {
+  const std::string before = Bytes("Words.Dat");
+  temp_.WriteBytes("in.txt", GetParam().file);
+  const std::string in = (temp_ / "in.txt").string();
+  const Result result = Base({"import", in});
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(
+      "besedka: " + in + GetParam().listed + "besedka: 1 bad line in all; nothing was written\n",
+      result.err);
+  EXPECT_EQ(before, Bytes("Words.Dat"));
+  EXPECT_FALSE(fs::exists(temp_ / "Base/Words.Dat.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ImportOfControlCharacters,
+    ::testing::Values(
+        ControlCase{"start_of_heading", "Запас\nКЛЮЧ^От\x01вет;\n",
+                    " line 2: a control character inside the line\n"},
+        ControlCase{"screen_clear", "Запас\nА^Б;\n\x1B[2JКЛЮЧ^Ответ;\n",
+                    " line 3: a control character inside the line\n"},
+        ControlCase{"in_the_header", "За\x1B[2Jпас\nКЛЮЧ^Ответ;\n",
+                    " line 1: a control character inside the line\n"},
+        ControlCase{"tsv_escape", "Запас\n0\tКЛЮЧ\tОт\\tвет\n",
+                    " line 2: a control character inside the line\n"},
+        ControlCase{"line_over_64_kb", "Запас\nКЛЮЧ^" + std::string(70000, 'a') + ";\nА^Б;\n",
+                    " line 2: longer than 65536 bytes, more than a line of the store holds\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One line in code page 1251 among UTF-8 lines: that line alone is read so, and the summary
+// counts it.
+TEST_F(ToolInputTest, EachLineIsReadInItsOwnEncoding) {
+  temp_.WriteBytes("mixed.txt", "Привет\n" + Utf8ToCp1251("Как дела") + "\nЧто нового\n");
+  const Result trained = Train({.file = temp_ / "mixed.txt"});
+  ASSERT_EQ(0, trained.status) << trained.err;
+  EXPECT_TRUE(trained.out.starts_with("Trained on " + (temp_ / "mixed.txt").string() +
+                                      " (1 line read as code page 1251): 3 lines"))
+      << trained.out;
+  EXPECT_TRUE(HasRecord("_КАК ДЕЛА.^"));
+  EXPECT_TRUE(HasRecord("__ЧТО НОВОГО.^"));
+
+  temp_.WriteBytes("mixed.txt", "Запас\n" + Utf8ToCp1251("ПРИВЕТ^Здравствуй.;") + "\nА^Б;\n");
+  const Result imported = Base({"import", (temp_ / "mixed.txt").string()});
+  ASSERT_EQ(0, imported.status) << imported.err;
+  EXPECT_NE(std::string::npos, imported.out.find(" (1 line read as code page 1251) into "))
+      << imported.out;
+  EXPECT_EQ((Lines{"Запас", "ПРИВЕТ^Здравствуй.;", "А^Б;"}), Read("Words.Dat"));
+}
+
+// The input line holds 255 characters of code page 1251 (a Cyrillic letter is one, though two
+// bytes in UTF-8): a longer line is refused by its number, and the rest is trained.
+TEST_F(ToolInputTest, TrainRefusesALineLongerThanTheInputLine) {
+  std::string file;
+  for (const int length : {255, 256, 300}) {
+    for (int i = 0; i < length; ++i) file += "я";
+    file += "\n";
+  }
+  temp_.WriteBytes("long.txt", file);
+  const Result result = Train({.file = temp_ / "long.txt"});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.out.find(": 3 lines, 1 turn, 1 dialogue.\n")) << result.out;
+  EXPECT_NE(std::string::npos,
+            result.out.find("2 lines were refused as longer than the input line's 255 characters "
+                            "(the first is line 2).\n"))
+      << result.out;
 }
 
 }  // namespace

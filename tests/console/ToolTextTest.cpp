@@ -43,5 +43,39 @@ INSTANTIATE_TEST_SUITE_P(
                           "byte_order_mark_later_is_text", "a\n" + kBom + "b", {"a", kBom + "b"}}),
     [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
+struct EscapeCase {
+  const char* name;
+  std::string text;
+  std::string kept;
+  std::string shown;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+class EscapedControlsTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapedControlsTest, LeavesNoByteATerminalObeys) {
+  EXPECT_EQ(GetParam().shown, EscapedControls(GetParam().text, GetParam().kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapedControlsTest,
+    ::testing::Values(EscapeCase{"russian_untouched", "Привет, ёж!", "", "Привет, ёж!"},
+                      EscapeCase{"screen_clear", "a\x1B[2Jb", "", "a\\x1B[2Jb"},
+                      EscapeCase{"bell_and_del", "\x07\x7F", "", "\\x07\\x7F"},
+                      EscapeCase{"break_kept", "a\tb\nc\r", "\n", "a\\x09b\nc\\x0D"},
+                      EscapeCase{"c1_csi",
+                                 "a\xC2\x9B"
+                                 "2J",
+                                 "",
+                                 "a\\x9B"
+                                 "2J"},
+                      EscapeCase{"no_break_space_is_text", "a\xC2\xA0" "b", "", "a\xC2\xA0" "b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuotedTest, ShowsTheStoresUnassignedByteAndControlsEscaped) {
+  EXPECT_EQ("\"\\x1B[2J\\x98\"", Quoted("\x1B[2J\x98"));
+}
+
 }  // namespace
 }  // namespace besedka

@@ -67,7 +67,8 @@ TEST_P(TrainingSessionTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
   FixedClock clock;
   std::ostringstream out;
   std::ostringstream err;
-  ConsoleChat console(WorkFolder(typed.path()), chat_draws, clock, out, err);
+  ChatSession session{WorkFolder(typed.path())};
+  ConsoleChat console(session, chat_draws, clock, out, err);
   for (const auto& line : lines) {
     // The chat's own spelling of a new dialogue and of a phrase that begins with a slash.
     if (line.empty()) {
@@ -98,7 +99,7 @@ TEST_P(TrainingSessionTest, LeavesTheFilesAndTheStateTheTerminalChatLeaves) {
   for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat"}) {
     EXPECT_EQ(Read(typed, name), Read(trained, name)) << name;
   }
-  const ChatState& expected = console.state();
+  const ChatState& expected = session.state();
   const ChatState& actual = training.state();
   EXPECT_EQ(expected.InputUpper, actual.InputUpper);
   EXPECT_EQ(expected.Reply, actual.Reply);

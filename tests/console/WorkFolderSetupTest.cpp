@@ -390,5 +390,83 @@ TEST(WorkFolderOfTheProgramTest, IsFilledFromTheSourceDataWithWhatItUsesAndNothi
   }
 }
 
+// Sets the process's umask for the scope; the program run from the test inherits it.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+// What the user had in the working folder before the program ran: those keep their modes.
+struct PrivacyCase {
+  const char* name;
+  std::map<std::string, unsigned> there_before = {};  // folders end in "/"; "" is the folder
+};
+
+void PrintTo(const PrivacyCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkFolderPrivacy : public ::testing::TestWithParam<PrivacyCase> {};
+
+// Under a shell's usual umask the program fills the folder, learns, saves and writes the log:
+// whatever it made is the user's alone.
+TEST_P(WorkFolderPrivacy, EverythingTheProgramMakesIsTheUsersAloneUnderTheUsualUmask) {
+  const PrivacyCase& c = GetParam();
+  TempFolder temp;
+  temp.WriteBytes("in.txt", "привет\nхорошо\nну и ладно\n/exit\n");
+  for (const auto& [name, mode] : c.there_before) {
+    const fs::path path = temp / "brain" / name;
+    if (name.empty() || name.ends_with('/')) {
+      fs::create_directories(path);
+    } else {
+      fs::create_directories(path.parent_path());
+      fs::copy_file(testing::SourceDir() / "data" / name, path);
+    }
+    fs::permissions(path, fs::perms(mode));
+  }
+  const Umask usual(022);
+  const testing::ProgramResult result =
+      testing::RunBesedka(temp, "--workdir brain --console", "BESEDKA_TICK_MS=3600000", "in.txt");
+  ASSERT_EQ(0, result.status) << result.err;
+  ASSERT_TRUE(fs::is_regular_file(temp / "brain/Base/.besedka.lock"));
+
+  std::vector<std::string> checked;
+  for (const auto& entry : fs::recursive_directory_iterator(temp / "brain")) {
+    std::string name = entry.path().lexically_relative(temp / "brain").generic_string();
+    if (entry.is_directory()) name += '/';
+    checked.push_back(name);
+    const auto kept = c.there_before.find(name);
+    const unsigned expected = kept != c.there_before.end() ? kept->second
+                              : entry.is_directory()       ? 0700u
+                                                           : 0600u;
+    EXPECT_EQ(expected, ModeOf(entry.path()))
+        << name << " is 0" << std::oct << ModeOf(entry.path());
+  }
+  EXPECT_THAT(checked, ::testing::IsSupersetOf({"Base/", "Base/Log.Lorvan", "Base/Words.Dat",
+                                                "Base/W2.Dat", "Sound/", "ReadMe.Txt"}));
+  const auto root = c.there_before.find("");
+  EXPECT_EQ(root != c.there_before.end() ? root->second : 0700u, ModeOf(temp / "brain"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkFolderPrivacy,
+    ::testing::Values(PrivacyCase{.name = "NewFolder"},
+                      // The folder and one of its files the user made, open to others: the
+                      // program opens nothing more, and closes nothing the user chose.
+                      PrivacyCase{
+                          .name = "ExistingFolder",
+                          .there_before = {{"", 0755}, {"Base/", 0755}, {"Base/W2.Dat", 0644}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace besedka

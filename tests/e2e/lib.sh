@@ -30,7 +30,8 @@ fail() {
 }
 
 # start_xvfb: a display of our own (Xvfb picks a free number and writes it to the descriptor),
-# exported as DISPLAY.
+# exported as DISPLAY, with the Russian letters on keys of their own (otherwise xdotool rebinds a
+# spare key per letter, and a program busy elsewhere misses a letter now and then).
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
   xvfb_pid=$!
@@ -41,6 +42,8 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
   # Qt and D-Bus keep a few allocations to the end; a sanitizer build must not fail on them.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+  python3 "$(dirname "${BASH_SOURCE[0]}")/map_cyrillic_keys.py" ||
+    fail "the Russian letters could not be put on the keyboard"
 }
 
 # make_work_folder DIR: a fresh working folder holding a copy of data/.
@@ -130,13 +133,10 @@ start_window_manager() {
   fail "openbox did not start"
 }
 
-# start_desktop: a display of our own with openbox managing it and the Russian letters on keys of
-# their own (otherwise xdotool rebinds a spare key per letter and loses the first one typed).
+# start_desktop: a display of our own with openbox managing it.
 start_desktop() {
   start_xvfb
   start_window_manager
-  python3 "$(dirname "${BASH_SOURCE[0]}")/map_cyrillic_keys.py" ||
-    fail "the Russian letters could not be put on the keyboard"
 }
 
 # seed_exchange_file DATA_HOME TEXT: exports DATA_HOME as XDG_DATA_HOME, so that the copies map

@@ -26,7 +26,7 @@ window=$main_window
 sleep 1 # the loading step and the start-up shake
 
 # say PHRASE: types it into the input line (a click first: there is no window manager to give
-# the focus) and sends it with Insert. Letters go slowly: xdotool lends a key code to each.
+# the focus) and sends it with Insert, typing at a person's pace.
 say() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove $((X + 150)) $((Y + HEIGHT - 34)) click 1

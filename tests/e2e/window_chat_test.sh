@@ -22,8 +22,7 @@ sleep 1  # the loading step and the start-up shake
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 150)) $((Y + HEIGHT - 34)) click 1
 sleep 0.3
-# xdotool lends a spare key code to each Russian letter; typing slowly gives the program time to
-# read each new key map before the key arrives.
+# Typed at a person's pace, on the Russian keys the display was given.
 xdotool type --delay 80 'привет, как дела'
 sleep 0.3
 xdotool key Insert

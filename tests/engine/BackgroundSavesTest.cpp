@@ -103,12 +103,17 @@ TEST(BackgroundSaves, OutcomesComeOnceInOrderWithTheFailedFilesError) {
   saves.Save("bad", [] { throw FileError::CannotCreate("Base/W2.Dat"); });
   saves.Save("ok again", [] {});
   saves.WaitAll();
-  const std::vector<std::optional<FileError>> outcomes = saves.TakeOutcomes();
+  const std::vector<BackgroundSaves::Outcome> outcomes = saves.TakeOutcomes();
   ASSERT_EQ(3u, outcomes.size());
-  EXPECT_FALSE(outcomes[0]);
-  ASSERT_TRUE(outcomes[1]);
-  EXPECT_STREQ("Cannot create file Base/W2.Dat", outcomes[1]->what());
-  EXPECT_FALSE(outcomes[2]);
+  // Each names the file its save was asked for, a success too, so a caller can end that file's
+  // failure streak.
+  EXPECT_EQ(
+      (std::vector<std::filesystem::path>{"ok", "bad", "ok again"}),
+      (std::vector<std::filesystem::path>{outcomes[0].path, outcomes[1].path, outcomes[2].path}));
+  EXPECT_FALSE(outcomes[0].failure);
+  ASSERT_TRUE(outcomes[1].failure);
+  EXPECT_STREQ("Cannot create file Base/W2.Dat", outcomes[1].failure->what());
+  EXPECT_FALSE(outcomes[2].failure);
   EXPECT_TRUE(saves.TakeOutcomes().empty());
 }
 
@@ -285,10 +290,11 @@ TEST_F(BackgroundStore, AFailedSaveLeavesTheOldFileWhichTheNextUseReadsAgain) {
     store.StartSaving();
     saves_.WaitAll();
   }
-  const std::vector<std::optional<FileError>> outcomes = saves_.TakeOutcomes();
+  const std::vector<BackgroundSaves::Outcome> outcomes = saves_.TakeOutcomes();
   ASSERT_EQ(1u, outcomes.size());
-  ASSERT_TRUE(outcomes[0]);
-  EXPECT_EQ("Cannot create file " + Path().string() + ": file too large", outcomes[0]->what());
+  ASSERT_TRUE(outcomes[0].failure);
+  EXPECT_EQ("Cannot create file " + Path().string() + ": file too large",
+            outcomes[0].failure->what());
   EXPECT_EQ(old_bytes, Bytes("Words.Dat"));
   // As after a failed save in place: the file is read again, and the next save is written.
   EXPECT_EQ((Lines{"Phrases"}), testing::Utf8Entries(store.Current().entries()));

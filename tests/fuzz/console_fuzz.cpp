@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzRandom random(provider);
   FixedClock clock;
   std::ostringstream out, err;
-  ConsoleChat chat(WorkFolder(ScratchFolder()), random, clock, out, err);
+  ChatSession session{WorkFolder(ScratchFolder())};
+  ConsoleChat chat(session, random, clock, out, err);
   chat.LoadStore();
   const int lines = provider.ConsumeIntegralInRange(1, 6);
   for (int i = 0; i < lines && !chat.finished(); ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "phrasebase/RecordGrammar.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/StoreTool.h"
 
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::size_t i = 1; i < entries.size(); ++i) {
     Require(besedka::IrregularReason(entries[i]).empty(), "every imported record is regular");
+  }
+  for (const std::string& entry : entries) {
+    Require(!besedka::HoldsControlByte(entry), "no imported line holds a control byte");
   }
   Require(besedka::IrregularLines(entries).empty(), "the check finds nothing to complain of");
   const besedka::StoreStats stats = besedka::CountStore(entries);

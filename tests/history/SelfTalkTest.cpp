@@ -173,6 +173,73 @@ TEST_F(SelfTalkTest, AnUnwritablePathIsReportedWithItsName) {
   EXPECT_FILE_ERROR(talk.Publish("lost"), kCannotCreate, "");
 }
 
+// A link under the exchange file's name, planted by anyone who could reach the folder, never
+// leads a reply or a read to the file it names. For each side of the exchange: the link's target
+// (a file of the user's elsewhere, or nothing) is left byte for byte, no file appears there, and
+// a dead writer's temporary beside it is not swept, since no save runs in that folder.
+struct LinkCase {
+  const char* name;
+  const char* write_path;  // the Editor's path; the link lies where it leads
+  const char* link;        // relative to the test folder
+  bool dangling;           // the link names a file that is not there
+};
+
+class ExchangeLink : public SelfTalkTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ExchangeLink, IsReportedAndNeverFollowed) {
+  const LinkCase& c = GetParam();
+  talk.SetWritePath(c.write_path);
+  fs::create_directories(temp / "victim");
+  const fs::path victim = temp / "victim" / "notes.txt";
+  const std::string stale = ".notes.txt.tmp-999999999-0";
+  temp.WriteBytes("victim/" + stale, "left by a crashed save");
+  const std::string original = Cp("Мои заметки\r\n") + std::string(3000, 'n');
+  if (!c.dangling) temp.WriteBytes("victim/notes.txt", original);
+  const fs::path link = temp / c.link;
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(victim, link);
+
+  EXPECT_FILE_ERROR(talk.Publish("reply"), kCannotCreate, link);
+  EXPECT_FILE_ERROR(talk.Receive(), kCannotOpen, drives() / "d" / "Txt.Dat");
+  try {
+    talk.Publish("reply");
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find("a symbolic link"), std::string::npos) << error.what();
+  }
+
+  if (c.dangling) {
+    EXPECT_FALSE(fs::exists(victim));
+  } else {
+    EXPECT_EQ(original, temp.ReadBytes("victim/notes.txt"));
+  }
+  EXPECT_EQ("left by a crashed save", temp.ReadBytes("victim/" + stale));
+  EXPECT_TRUE(fs::is_symlink(link));
+  // Nothing but the link is left beside it either.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(link.parent_path())) ++entries;
+  EXPECT_EQ(1, entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ExchangeLink,
+    ::testing::Values(
+        // The one path both reads and writes: the read is refused too.
+        LinkCase{"DrivePath", "D:\\Txt.Dat", "data/besedka/drives/d/Txt.Dat", false},
+        LinkCase{"DanglingDrivePath", "D:\\Txt.Dat", "data/besedka/drives/d/Txt.Dat", true},
+        LinkCase{"WorkFolderPath", "out.txt", "work/out.txt", false}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SelfTalkTest, ALinkToTheExchangeFileIsNotReadThrough) {
+  WriteExchange("from the other copy\r\n");
+  fs::create_symlink(drives() / "d" / "Txt.Dat", drives() / "d" / "link.txt");
+  EXPECT_FILE_ERROR(ReadExchangeFile(drives() / "d" / "link.txt"), kCannotOpen,
+                    drives() / "d" / "link.txt");
+  // A link among the folders on the way is the user's own arrangement and is followed.
+  fs::create_directories(temp / "elsewhere");
+  fs::create_directory_symlink(drives() / "d", temp / "elsewhere" / "d");
+  EXPECT_EQ("from the other copy\r\n", ReadExchangeFile(temp / "elsewhere" / "d" / "Txt.Dat"));
+}
+
 TEST_F(SelfTalkTest, DriveFoldersAreCreatedForTheUserAlone) {
   talk.SetWritePath("D:\\dir\\sub\\x.txt");
   talk.Publish("hi");

@@ -41,15 +41,67 @@ TEST(WriteFileAtomically, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
   EXPECT_EQ(1, EntriesIn(temp.path()));
 }
 
-TEST(WriteFileAtomically, ANewFileGetsTheModeAndAnOldOneKeepsItsOwn) {
-  testing::TempFolder temp;
-  WriteFileAtomically(temp / "new.txt", "x", 0600);
-  EXPECT_EQ(0600u, ModeOf(temp / "new.txt"));
+TEST(WriteFileAtomically, ANewFileGetsExactlyTheModeWhateverTheUmaskAndAnOldOneKeepsItsOwn) {
+  struct Case {
+    mode_t umask;
+    mode_t old_mode;
+  };
+  // The umask of a usual shell, none at all, and one that would take the owner's own bits away.
+  for (const Case c : {Case{022, 0644}, Case{0, 0640}, Case{0277, 0604}}) {
+    SCOPED_TRACE(c.umask);
+    testing::TempFolder temp;
+    const mode_t before = ::umask(c.umask);
+    WriteFileAtomically(temp / "default.txt", "x");
+    WriteFileAtomically(temp / "given.txt", "x", 0640);
+    temp.WriteBytes("old.txt", "x");
+    fs::permissions(temp / "old.txt", fs::perms(c.old_mode));
+    WriteFileAtomically(temp / "old.txt", "y");
+    ::umask(before);
+    EXPECT_EQ(0600u, ModeOf(temp / "default.txt"));
+    EXPECT_EQ(0640u, ModeOf(temp / "given.txt"));
+    EXPECT_EQ(c.old_mode, ModeOf(temp / "old.txt"));
+    EXPECT_EQ("y", temp.ReadBytes("old.txt"));
+  }
+}
 
-  temp.WriteBytes("old.txt", "x");
-  fs::permissions(temp / "old.txt", fs::perms(0640));
-  WriteFileAtomically(temp / "old.txt", "y", 0600);
-  EXPECT_EQ(0640u, ModeOf(temp / "old.txt"));
+// Refused, a link is left as it is, and so is everything where it leads: the file, and a dead
+// writer's temporary beside it that a save there would sweep away.
+TEST(WriteFileAtomically, ARefusedLinkIsNeitherFollowedNorReplaced) {
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "dangling" : "to a file");
+    testing::TempFolder temp;
+    fs::create_directories(temp / "here");
+    fs::create_directories(temp / "there");
+    if (!dangling) temp.WriteBytes("there/real.txt", "the user's own");
+    temp.WriteBytes("there/.real.txt.tmp-999999999-0", "stale");
+    fs::create_symlink(temp / "there" / "real.txt", temp / "here" / "link.txt");
+
+    EXPECT_FILE_ERROR(WriteFileAtomically(temp / "here" / "link.txt", "new", 0600, Links::kRefuse),
+                      kCannotCreate, temp / "here" / "link.txt");
+    try {
+      AtomicFileWriter writer(temp / "here" / "link.txt", 0600, Links::kRefuse);
+      ADD_FAILURE() << "a link was opened for writing";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::error_code(FileProblem::kSymbolicLink), error.cause());
+    }
+
+    EXPECT_TRUE(fs::is_symlink(temp / "here" / "link.txt"));
+    EXPECT_EQ(1, EntriesIn(temp / "here"));
+    EXPECT_EQ(dangling ? 1 : 2, EntriesIn(temp / "there"));
+    EXPECT_EQ("stale", temp.ReadBytes("there/.real.txt.tmp-999999999-0"));
+    if (!dangling) {
+      EXPECT_EQ("the user's own", temp.ReadBytes("there/real.txt"));
+    }
+  }
+}
+
+TEST(WriteFileAtomically, RefusingLinksStillReplacesAFileAndSweepsItsOwnFolder) {
+  testing::TempFolder temp;
+  temp.WriteBytes("f.txt", "old");
+  temp.WriteBytes(".f.txt.tmp-999999999-0", "stale");
+  WriteFileAtomically(temp / "f.txt", "new", 0600, Links::kRefuse);
+  EXPECT_EQ("new", temp.ReadBytes("f.txt"));
+  EXPECT_EQ(1, EntriesIn(temp.path()));
 }
 
 TEST(WriteFileAtomically, WritesThroughALink) {

@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,9 +144,13 @@ struct FaultCase {
   const char* second_answer;        // where the fault strikes, as a rule
   const char* third = "как дела?";  // the conversation goes on
   const char* third_answer = "reply: Хорошо.";
-  // What the second turn's saves, written after its reply, report once they have failed.
-  const char* second_saves_report = nullptr;
+  // What the second turn's saves, written after its reply, report once they have failed: each
+  // file that failed, once. A turn that fails the same saves again follows, and adds nothing.
+  std::vector<const char*> second_saves_reports = {};
 };
+
+// A turn between the second and the third that writes the same two files again.
+constexpr const char* kAgain = "ладно";
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -240,16 +246,35 @@ TEST_P(Fault, IsReportedWithItsPathAndTheConversationGoesOnWithNoFileDamaged) {
   if (c.between) c.between(place);
   const Snapshot before_second = base_is_folder ? Take(base) : Snapshot{};
   const ConsoleProcess::Answer second = chat.Say(c.second);
-  if (c.second_saves_report) {
-    // The reply first; the failure of the save it started may come with it or just after.
+  std::vector<std::string> reports_expected;
+  for (const char* report : c.second_saves_reports) reports_expected.push_back(expected(report));
+  std::sort(reports_expected.begin(), reports_expected.end());
+  if (!c.second_saves_reports.empty()) {
+    // The reply first; the failures of the saves it started may come with it or just after.
     EXPECT_EQ(expected(c.second_answer), "reply: " + second.reply.value_or("<none>"));
-    const std::string report = second.error ? "error: " + *second.error : chat.Collect(1).at(0);
-    EXPECT_EQ(expected(c.second_saves_report), report);
+    std::vector<std::string> reports;
+    if (second.error) reports.push_back("error: " + *second.error);
+    for (const std::string& line : chat.Collect(reports_expected.size() - reports.size())) {
+      reports.push_back(line);
+    }
+    std::sort(reports.begin(), reports.end());
+    EXPECT_EQ(reports_expected, reports);
+    EXPECT_EQ(expected(c.second_answer), answered(chat.Say(kAgain)));
   } else {
     EXPECT_EQ(expected(c.second_answer), answered(second));
   }
   EXPECT_EQ(expected(c.third_answer), answered(chat.Say(c.third)));
   EXPECT_EQ(0, chat.Finish()) << chat.err();
+  if (!c.second_saves_reports.empty()) {
+    // Once each in the whole run: the failing turn after them added nothing, even late.
+    std::vector<std::string> told;
+    std::istringstream lines(chat.err());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("Cannot create file ")) told.push_back("error: " + line);
+    }
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(reports_expected, told);
+  }
 
   if (base_is_folder) {
     // Nothing the program did changed a file; what the test removed stays removed.
@@ -263,25 +288,30 @@ TEST_P(Fault, IsReportedWithItsPathAndTheConversationGoesOnWithNoFileDamaged) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, Fault,
     ::testing::Values(
-        FaultCase{
-            .name = "ReadOnlyBaseFolder",
-            .setup = ReadOnlyBase,
-            .second_answer = "reply: Понятно.",
-            .second_saves_report = "error: Cannot create file <Base>/W2.Dat: permission denied"},
+        FaultCase{.name = "ReadOnlyBaseFolder",
+                  .setup = ReadOnlyBase,
+                  .second_answer = "reply: Понятно.",
+                  .second_saves_reports =
+                      {"error: Cannot create file <Base>/W2.Dat: permission denied",
+                       "error: Cannot create file <Base>/Words.Dat: permission denied"}},
         FaultCase{.name = "ImmutableBaseFolder",
                   .setup = ImmutableBase,
                   .second_answer = "reply: Понятно.",
-                  .second_saves_report =
-                      "error: Cannot create file <Base>/W2.Dat: operation not permitted"},
+                  .second_saves_reports =
+                      {"error: Cannot create file <Base>/W2.Dat: operation not permitted",
+                       "error: Cannot create file <Base>/Words.Dat: operation not permitted"}},
         FaultCase{.name = "FullDisk",
                   .setup = FullDisk,
                   .second_answer = "reply: Понятно.",
-                  .second_saves_report =
-                      "error: Cannot create file <Base>/W2.Dat: no space left on device"},
-        FaultCase{.name = "FileSizeLimit",
-                  .setup = SizeLimit,
-                  .second_answer = "reply: Понятно.",
-                  .second_saves_report = "error: Cannot create file <Base>/W2.Dat: file too large"},
+                  .second_saves_reports =
+                      {"error: Cannot create file <Base>/W2.Dat: no space left on device",
+                       "error: Cannot create file <Base>/Words.Dat: no space left on device"}},
+        FaultCase{
+            .name = "FileSizeLimit",
+            .setup = SizeLimit,
+            .second_answer = "reply: Понятно.",
+            .second_saves_reports = {"error: Cannot create file <Base>/W2.Dat: file too large",
+                                     "error: Cannot create file <Base>/Words.Dat: file too large"}},
         FaultCase{.name = "PhraseStoreIsAFolder",
                   .setup = StoreIsAFolder,
                   .store_readable = false,

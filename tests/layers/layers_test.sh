@@ -39,10 +39,14 @@ expect 1 io/FileGuard.h phrasebase/FileError.h
 expect 1 history/Transcript.h engine/Turn.h
 expect 1 engine/Turn.cpp ui/console/ConsoleChat.h
 expect 1 ui/console/tool/Train.cpp ui/Unit1.h
+expect 1 engine/Turn.cpp session/ChatSession.h
+expect 1 session/ChatSession.cpp ui/console/ConsoleChat.h
 expect 0 phrasebase/PhraseList.cpp io/FileGuard.h
 expect 0 io/FileGuard.h text/Leaf.h
 expect 0 ui/Unit1.cpp ui/console/ConsoleChat.h
 expect 0 ui/console/ConsoleChat.cpp engine/Turn.h
+expect 0 session/ChatSession.h engine/Turn.h
+expect 0 ui/console/ConsoleChat.h session/ChatSession.h
 expect 0 engine/Turn.cpp QtWidgets.h
 # The front ends: the tool above the terminal chat, the command line above both.
 expect 1 ui/console/ConsoleChat.cpp ui/console/tool/BaseTool.h

@@ -1,7 +1,7 @@
 // The main window's saves in the background: the reply is shown before what the turn learned is
 // on disk, the exit waits for it (the log counts it), and saves that keep failing open one box
-// per failure streak, each use after a failure reading the file again; the phrase store window
-// opened at once shows what the turn learned, and a backup made at once holds it.
+// per file and failure streak, each use after a failure reading the file again; the phrase store
+// window opened at once shows what the turn learned, and a backup made at once holds it.
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -85,7 +85,7 @@ class BackgroundSavesTest : public QObject {
     }
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     QCOMPARE(ViewLines(form).last(), QStringLiteral("Понятно."));
     form.N4Click();
@@ -104,7 +104,7 @@ class BackgroundSavesTest : public QObject {
     const besedka::PhraseList store = LargeStore();
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     besedka::testing::Item(form, "N41")->trigger();
     auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
@@ -122,7 +122,7 @@ class BackgroundSavesTest : public QObject {
     const besedka::PhraseList store = LargeStore();
     store.Save(fixture.folder() / "Base/Words.Dat");
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     Say(form, QStringLiteral("совсем новая фраза"));
     auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
     const std::filesystem::path archive = fixture.folder() / "copy.tar.gz";
@@ -146,17 +146,23 @@ class BackgroundSavesTest : public QObject {
     WindowFixture fixture;
     fixture.WriteOneRowReplies();
     TForm1& form = fixture.CreateSettled();
-    form.state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
+    fixture.session().state().PrevReply = besedka::Utf8ToCp1251("Понятно.");
     const QString w2 = QString::fromStdString((fixture.folder() / "Base/W2.Dat").string());
+    const QString words = QString::fromStdString((fixture.folder() / "Base/Words.Dat").string());
+    // Both files fail, and each is named: one file's failure never hides another's.
+    const QStringList both{"Cannot create file " + w2 + ": file too large",
+                           "Cannot create file " + words + ": file too large"};
     {
       SizeLimit limit;
       Say(form, QStringLiteral("первая"));
       Say(form, QStringLiteral("вторая"));
       // Each reply is shown although its saves fail.
       QCOMPARE(ViewLines(form), (QStringList{"Первая.", "Понятно.", "Вторая.", "Понятно."}));
-      form.saves().WaitAll();
+      fixture.session().AwaitSaves();
     }
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
+    QStringList shown = ErrorBoxTexts();
+    shown.sort();
+    QCOMPARE(shown, both);
     CloseErrorBoxes();
     // What failed is not on disk, and the next turn reads the files as they are.
     QCOMPARE(fixture.ReadBase("W2.Dat"), QStringList{"Понятно."});
@@ -170,9 +176,11 @@ class BackgroundSavesTest : public QObject {
     {
       SizeLimit limit;
       Say(form, QStringLiteral("четвёртая"));
-      form.saves().WaitAll();
+      fixture.session().AwaitSaves();
     }
-    QCOMPARE(ErrorBoxTexts(), QStringList{"Cannot create file " + w2 + ": file too large"});
+    shown = ErrorBoxTexts();
+    shown.sort();
+    QCOMPARE(shown, both);
     CloseErrorBoxes();
   }
 };

@@ -256,7 +256,7 @@ class DialogueTest : public QObject {
     form.Timer1Timer();
     QTest::keyClick(Edit1(form), Qt::Key_Insert);
     QCOMPARE(form.ViewLineCount(), 0);
-    QCOMPARE(form.transcript().lines().Count(), 0);
+    QCOMPARE(form.session().transcript().lines().Count(), 0);
   }
 
   // A line of white space (set, as a paste would) says nothing: it is cleared as a line of
@@ -318,11 +318,11 @@ class DialogueTest : public QObject {
     form.N2Click();
     QCOMPARE(form.ViewLineCount(), 0);
     QCOMPARE(ShownParagraphs(form), QStringList());
-    QCOMPARE(form.transcript().lines().Count(), 0);
+    QCOMPARE(form.session().transcript().lines().Count(), 0);
     QCOMPARE(Edit1(form)->text(), QString());
     QVERIFY(Timer7(form)->isActive());  // the shake starts
     // The conversation state carries on.
-    QCOMPARE(besedka::FromCp1251(form.state().PrevReply), QStringLiteral("Понятно."));
+    QCOMPARE(besedka::FromCp1251(form.session().state().PrevReply), QStringLiteral("Понятно."));
   }
 
   void undoTakesOneLineFromViewAndTranscript() {
@@ -340,7 +340,7 @@ class DialogueTest : public QObject {
     form.N15Click();           // Ctrl+Z presses the same button
     form.SpeedButton2Click();  // nothing left: nothing happens
     QCOMPARE(form.ViewLineCount(), 0);
-    QCOMPARE(form.transcript().lines().Count(), 0);
+    QCOMPARE(form.session().transcript().lines().Count(), 0);
   }
 
   void undoRemovesAMultiLineReplyOneLineAtATime() {

@@ -21,9 +21,11 @@
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
+using besedka::ChatSession;
 using besedka::Cue;
 using besedka::LineLook;
 using besedka::TForm1;
+using besedka::WorkFolder;
 using besedka::testing::Edit1;
 using besedka::testing::ErrorBoxTexts;
 using besedka::testing::FixedClock;
@@ -94,13 +96,15 @@ struct RecordingFixture {
     TForm1::Services services;  // the program's own generator
     services.clock = std::make_unique<FixedClock>();
     services.cues = std::move(recording);
-    form = std::make_unique<RecordingForm>(folder.path(), std::move(services));
+    session = std::make_unique<ChatSession>(WorkFolder(folder.path()));
+    form = std::make_unique<RecordingForm>(*session, std::move(services));
     for (QTimer* timer : {Timer1(*form), Timer5(*form), Timer7(*form)}) timer->stop();
     form->Timer3Timer();
   }
 
   TempFolder folder;
   RecordingCues* cues = nullptr;
+  std::unique_ptr<ChatSession> session;
   std::unique_ptr<RecordingForm> form;
 };
 
@@ -333,7 +337,7 @@ class EffectsTest : public QObject {
     QCOMPARE(form.closing().tag(), 80);
     QCOMPARE(form.frameGeometry(), frame);
     // The turn went through: the window is still usable.
-    QCOMPARE(form.transcript().lines().Count(), 2);
+    QCOMPARE(form.session().transcript().lines().Count(), 2);
     QVERIFY(!Edit1(form)->isReadOnly());
   }
 
@@ -361,17 +365,17 @@ class EffectsTest : public QObject {
     form.pickers().ColorDialog1 = QColor(0, 128, 128);
     // The scripted generator draws no threshold below 60: it comes out as 90.
     for (int i = 0; i < 89; ++i) form.Timer2Timer();
-    QCOMPARE(form.state().PauseTicks, 89);
+    QCOMPARE(form.session().state().PauseTicks, 89);
     QVERIFY(fixture.cues().played.empty());
     form.Timer2Timer();
 
-    QCOMPARE(form.state().PauseTicks, 0);
+    QCOMPARE(form.session().state().PauseTicks, 0);
     QCOMPARE(fixture.cues().played, std::vector<Cue>{Cue::kReply});
-    QCOMPARE(form.state().Reply, besedka::Utf8ToCp1251("Ты ещё здесь?"));
+    QCOMPARE(form.session().state().Reply, besedka::Utf8ToCp1251("Ты ещё здесь?"));
     const int last = form.ViewLineCount() - 1;
     QCOMPARE(last, after_a_line ? 1 : 0);
     QCOMPARE(besedka::FromCp1251(form.ViewLine(last)), QStringLiteral("Ты ещё здесь?"));
-    QCOMPARE(form.transcript().lines().Count(), 0);
+    QCOMPARE(form.session().transcript().lines().Count(), 0);
     const QTextCharFormat format =
         RichEdit1(form)->document()->lastBlock().begin().fragment().charFormat();
     QCOMPARE(format.foreground().color(), QColor(0, 128, 128));
@@ -386,7 +390,7 @@ class EffectsTest : public QObject {
     const auto pause = fixture.folder() / "Base/Pause.Dat";
     const std::string kept = fixture.folder().ReadBytes("Base/Pause.Dat");
     QVERIFY(QFile::remove(PathText(pause)));
-    form.state().PauseTicks = 89;
+    fixture.session().state().PauseTicks = 89;
     for (int i = 0; i < 5; ++i) form.Timer2Timer();
 
     const QString message = "Cannot open file " + PathText(pause) + ": no such file or directory";
@@ -394,16 +398,16 @@ class EffectsTest : public QObject {
     // Nothing shown, nothing played, and the count goes on, so every tick tries again.
     QCOMPARE(form.ViewLineCount(), 0);
     QVERIFY(fixture.cues().played.empty());
-    QCOMPARE(form.state().PauseTicks, 94);
+    QCOMPARE(form.session().state().PauseTicks, 94);
 
     // A remark ends the streak; the next failure opens a box again.
     fixture.folder().WriteBytes("Base/Pause.Dat", kept);
     form.Timer2Timer();
     QCOMPARE(form.ViewLineCount(), 1);
-    QCOMPARE(form.state().PauseTicks, 0);
+    QCOMPARE(form.session().state().PauseTicks, 0);
     besedka::testing::CloseErrorBoxes();
     QVERIFY(QFile::remove(PathText(pause)));
-    form.state().PauseTicks = 89;
+    fixture.session().state().PauseTicks = 89;
     form.Timer2Timer();
     form.Timer2Timer();
     QCOMPARE(ErrorBoxTexts(), QStringList{message});

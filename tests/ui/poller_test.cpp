@@ -239,7 +239,7 @@ class PollerTest : public QObject {
     QCOMPARE(Edit1(form)->text(), QString());
     QVERIFY(!RichEdit1(form)->isEnabled());
     QCOMPARE(form.ViewLineCount(), 0);
-    QCOMPARE(form.transcript().lines().Count(), 0);
+    QCOMPARE(form.session().transcript().lines().Count(), 0);
     form.FinishSaves();
     QCOMPARE(fixture.ReadBase("Words.Dat").size(), 1);
   }

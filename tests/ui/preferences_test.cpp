@@ -228,7 +228,7 @@ class PreferencesTest : public QObject {
 
     // The next idle remark is written in the same colour.
     p.fixture.WriteBase("Pause.Dat", {"Ну что же ты молчишь?"});
-    p.form.state().PauseTicks = 100;
+    p.fixture.session().state().PauseTicks = 100;
     p.fixture.random().Queue({59});
     p.form.Timer2Timer();
     QCOMPARE(RichEdit1(p.form)->LineCount(), 1);

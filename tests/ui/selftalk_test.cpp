@@ -150,7 +150,7 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(TranscriptLines(form), QStringList({"USER:     Привет.", "CPU:     Понятно."}));
     QCOMPARE(fixture.ReadExchange(), Cp("Понятно.\r\n"));
     QCOMPARE(form.ExchangeText(), Cp("Понятно.\r\n"));
-    QCOMPARE(form.state().PrevReply, Cp("Понятно."));
+    QCOMPARE(form.session().state().PrevReply, Cp("Понятно."));
     // From the first tick on, the period is the Editor's interval.
     QCOMPARE(Timer6(form)->interval(), 1000);
     QVERIFY(ErrorBoxTexts().isEmpty());
@@ -277,6 +277,50 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(ErrorBoxTexts(), QStringList{message});
   }
 
+  // A link planted under the exchange file's name (the one read, or the Editor's path written)
+  // never leads there: the file it names stays byte for byte, and the streak opens one box.
+  void aLinkUnderAnExchangeNameIsReportedOnceAndNeverFollowed_data() {
+    QTest::addColumn<bool>("read_side");
+    QTest::newRow("the file read") << true;
+    QTest::newRow("the path written") << false;
+  }
+
+  void aLinkUnderAnExchangeNameIsReportedOnceAndNeverFollowed() {
+    QFETCH(bool, read_side);
+    SelfTalkFixture fixture;
+    TForm1& form = fixture.Create();
+    form.Cpu31Click();
+    TempFolder elsewhere;
+    const std::string original = Cp("Мои заметки, не для беседы\r\n");
+    elsewhere.WriteBytes("notes.txt", original);
+    const std::filesystem::path written = fixture.window().folder() / "out.txt";
+    std::filesystem::path link = written;
+    if (read_side) {
+      link = fixture.ExchangeFile();
+      std::filesystem::create_directories(link.parent_path());
+    } else {
+      fixture.WriteExchange("привет\r\n");
+      Form2(form)->Edit1->setText("out.txt");
+    }
+    std::filesystem::create_symlink(elsewhere / "notes.txt", link);
+
+    form.Timer6Timer();
+    form.Timer6Timer();
+    form.Timer6Timer();
+    const QString path = QString::fromStdString(link.string());
+    QCOMPARE(ErrorBoxTexts(),
+             QStringList{(read_side ? "Cannot open file " : "Cannot create file ") + path +
+                         ": a symbolic link"});
+    QCOMPARE(elsewhere.ReadBytes("notes.txt"), original);
+    QVERIFY(std::filesystem::is_symlink(link));
+    int beside = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(elsewhere.path())) {
+      ++beside;
+    }
+    QCOMPARE(beside, 1);
+  }
+
   void anUnwritablePathStopsTheTurnAfterTheTranscriptAndIsReportedOnce() {
     SelfTalkFixture fixture;
     TForm1& form = fixture.Create();
@@ -295,7 +339,7 @@ class SelfTalkWindowTest : public QObject {
     QCOMPARE(ViewLines(form).mid(1),
              QStringList({"Привет.", "Понятно.", "Привет.", "Ты это уже говорил."}));
     QCOMPARE(TranscriptLines(form).last(), QStringLiteral("CPU:     Ты это уже говорил."));
-    QCOMPARE(form.state().PrevReply, std::string());
+    QCOMPARE(form.session().state().PrevReply, std::string());
     QCOMPARE(Edit1(form)->text(), QStringLiteral("набрано"));
     QCOMPARE(fixture.ReadExchange(), Cp("привет\r\n"));
   }

@@ -193,8 +193,8 @@ class SoundTest : public QObject {
              f.Timer7Timer();
            })
         << V{Cue::kShake};
-    QTest::newRow("an idle remark") << Step([](TForm1& f) { f.state().PauseTicks = 89; })
-                                    << ticks(&TForm1::Timer2Timer, 1) << V{Cue::kReply};
+    QTest::newRow("an idle remark")
+        << ticks(&TForm1::Timer2Timer, 89) << ticks(&TForm1::Timer2Timer, 1) << V{Cue::kReply};
     QTest::newRow("a silent idle tick") << nothing << ticks(&TForm1::Timer2Timer, 1) << V{};
     QTest::newRow("closing ticks 1 to 9") << nothing << ticks(&TForm1::Timer4Timer, 9) << V{};
     QTest::newRow("closing ticks 1 to 12")

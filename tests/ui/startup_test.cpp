@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ui/Platform.h"
+#include "ui/QtText.h"
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
@@ -23,15 +24,27 @@ class StartupTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void loadingStepReportsTheLearnedPhrases_data() {
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QString>("count");
+    const QString utf8 = QStringLiteral("Фразы\r\nПРИВЕТ^Привет!;\r\n_КАК ДЕЛА^Хорошо.;\r\n");
+    QTest::newRow("two learned") << QByteArray::fromStdString(besedka::ToCp1251(utf8))
+                                 << QStringLiteral("2");
+    QTest::newRow("the header alone") << QByteArray("Phrases\r\n") << QStringLiteral("0");
+    // No header line either: nothing learned, not minus one phrase.
+    QTest::newRow("an empty file") << QByteArray() << QStringLiteral("0");
+  }
   void loadingStepReportsTheLearnedPhrases() {
+    QFETCH(QByteArray, store);
+    QFETCH(QString, count);
     WindowFixture fixture;
-    fixture.WriteBase("Words.Dat", {"Фразы", "ПРИВЕТ^Привет!;", "_КАК ДЕЛА^Хорошо.;"});
+    fixture.folder().WriteBytes("Base/Words.Dat", store.toStdString());
     TForm1& form = fixture.Create();
     Timer1(form)->stop();
     QVERIFY(Timer3(form)->isActive());
     QTRY_VERIFY(!Timer3(form)->isActive());  // ran once, on its first tick
     QCOMPARE(form.PanelText(0), QStringLiteral("Загрузка окончена"));
-    QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: 2"));
+    QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: ") + count);
     QCOMPARE(form.PanelText(2), QStringLiteral("Режим Cpu\\User"));
     QVERIFY(!Edit1(form)->isReadOnly());
     QVERIFY(SpeedButton1(form)->isEnabled());

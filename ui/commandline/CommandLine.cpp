@@ -80,8 +80,9 @@ constexpr int kUsageError = 2;
 
 // A line on standard error in the program's name, and what follows it (the usage line).
 void Complain(std::string_view message, std::string_view then = {}) {
-  std::fprintf(stderr, "besedka: %.*s\n%.*s", static_cast<int>(message.size()), message.data(),
-               static_cast<int>(then.size()), then.data());
+  std::string text = "besedka: ";
+  text.append(message).append("\n").append(then);
+  std::fputs(text.c_str(), stderr);
 }
 
 // The idle tick from BESEDKA_TICK_MS, one second when unset; empty when it is not a whole

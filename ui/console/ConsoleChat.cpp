@@ -11,13 +11,8 @@
 #include <utility>
 
 #include "engine/PhraseIntake.h"
-#include "engine/Turn.h"
-#include "history/DialogueLog.h"
-#include "io/FileError.h"
-#include "phrasebase/PhraseFiles.h"
 #include "phrasebase/RecordGrammar.h"
 #include "text/Cp1251.h"
-#include "ui/console/BaseLock.h"
 #include "ui/console/EditLineReader.h"
 #include "ui/console/PipeLineReader.h"
 #include "ui/console/TerminalText.h"
@@ -31,20 +26,13 @@ bool IsDroppedControl(char c) { return IsControlByte(c) && c != '\t' && c != '\r
 
 }  // namespace
 
-ConsoleChat::ConsoleChat(WorkFolder folder, Random& random, const Clock& clock, std::ostream& out,
-                         std::ostream& err)
-    : folder_(std::move(folder)),
-      store_(folder_.Resolve(files::kWords), &saves_),
-      random_(random),
-      clock_(clock),
-      out_(out),
-      err_(err) {}
+ConsoleChat::ConsoleChat(ChatSession& session, Random& random, const Clock& clock,
+                         std::ostream& out, std::ostream& err)
+    : session_(session), random_(random), clock_(clock), out_(out), err_(err) {}
 
 void ConsoleChat::LoadStore() {
   try {
-    const int learned = std::max(0, store_.Current().Count() - 1);
-    // While the user types the first line.
-    store_.IndexInBackground();
+    const int learned = session_.Load();
     err_ << "Загрузка окончена\n"
          << "Загружено фраз выученных программой: " << learned << std::endl;
   } catch (const std::exception& error) {
@@ -77,8 +65,7 @@ void ConsoleChat::Send(std::string phrase) {
   input_line_ = std::move(phrase);
   echo_pending_ = true;
   try {
-    RunTurn(state_, *this,
-            TurnContext{.folder = folder_, .store = store_, .random = random_, .saves = &saves_});
+    session_.Turn(*this, random_);
   } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
@@ -94,41 +81,40 @@ void ConsoleChat::IdleTimerTick() {
   ReportSaves();
   if (finished_) return;
   try {
-    if (IdleTick(state_, *this, folder_, random_)) idle_failures_.Succeeded();
+    session_.IdleTick(*this, random_);
   } catch (const std::exception& error) {
     // Every later tick tries again; one report per streak is enough.
-    if (idle_failures_.Failed()) err_ << error.what() << std::endl;
+    if (session_.idle_streak().Failed()) err_ << error.what() << std::endl;
   }
 }
 
 void ConsoleChat::Exit() {
   try {
-    AppendLogRecord(folder_, store_, transcript_, clock_);
+    session_.AppendLog(clock_);
     finished_ = true;
   } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
 }
 
-void ConsoleChat::ReportSaves() {
-  for (const std::optional<FileError>& failure : saves_.TakeOutcomes()) {
-    if (!failure) {
-      save_failures_.Succeeded();
-    } else if (save_failures_.Failed()) {
-      err_ << failure->what() << std::endl;
-    }
+namespace {
+
+// The first failure of a streak, as the window's box would show it.
+void PrintShown(const std::vector<ChatSession::SaveFailure>& failures, std::ostream& err) {
+  for (const ChatSession::SaveFailure& failure : failures) {
+    if (failure.shown) err << failure.error.what() << std::endl;
   }
 }
 
-void ConsoleChat::FinishSaves() {
-  store_.FinishSaving();
-  saves_.WaitAll();
-  ReportSaves();
-}
+}  // namespace
+
+void ConsoleChat::ReportSaves() { PrintShown(session_.TakeSaveFailures(), err_); }
+
+void ConsoleChat::FinishSaves() { PrintShown(session_.FinishSaves(), err_); }
 
 void ConsoleChat::NewDialogue() {
   view_.Clear();
-  transcript_.Clear();
+  session_.transcript().Clear();
   input_line_.clear();
   err_ << "— Новый диалог —" << std::endl;
 }
@@ -141,7 +127,7 @@ void ConsoleChat::Undo() {
   }
   const std::string removed = view_.Get(view_.Count() - 1);
   view_.Remove(view_.Count() - 1);
-  transcript_.RemoveLast();
+  session_.transcript().RemoveLast();
   err_ << "Отменено: " << ForTerminal(removed) << std::endl;
 }
 
@@ -201,7 +187,7 @@ int ConsoleChat::Run(LineReader& reader, std::chrono::milliseconds tick, int sto
   // told at once rather than at the next line; a byte in the pipe is all it says.
   int wake[2] = {-1, -1};
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-    saves_.SetListener([fd = wake[1]] {
+    session_.SetSaveListener([fd = wake[1]] {
       const char byte = 1;
       [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);
     });
@@ -217,7 +203,7 @@ int ConsoleChat::Run(LineReader& reader, std::chrono::milliseconds tick, int sto
   idle.EndOn(stop_fd);
   const int status = ReadLines(reader, idle);
   FinishSaves();
-  saves_.SetListener(nullptr);
+  session_.SetSaveListener(nullptr);
   for (const int fd : wake) {
     if (fd >= 0) close(fd);
   }
@@ -240,20 +226,11 @@ int ConsoleChat::ReadLines(LineReader& reader, IdleSchedule& idle) {
   return 0;
 }
 
-std::string PhraseFromLine(std::string_view utf8_line) {
-  // Cleaned before the cut, so that the keys' escape sequences take no room and none is cut in
-  // two; the turn's intake then finds nothing more to do.
-  std::string phrase = CleanPhraseText(Utf8ToCp1251(utf8_line));
-  if (phrase.size() > ConsoleChat::kInputLimit) phrase.resize(ConsoleChat::kInputLimit);
-  return phrase;
-}
-
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
-  const WorkFolder folder(std::filesystem::current_path());
+  ChatSession session{WorkFolder(std::filesystem::current_path())};
   // Held to the end: the tool must not rewrite what this chat is learning.
-  BaseLock lock;
-  if (!lock.TryTakeShared(folder)) {
-    std::cerr << BaseLock::RewrittenMessage(folder) << std::endl;
+  if (!session.ShareFolder()) {
+    std::cerr << session.RewrittenMessage() << std::endl;
     return 1;
   }
   SystemClock clock;
@@ -262,13 +239,13 @@ int RunConsoleChat(Random& random, std::chrono::milliseconds tick) {
     if (EditLineReader::Available()) {
       EditLineReader reader("besedka");
       if (reader.ready()) {
-        ConsoleChat chat(folder, random, clock, reader.out(), reader.err());
+        ConsoleChat chat(session, random, clock, reader.out(), reader.err());
         reader.err() << "Беседка: /help — список команд." << std::endl;
         return chat.Run(reader, tick, stop);
       }
     }
     if (isatty(STDIN_FILENO)) std::cerr << "Беседка: /help — список команд." << std::endl;
-    ConsoleChat chat(folder, random, clock, std::cout, std::cerr);
+    ConsoleChat chat(session, random, clock, std::cout, std::cerr);
     return chat.Run(STDIN_FILENO, tick, stop);
   }();
   // Once the chat, its saves and the terminal's editing are over.

@@ -1,7 +1,8 @@
 // The terminal chat (`besedka --console`): the same turn, idle remarks, new dialogue, undo and
 // exit as the windows, over a line-based text stream. Lines come in as UTF-8; every line the
 // dialogue view receives goes out as UTF-8, except the echo of the user's own phrase. Service
-// messages and errors go to the error stream; the chat goes on after them.
+// messages and errors go to the error stream; the chat goes on after them. The store, the state
+// and the saves are those of the ChatSession the chat runs on.
 #pragma once
 
 #include <chrono>
@@ -9,17 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ChatState.h"
 #include "engine/IdleTick.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
-#include "history/FailureStreak.h"
 #include "history/IdleRemarks.h"
-#include "history/Transcript.h"
-#include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseList.h"
-#include "phrasebase/PhraseStore.h"
-#include "phrasebase/WorkFolder.h"
+#include "session/ChatSession.h"
 #include "text/Random.h"
 #include "ui/console/LineReader.h"
 
@@ -27,10 +23,8 @@ namespace besedka {
 
 class ConsoleChat final : public TurnHost, public IdleRemarkHost {
  public:
-  // The input line's limit, in code page 1251 characters.
-  static constexpr size_t kInputLimit = 255;
-
-  ConsoleChat(WorkFolder folder, Random& random, const Clock& clock, std::ostream& out,
+  // The chat runs on `session`, which outlives it.
+  ConsoleChat(ChatSession& session, Random& random, const Clock& clock, std::ostream& out,
               std::ostream& err);
 
   // The loading step: reads the phrase store and reports the number of learned phrases.
@@ -54,8 +48,6 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   // The same on the lines of a pipe or file.
   int Run(int input_fd, std::chrono::milliseconds tick, int stop_fd = -1);
 
-  const ChatState& state() const { return state_; }
-  const Transcript& transcript() const { return transcript_; }
   const PhraseList& view() const { return view_; }
 
   // TurnHost
@@ -67,7 +59,7 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   void AppendToView(const std::string& text, const LineLook& look) override;
   LineLook UserLook() const override { return {}; }
   LineLook ReplyLook() const override { return {}; }
-  void AppendToTranscript(const std::string& line) override { transcript_.Append(line); }
+  void AppendToTranscript(const std::string& line) override { session_.transcript().Append(line); }
   void SetCursors(Cursor) override {}
   void PlayCue(Cue) override {}
   void ClearInput() override { input_line_.clear(); }
@@ -88,24 +80,18 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   void PrintHelp();
   // Writes the view's lines from `first` on, unless they are the echo of the user's phrase.
   void Show(int first);
-  // The outcomes of the saves written since the last call: a failure streak prints one line.
+  // The outcomes of the saves written since the last call: a file's failure streak prints one
+  // line.
   void ReportSaves();
 
-  WorkFolder folder_;
-  // Before the store, which hands it its saves and waits for them when it goes.
-  BackgroundSaves saves_;
-  PhraseStore store_;
+  ChatSession& session_;
   Random& random_;
   const Clock& clock_;
   std::ostream& out_;
   std::ostream& err_;
 
-  ChatState state_;
   PhraseList view_;
-  Transcript transcript_;
   std::string input_line_;
-  FailureStreak idle_failures_;
-  FailureStreak save_failures_;
   // The line being sent held control characters besides those the intake makes spaces.
   bool typed_control_ = false;
   bool echo_pending_ = false;  // the next append of the running turn is the user's own phrase
@@ -115,10 +101,5 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
 
 // `besedka --console`: the chat in the current folder on standard input and output.
 int RunConsoleChat(Random& random, std::chrono::milliseconds tick);
-
-// The phrase a line of input sends (the line without its final break, UTF-8): in code page
-// 1251, made one line of printable text as the turn's intake makes it (the arrow keys' escape
-// sequences gone), then cut to the input line's 255 characters.
-std::string PhraseFromLine(std::string_view utf8_line);
 
 }  // namespace besedka

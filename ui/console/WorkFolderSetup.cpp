@@ -1,9 +1,11 @@
 #include "ui/console/WorkFolderSetup.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "io/WholeFile.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/console/Translation.h"
+#include "session/UnfinishedWrites.h"
 
 #ifndef BESEDKA_DEFAULTS_FROM_PROGRAM
 #error "BESEDKA_DEFAULTS_FROM_PROGRAM must name the default data's folder relative to the program"
@@ -42,15 +45,25 @@ std::optional<std::string> NonEmpty(const EnvironmentLookup& environment, const 
   return value;
 }
 
-// Creates `folder` and the folders above it. Returns whether `folder` itself was made.
-bool MakeFolder(const fs::path& folder) {
-  std::error_code ec;
-  if (IsFolder(folder)) return false;
+// Creates the missing folders on the way to `folder`, each open to the user alone whatever the
+// umask: the log holds the user's conversations. A folder that was there keeps its mode.
+bool MakePrivateFolders(const fs::path& folder) {
+  if (IsFolder(folder)) return true;
+  if (folder.has_parent_path() && folder.parent_path() != folder &&
+      !MakePrivateFolders(folder.parent_path())) {
+    return false;
+  }
+  if (::mkdir(folder.c_str(), 0700) == 0) return ::chmod(folder.c_str(), 0700) == 0;
+  return errno == EEXIST && IsFolder(folder);
+}
+
+// Creates `folder` and the folders above it, as MakePrivateFolders does.
+void MakeFolder(const fs::path& folder) {
+  if (IsFolder(folder)) return;
   if (Exists(folder)) throw WorkFolderSetupError(Fill(Tr("Not a folder: %s"), {folder.string()}));
-  const bool made = fs::create_directories(folder, ec);
-  if (ec || !IsFolder(folder))
+  if (!MakePrivateFolders(folder)) {
     throw WorkFolderSetupError(Fill(Tr("Cannot create folder %s"), {folder.string()}));
-  return made;
+  }
 }
 
 // Copies `source` to `target` through a temporary file that is linked in under the target's name
@@ -105,11 +118,7 @@ std::optional<fs::path> ChooseWorkFolder(const std::optional<std::string>& workd
 }
 
 std::vector<fs::path> FillWorkFolder(const fs::path& folder, const fs::path& defaults) {
-  if (MakeFolder(folder)) {
-    // The log holds the user's conversations.
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-  }
+  MakeFolder(folder);
   std::vector<fs::path> entries;
   for (const fs::path top : kWorkFolderEntries) {
     if (!Exists(defaults / top)) continue;
@@ -164,7 +173,10 @@ std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& wor
           return std::nullopt;
         },
         current);
-    if (!folder) return std::nullopt;
+    if (!folder) {
+      FinishUnfinishedWrites(WorkFolder(current));
+      return std::nullopt;
+    }
     if (!defaults) {
       const std::string beside =
           (executable.parent_path() / BESEDKA_DEFAULTS_FROM_PROGRAM).lexically_normal().string();
@@ -177,6 +189,7 @@ std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& wor
     if (::chdir(folder->c_str()) != 0) {
       throw WorkFolderSetupError(Fill(Tr("Cannot enter folder %s"), {folder->string()}));
     }
+    FinishUnfinishedWrites(WorkFolder(*folder));
     return std::nullopt;
   } catch (const std::exception& error) {
     return std::string(error.what());

@@ -50,19 +50,20 @@ std::optional<std::filesystem::path> ChooseWorkFolder(const std::optional<std::s
 inline constexpr const char* kWorkFolderEntries[] = {"Base", "Sound", "ReadMe.Txt"};
 
 // Copies into `folder` every file of the default data's `kWorkFolderEntries` (subfolders
-// included) that it does not hold yet, creating `folder` (readable by its owner only) and the
-// subfolders on the way; anything else in `defaults` is left out, and anything else in `folder`
-// is left alone. A file counts as
-// held when the program would find it there, names compared without regard to letter case, and a
-// file is copied through a temporary one, so an interrupted copy never leaves a torn file behind.
-// Returns the copied files relative to `folder`, in name order. Throws WorkFolderSetupError with
-// "Not a folder: <path>", "Cannot create folder <path>", "Cannot open file <path>" or
-// "Cannot create file <path>".
+// included) that it does not hold yet, creating `folder` and the subfolders on the way; every
+// folder made is 0700 and every file copied 0600, whatever the umask, and what was there keeps
+// its mode. Anything else in `defaults` is left out, and anything else in `folder` is left
+// alone. A file counts as held when the program would find it there, names compared without regard
+// to letter case, and a file is copied through a temporary one, so an interrupted copy never leaves
+// a torn file behind. Returns the copied files relative to `folder`, in name order. Throws
+// WorkFolderSetupError with "Not a folder: <path>", "Cannot create folder <path>", "Cannot open
+// file <path>" or "Cannot create file <path>".
 std::vector<std::filesystem::path> FillWorkFolder(const std::filesystem::path& folder,
                                                   const std::filesystem::path& defaults);
 
 // The whole step at start-up for this process: finds the default data, chooses the folder, fills
-// it and makes it the current folder. Returns nothing, or why the folder cannot be used (the
+// it, makes it the current folder and finishes a write that a killed run left half done
+// (FinishUnfinishedWrites). Returns nothing, or why the folder cannot be used (the
 // caller tells the user, on standard error and, for a start of the windows, in a box).
 std::optional<std::string> EnterWorkFolder(const std::optional<std::string>& workdir);
 

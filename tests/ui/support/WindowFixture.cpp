@@ -19,6 +19,7 @@ WindowFixture::WindowFixture() { folder_.CopyDefaultData(); }
 WindowFixture::~WindowFixture() {
   CloseErrorBoxes();
   window_.reset();
+  session_.reset();
 }
 
 TForm1& WindowFixture::Create() {
@@ -30,7 +31,9 @@ TForm1& WindowFixture::Create() {
   services.random = std::move(random);
   services.clock = std::make_unique<FixedClock>();
   services.cues = std::move(cues);
-  window_ = std::make_unique<TForm1>(folder_.path(), std::move(services));
+  window_.reset();
+  session_ = std::make_unique<ChatSession>(WorkFolder(folder_.path()));
+  window_ = std::make_unique<TForm1>(*session_, std::move(services));
   return *window_;
 }
 
@@ -73,7 +76,8 @@ QStringList ViewLines(TForm1& form) {
 
 QStringList TranscriptLines(TForm1& form) {
   QStringList lines;
-  for (const std::string& line : form.transcript().lines().entries()) lines << FromCp1251(line);
+  for (const std::string& line : form.session().transcript().lines().entries())
+    lines << FromCp1251(line);
   return lines;
 }
 

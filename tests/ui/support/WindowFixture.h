@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "history/Clock.h"
+#include "session/ChatSession.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "ui/Unit1.h"
@@ -46,6 +47,8 @@ class WindowFixture {
   bool ShowActive();
 
   TForm1& window() { return *window_; }
+  // The chat the window shows, made with it.
+  ChatSession& session() { return *session_; }
   TempFolder& folder() { return folder_; }
   ScriptedRandom& random() { return *random_; }
   RecordingCues& cues() { return *cues_; }
@@ -62,6 +65,7 @@ class WindowFixture {
   TempFolder folder_;
   ScriptedRandom* random_ = nullptr;
   RecordingCues* cues_ = nullptr;
+  std::unique_ptr<ChatSession> session_;
   std::unique_ptr<TForm1> window_;
 };
 

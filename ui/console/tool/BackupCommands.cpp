@@ -17,8 +17,7 @@ int RunBackup(const ToolContext& tool, const Parsed& parsed) {
   BaseLock lock;
   pid_t pid = 0;
   if (!lock.TryTakeShared(tool.folder, &pid)) {
-    tool.err << "besedka: " << BaseLock::HeldMessage(tool.folder, BaseLock::Holder::kTool, pid)
-             << "\n";
+    tool.err << "besedka: " << LockHeldMessage(tool.folder, BaseLock::Holder::kTool, pid) << "\n";
     return kToolFailed;
   }
   std::size_t files = 0;

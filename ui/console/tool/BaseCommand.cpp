@@ -18,7 +18,7 @@ std::optional<BaseLock> ToolContext::LockAlone() const {
   BaseLock::Holder holder = BaseLock::Holder::kTool;
   pid_t pid = 0;
   std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
-  if (!lock) err << "besedka: " << BaseLock::HeldMessage(folder, holder, pid) << "\n";
+  if (!lock) err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
   return lock;
 }
 

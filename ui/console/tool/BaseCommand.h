@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "phrasebase/WorkFolder.h"
-#include "ui/console/BaseLock.h"
+#include "session/BaseLock.h"
 #include "ui/console/OptionTable.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/StoreTool.h"
@@ -61,15 +61,21 @@ std::string LineOf(const std::string& name, std::size_t line);
 inline constexpr std::size_t kShownProblems = 20;
 
 // Prints the first kShownProblems of `problems` with `print`, then how many more there are: a
-// store of thousands of bad lines must not bury the one line that says what to do.
+// store of thousands of bad lines must not bury the one line that says what to do. `total` counts
+// the problems that were not kept as well.
+template <typename Print>
+void PrintCapped(std::ostream& stream, std::string_view prefix,
+                 const std::vector<LineProblem>& problems, std::size_t total, Print print) {
+  const std::size_t shown = problems.size() < kShownProblems ? problems.size() : kShownProblems;
+  for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
+  if (total > shown) {
+    stream << prefix << Fill(Tr("… and %s more\n"), {std::to_string(total - shown)});
+  }
+}
 template <typename Print>
 void PrintCapped(std::ostream& stream, std::string_view prefix,
                  const std::vector<LineProblem>& problems, Print print) {
-  const std::size_t shown = problems.size() < kShownProblems ? problems.size() : kShownProblems;
-  for (std::size_t i = 0; i < shown; ++i) print(problems[i]);
-  if (problems.size() > shown) {
-    stream << prefix << Fill(Tr("… and %s more\n"), {std::to_string(problems.size() - shown)});
-  }
+  PrintCapped(stream, prefix, problems, problems.size(), print);
 }
 
 }  // namespace besedka

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "session/UnfinishedWrites.h"
 #include "ui/console/OptionTable.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/BaseCommand.h"
@@ -27,13 +28,14 @@ const Command kBaseTable{
     .about =
         N_("Looks into and edits the phrase store Base/Words.Dat of the working folder (the one\n"
            "`besedka --help` describes).\n"),
-    .more =
-        N_("Each command takes --help. Line numbers count the store's header as line 1, as the\n"
-           "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
-           "beside it, writes all of its files or none, and takes the lock Base/.besedka.lock, as\n"
-           "`besedka train` does: while another run holds it, or a chat (the windows or the\n"
-           "terminal chat) is open on the folder, the command stops and writes nothing. A command\n"
-           "that finds bad lines names the first 20 and counts the rest.\n"),
+    .more = N_(
+        "Each command takes --help. Line numbers count the store's header as line 1, as the\n"
+        "text export shows it. A command that writes keeps the file it replaces as NAME.bak\n"
+        "beside it, writes all of its files or none (a run killed in the middle of it is finished\n"
+        "by the next start of the program), and takes the lock Base/.besedka.lock, as\n"
+        "`besedka train` does: while another run holds it, or a chat (the windows or the\n"
+        "terminal chat) is open on the folder, the command stops and writes nothing. A command\n"
+        "that finds bad lines names the first 20 and counts the rest.\n"),
 };
 
 // The tool's help: each command by its own usage line (without "Usage: besedka base") and what
@@ -85,6 +87,8 @@ int RunBase(const WorkFolder& folder, const std::vector<std::string_view>& args,
     return 0;
   }
   try {
+    // Before any command reads the store: a write that a killed run left half done.
+    FinishUnfinishedWrites(folder);
     return command->run(ToolContext{folder, out, err, caller}, *parsed);
   } catch (const std::exception& error) {
     err << "besedka: " << error.what() << "\n";

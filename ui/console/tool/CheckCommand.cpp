@@ -125,8 +125,9 @@ const BaseCommand kCheckCommand{
              "Lists the lines of the phrase store that break its grammar, and the lines that hold\n"
              "control characters (a tab, say, from a file trained before they were taken out), "
              "with\n"
-             "their line numbers and why; the exit status is 1 when there are any. --fix removes "
-             "the\n"
+             "their line numbers and why (a control character shown as \\xNN, as forget shows "
+             "it);\n"
+             "the exit status is 1 when there are any. --fix removes the\n"
              "irregular lines and makes each control character a space; the store as it was is "
              "kept\n"
              "as Base/Words.Dat.bak.\n"),

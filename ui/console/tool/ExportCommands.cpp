@@ -1,6 +1,6 @@
 // `besedka base export` and `import`: the store carried out as UTF-8 text and back in.
 #include <filesystem>
-#include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,8 +35,8 @@ ExportFormat FormatOf(std::string_view value) {
 int RunExport(const ToolContext& tool, const Parsed& parsed) {
   const BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));
   std::vector<LineProblem> problems;
-  const std::string text =
-      ExportStore(store.entries, FormatOf(parsed.Value("--format").value_or("text")), problems);
+  const ExportFormat format = FormatOf(parsed.Value("--format").value_or("text"));
+  const std::string text = ExportStore(store.entries, format, problems);
   if (!problems.empty()) {
     PrintCapped(tool.err, "besedka: ", problems, [&](const LineProblem& problem) {
       tool.err << "besedka: " << LineOf(tool.Name(store.path), problem.line) << problem.reason
@@ -49,7 +49,14 @@ int RunExport(const ToolContext& tool, const Parsed& parsed) {
              << "\n";
     return kToolFailed;
   }
-  tool.out << text << std::flush;
+  // A terminal obeys control bytes; a file or a pipe gets the export byte for byte, as import
+  // takes it back.
+  if (IsTerminal(tool.out)) {
+    tool.out << EscapedControls(text, format == ExportFormat::kTsv ? "\n\t" : "\n");
+  } else {
+    tool.out << text;
+  }
+  tool.out << std::flush;
   return 0;
 }
 
@@ -74,24 +81,32 @@ bool WriteStore(const ToolContext& tool, std::vector<std::string> entries) {
 
 int RunImport(const ToolContext& tool, const Parsed& parsed) {
   const std::filesystem::path source = tool.Named(parsed.words[0]);
-  std::string bytes =
-      ReadFileBytes(source, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
-  if (LooksBinary(bytes)) {
-    tool.err << "besedka: " << BinaryFileMessage(source.string()) << "\n";
+  const auto format = parsed.Value("--format");
+  LineSource input(source, EncodingOf(parsed), kLongestImportLine);
+  StoreImport import(format ? std::optional(FormatOf(*format)) : std::nullopt);
+  InputLine line;
+  try {
+    while (input.Next(line)) {
+      if (line.too_long) {
+        import.AddTooLong(line.number, kLongestImportLine);
+      } else {
+        import.Add(line.number, line.utf8);
+      }
+    }
+  } catch (const BinaryInput& binary) {
+    tool.err << "besedka: " << Fill(Tr("%s; nothing was written."), {binary.what()}) << "\n";
     return kToolFailed;
   }
-  const InputText text = DecodeInput(std::move(bytes), EncodingOf(parsed));
-  const auto format = parsed.Value("--format");
-  std::vector<LineProblem> problems;
-  std::vector<std::string> entries =
-      ImportStore(text.utf8, format ? FormatOf(*format) : DetectFormat(text.utf8), problems);
-  if (!problems.empty()) {
-    PrintCapped(tool.err, "besedka: ", problems, [&](const LineProblem& problem) {
-      tool.err << "besedka: " << LineOf(source.string(), problem.line) << problem.reason << "\n";
-    });
+  std::vector<std::string> entries = import.Finish();
+  if (import.problem_count() > 0) {
+    PrintCapped(tool.err, "besedka: ", import.problems(), import.problem_count(),
+                [&](const LineProblem& problem) {
+                  tool.err << "besedka: " << LineOf(source.string(), problem.line) << problem.reason
+                           << "\n";
+                });
     tool.err << "besedka: "
              << Fill(Tr("%s in all; nothing was written"),
-                     {Counted(problems.size(), "bad line", "bad lines")})
+                     {Counted(import.problem_count(), "bad line", "bad lines")})
              << "\n";
     return kToolFailed;
   }
@@ -101,7 +116,7 @@ int RunImport(const ToolContext& tool, const Parsed& parsed) {
       Counted(entries.empty() ? 0 : entries.size() - 1, "record", "records");
   const bool existed = WriteStore(tool, std::move(entries));
   std::string from = source.string();
-  if (text.read_as_cp1251) from += std::string(" (") + Tr(kReadAsCp1251) + ")";
+  if (input.cp1251_lines() > 0) from += " (" + ReadAsCp1251Note(input.cp1251_lines()) + ")";
   const std::string name = tool.Name(tool.Resolve(files::kWords));
   if (existed) {
     tool.out << Fill(Tr("Imported %s from %s into %s; the store as it was is kept as %s.bak.\n"),
@@ -127,18 +142,22 @@ const Option kImportOptions[] = {
 
 const BaseCommand kExportCommand{
     .name = "export",
-    .table = {.prefix = "besedka base export",
-              .usage = N_("Usage: besedka base export [--format text|tsv]\n"),
-              .about = N_("Writes the phrase store to standard output in UTF-8, one line per "
-                          "record, the header\n"
-                          "line first. text (the default) gives the record lines exactly; tsv "
-                          "gives each record as\n"
-                          "its depth, its key and then its answers, separated by tabs, a tab, a "
-                          "line break and a\n"
-                          "backslash inside a field written as \\t, \\n, \\r and \\\\. tsv cannot "
-                          "hold an irregular\n"
-                          "line: such a store is not exported as tsv (see besedka base check).\n"),
-              .options = kExportOptions},
+    .table =
+        {.prefix = "besedka base export",
+         .usage = N_("Usage: besedka base export [--format text|tsv]\n"),
+         .about =
+             N_("Writes the phrase store to standard output in UTF-8, one line per record, the "
+                "header\n"
+                "line first. text (the default) gives the record lines exactly; tsv gives each "
+                "record as\n"
+                "its depth, its key and then its answers, separated by tabs, a tab, a line break "
+                "and a\n"
+                "backslash inside a field written as \\t, \\n, \\r and \\\\. tsv cannot hold an "
+                "irregular\n"
+                "line: such a store is not exported as tsv (see besedka base check). On a "
+                "terminal a\n"
+                "control character is shown as \\xNN; to a file or a pipe the export is exact.\n"),
+         .options = kExportOptions},
     .summary = N_("the store as UTF-8 text on standard output"),
     .run = RunExport,
 };
@@ -155,16 +174,17 @@ const BaseCommand kImportCommand{
              "an import of an export gives back the same store. Which export FILE is, text or tsv, "
              "is\n"
              "told by its content (a tsv line begins with the depth and a tab); --format says it\n"
-             "instead. FILE is read as UTF-8, or as code page 1251 when it is not valid UTF-8 "
-             "(the\n"
-             "summary says so; --encoding says which instead); a file holding NUL bytes is "
-             "refused.\n"
-             "A line that would break the store's grammar (a reserved character \"^\", \"_\" or "
-             "\";\"\n"
-             "inside a key or an answer, an empty answer, a character outside code page 1251) is\n"
-             "named with its line number, and then nothing is written. The store as it was is "
-             "kept\n"
-             "as Base/Words.Dat.bak.\n"),
+             "instead. FILE may be a pipe. Each line is read as UTF-8, or as code page 1251 when "
+             "it\n"
+             "is not valid UTF-8 (the summary counts those lines; --encoding says which instead); "
+             "a\n"
+             "NUL byte is refused. A line that would break the store's grammar (a reserved "
+             "character\n"
+             "\"^\", \"_\" or \";\" inside a key or an answer, an empty answer, a control "
+             "character,\n"
+             "a character outside code page 1251, more than 65536 bytes) is named with its line\n"
+             "number, and then nothing is written. The store as it was is kept as\n"
+             "Base/Words.Dat.bak.\n"),
          .options = kImportOptions,
          .words = 1},
     .summary = N_("replace the store by an export"),

@@ -208,34 +208,69 @@ std::string ExportStore(const std::vector<std::string>& entries, ExportFormat fo
   return out;
 }
 
+void StoreImport::Add(std::size_t number, std::string_view utf8) {
+  if (!format_) {
+    const bool record = number > 1 && !utf8.empty();
+    if (!record) {
+      waiting_.emplace_back(number, std::string(utf8));
+      return;
+    }
+    format_ = DetectFormat(std::string("\n").append(utf8));
+    for (const auto& [waiting, text] : waiting_) Take(waiting, text);
+    waiting_.clear();
+  }
+  Take(number, utf8);
+}
+
+void StoreImport::AddTooLong(std::size_t number, std::size_t longest) {
+  Refuse(number, Fill(Tr("longer than %s bytes, more than a line of the store holds"),
+                      {std::to_string(longest)}));
+}
+
+void StoreImport::Refuse(std::size_t number, std::string reason) {
+  // Nothing is taken after a problem: what was kept is let go.
+  entries_.clear();
+  entries_.shrink_to_fit();
+  if (problems_.size() < kKeptProblems) problems_.push_back({number, std::move(reason)});
+  ++problem_count_;
+}
+
+void StoreImport::Take(std::size_t number, std::string_view utf8) {
+  std::string reason = Cp1251Problem(utf8);
+  if (reason.empty() && utf8.find('\r') != std::string_view::npos) {
+    reason = Tr("a carriage return inside the line");
+  }
+  if (!reason.empty()) return Refuse(number, std::move(reason));
+  std::string cp1251 = Utf8ToCp1251(utf8);
+  if (number > 1) {
+    if (format_ == ExportFormat::kTsv) {
+      cp1251 = RecordOfTsv(cp1251, reason);
+    } else {
+      reason = IrregularReason(cp1251);
+    }
+  }
+  if (reason.empty() && HoldsControlByte(cp1251)) {
+    reason = Tr("a control character inside the line");
+  }
+  if (!reason.empty()) return Refuse(number, std::move(reason));
+  if (problem_count_ == 0) entries_.push_back(std::move(cp1251));
+}
+
+std::vector<std::string> StoreImport::Finish() {
+  if (!format_) format_ = ExportFormat::kText;
+  for (const auto& [waiting, text] : waiting_) Take(waiting, text);
+  waiting_.clear();
+  if (problem_count_ > 0) return {};
+  return std::move(entries_);
+}
+
 std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
                                      std::vector<LineProblem>& problems) {
-  std::vector<std::string> entries;
+  StoreImport import(format);
   const std::vector<std::string_view> lines = SplitLines(utf8);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::size_t number = i + 1;
-    std::string reason = Cp1251Problem(lines[i]);
-    if (reason.empty() && lines[i].find('\r') != std::string_view::npos) {
-      reason = Tr("a carriage return inside the line");
-    }
-    if (!reason.empty()) {
-      problems.push_back({number, std::move(reason)});
-      continue;
-    }
-    const std::string cp1251 = Utf8ToCp1251(lines[i]);
-    if (i == 0) {
-      entries.push_back(cp1251);
-      continue;
-    }
-    if (format == ExportFormat::kText) {
-      reason = IrregularReason(cp1251);
-      entries.push_back(cp1251);
-    } else {
-      entries.push_back(RecordOfTsv(cp1251, reason));
-    }
-    if (!reason.empty()) problems.push_back({number, std::move(reason)});
-  }
-  if (!problems.empty()) return {};
+  for (std::size_t i = 0; i < lines.size(); ++i) import.Add(i + 1, lines[i]);
+  std::vector<std::string> entries = import.Finish();
+  problems.insert(problems.end(), import.problems().begin(), import.problems().end());
   return entries;
 }
 

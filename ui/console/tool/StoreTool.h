@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace besedka {
@@ -50,9 +52,40 @@ ExportFormat DetectFormat(std::string_view utf8);
 // goes to `problems` and then the result is empty.
 std::string ExportStore(const std::vector<std::string>& entries, ExportFormat format,
                         std::vector<LineProblem>& problems);
-// The entries of an export: the first line is the header, every other a record in the strict
-// grammar (tsv fields unescaped). A line that would break it goes to `problems`, and then the
-// result is empty.
+// The entries of an export, taken one line at a time as they are read: the first line is the
+// header, every other a record in the strict grammar (tsv fields unescaped), and no line may hold
+// a control byte, which the store refuses to write. A line that would break it is a problem, and
+// then nothing is taken. Without a format given, the first record line tells which it is
+// (DetectFormat); the lines before it wait.
+class StoreImport {
+ public:
+  explicit StoreImport(std::optional<ExportFormat> format) : format_(format) {}
+
+  // Line `number` (from 1), without its break.
+  void Add(std::size_t number, std::string_view utf8);
+  // Line `number` held more than `longest` bytes: no store line is that long.
+  void AddTooLong(std::size_t number, std::size_t longest);
+  // The entries; empty when there was a problem.
+  std::vector<std::string> Finish();
+
+  // The first of the problems, in order: a file of millions of bad lines keeps no more.
+  const std::vector<LineProblem>& problems() const { return problems_; }
+  std::size_t problem_count() const { return problem_count_; }
+
+  static constexpr std::size_t kKeptProblems = 1000;
+
+ private:
+  void Take(std::size_t number, std::string_view utf8);
+  void Refuse(std::size_t number, std::string reason);
+
+  std::optional<ExportFormat> format_;
+  std::vector<std::pair<std::size_t, std::string>> waiting_;  // until the format is known
+  std::vector<std::string> entries_;
+  std::vector<LineProblem> problems_;
+  std::size_t problem_count_ = 0;
+};
+
+// An import of a whole text; `problems` gets the first StoreImport::kKeptProblems problems.
 std::vector<std::string> ImportStore(std::string_view utf8, ExportFormat format,
                                      std::vector<LineProblem>& problems);
 

@@ -13,12 +13,12 @@
 #include <optional>
 #include <ostream>
 
+#include "engine/PhraseIntake.h"
 #include "io/FileError.h"
-#include "io/WholeFile.h"
 #include "phrasebase/PhraseFiles.h"
+#include "session/BaseLock.h"
+#include "session/UnfinishedWrites.h"
 #include "text/Cp1251.h"
-#include "ui/console/BaseLock.h"
-#include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/OptionTable.h"
 #include "ui/console/Translation.h"
@@ -35,25 +35,32 @@ constexpr int kUsageError = 2;
 // record goes one "_" deeper.
 constexpr std::size_t kLongDialogue = 1000;
 
-// Where a run stands, drawn on the terminal at most ten times a second.
+// Where a run stands, drawn on the terminal at most ten times a second: the share of the lines
+// done when their number is known (a regular file), else the lines read so far (a pipe).
 class ProgressBar {
  public:
-  ProgressBar(std::ostream& err, std::size_t total) : err_(err), total_(total) {}
+  ProgressBar(std::ostream& err, std::optional<std::size_t> total) : err_(err), total_(total) {}
 
   void Show(std::size_t done, std::size_t turns, double seconds) {
     constexpr int kWidth = 30;
-    const int percent = total_ == 0 ? 100 : static_cast<int>(done * 100 / total_);
-    const int filled = percent * kWidth / 100;
     const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(turns) / seconds) : 0;
-    err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-         << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << percent << "%  "
-         << Fill(Tr("%s turns/s "), {std::to_string(rate)}) << std::flush;
+    err_ << "\r";
+    if (total_) {
+      const int percent = *total_ == 0 ? 100 : static_cast<int>(done * 100 / *total_);
+      const int filled = percent * kWidth / 100;
+      err_ << "[" << std::string(static_cast<std::size_t>(filled), '#')
+           << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << percent
+           << "%  ";
+    } else {
+      err_ << Fill(Tr("line %s  "), {std::to_string(done)});
+    }
+    err_ << Fill(Tr("%s turns/s "), {std::to_string(rate)}) << std::flush;
   }
   void Finish() { err_ << "\n" << std::flush; }
 
  private:
   std::ostream& err_;
-  std::size_t total_;
+  std::optional<std::size_t> total_;
 };
 
 struct Tally {
@@ -62,6 +69,8 @@ struct Tally {
   std::size_t dialogues = 0;
   std::size_t refused = 0;
   std::size_t first_refused_line = 0;
+  std::size_t too_long = 0;
+  std::size_t first_too_long_line = 0;
   std::size_t empty = 0;  // lines of control characters (and spaces between them) only
   std::array<std::size_t, kTurnOutcomes> outcomes{};
 
@@ -100,6 +109,7 @@ class DialogueCounter {
     return full;
   }
   const Dialogue& longest() const { return longest_; }
+  const Dialogue& current() const { return current_; }
 
  private:
   std::size_t limit_;
@@ -109,10 +119,10 @@ class DialogueCounter {
 
 void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
                   const TrainingSession& chat, const std::string& store_name, double seconds,
-                  bool read_as_cp1251, const Dialogue& longest) {
+                  std::size_t cp1251_lines, const Dialogue& longest) {
   const auto number = [](std::size_t n) { return std::to_string(n); };
   std::string file = options.file.string();
-  if (read_as_cp1251) file += std::string(" (") + Tr(kReadAsCp1251) + ")";
+  if (cp1251_lines > 0) file += " (" + ReadAsCp1251Note(cp1251_lines) + ")";
   out << Fill(Tr("Trained on %s: %s, %s, %s.\n"),
               {file, Counted(tally.lines, "line", "lines"), Counted(tally.turns, "turn", "turns"),
                Counted(tally.dialogues, "dialogue", "dialogues")});
@@ -124,6 +134,12 @@ void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& t
     out << Fill(
         Tr("%s refused for \"^\", \"_\" or \";\" (the first is line %s).\n"),
         {Counted(tally.refused, "line was", "lines were"), number(tally.first_refused_line)});
+  }
+  if (tally.too_long > 0) {
+    out << Fill(Tr("%s refused as longer than the input line's %s characters (the first is line "
+                   "%s).\n"),
+                {Counted(tally.too_long, "line was", "lines were"), number(kInputLineLimit),
+                 number(tally.first_too_long_line)});
   }
   if (tally.empty > 0) {
     out << Fill(Tr("%s held nothing but control characters and spaces and sent nothing.\n"),
@@ -157,6 +173,55 @@ std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
   return std::make_unique<DrawScript>(std::move(*values));
 }
 
+// Longer than this a line is not kept whole while it is read: far more than the input line's
+// 255 characters take in UTF-8, spaces and escape sequences around them included.
+constexpr std::size_t kLongestRawLine = kLongestImportLine;
+
+// Whether the line, as the chat takes it (in code page 1251, made printable text), fits the
+// input line: the chat cannot be given a longer one.
+bool FitsTheInputLine(std::string_view utf8_line) {
+  return CleanPhraseText(Utf8ToCp1251(utf8_line)).size() <= kInputLineLimit;
+}
+
+// `lines` is the dialogue's length when the whole file was counted first; a pipe's dialogue is
+// only known to be over the limit.
+void WarnOfLongDialogue(std::ostream& err, const TrainOptions& options, std::size_t first_line,
+                        std::optional<std::size_t> lines) {
+  const std::string file = options.file.string();
+  err << "besedka: ";
+  if (lines) {
+    err << Fill(Tr("warning: %s line %s starts a dialogue of %s lines; each phrase of a "
+                   "dialogue is learned one level deeper, so the store grows with the square "
+                   "of its length. --dialogue-lines N starts a new dialogue after every N "
+                   "lines.\n"),
+                {file, std::to_string(first_line), std::to_string(*lines)});
+  } else {
+    err << Fill(Tr("warning: %s line %s starts a dialogue of more than %s lines; each phrase of "
+                   "a dialogue is learned one level deeper, so the store grows with the square "
+                   "of its length. --dialogue-lines N starts a new dialogue after every N "
+                   "lines.\n"),
+                {file, std::to_string(first_line), std::to_string(kLongDialogue)});
+  }
+}
+
+// A regular file read through once before anything is sent, for the warning of a long dialogue
+// (the user may rather stop and split the file) and the progress bar's total. Returns the
+// number of lines; throws BinaryInput as the run itself would.
+std::size_t Plan(const TrainOptions& options, std::ostream& err) {
+  LineSource input(options.file, options.encoding, kLongestRawLine);
+  DialogueCounter planned(options.dialogue_lines);
+  InputLine line;
+  std::size_t lines = 0;
+  while (input.Next(line)) {
+    lines = line.number;
+    planned.Line(line.number, !line.too_long && Trimmed(line.utf8).empty());
+  }
+  if (planned.longest().lines > kLongDialogue) {
+    WarnOfLongDialogue(err, options, planned.longest().first_line, planned.longest().lines);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string TypedPhrase(std::string_view utf8_line) { return PhraseFromLine(utf8_line); }
@@ -169,54 +234,47 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
   bool started = false;         // the lines are being sent, or have been
   try {
+    FinishUnfinishedWrites(folder);
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
     std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
     if (!lock) {
-      err << "besedka: " << BaseLock::HeldMessage(folder, holder, pid) << "\n";
+      err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
-    // The lines may come from a pipe the user names (a process substitution, /dev/stdin).
-    std::string bytes =
-        ReadFileBytes(options.file, std::numeric_limits<std::size_t>::max(), ReadFrom::kAnyStream);
-    if (LooksBinary(bytes)) {
-      err << "besedka: " << BinaryFileMessage(file_name) << "\n";
-      return 1;
-    }
-    const InputText text = DecodeInput(std::move(bytes), options.encoding);
-    std::vector<std::string_view> lines = SplitLines(text.utf8);
-    for (std::string_view& line : lines) line = Trimmed(line);
-
-    // Warned before anything is sent: the user may rather stop and split the file.
-    DialogueCounter planned(options.dialogue_lines);
-    for (std::size_t i = 0; i < lines.size(); ++i) planned.Line(i + 1, lines[i].empty());
-    if (planned.longest().lines > kLongDialogue) {
-      err << "besedka: "
-          << Fill(Tr("warning: %s line %s starts a dialogue of %s lines; each phrase of a "
-                     "dialogue is learned one level deeper, so the store grows with the square "
-                     "of its length. --dialogue-lines N starts a new dialogue after every N "
-                     "lines.\n"),
-                  {file_name, std::to_string(planned.longest().first_line),
-                   std::to_string(planned.longest().lines)});
-    }
+    // The lines may come from a pipe the user names (a process substitution, /dev/stdin): they
+    // are sent as they come, and only the line being read is held.
+    LineSource input(options.file, options.encoding, kLongestRawLine);
+    std::optional<std::size_t> total;
+    if (input.regular_file()) total = Plan(options, err);
 
     TrainingSession chat(folder, random);
     Tally tally;
-    tally.lines = lines.size();
-    ProgressBar bar(err, lines.size());
+    ProgressBar bar(err, total);
     const auto start = Clock::now();
     auto last_shown = start;
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     bool in_dialogue = false;
+    bool warned = total.has_value();
     DialogueCounter dialogues(options.dialogue_lines);
 
     started = true;
-    for (const std::string_view line : lines) {
-      ++line_number;
+    InputLine read;
+    while (input.Next(read)) {
+      line_number = read.number;
+      const std::string_view line = read.too_long ? std::string_view("-") : Trimmed(read.utf8);
       if (dialogues.Line(line_number, line.empty()) || line.empty()) {
         in_dialogue = false;
         chat.NewDialogue();
         if (line.empty()) continue;
+      }
+      if (!warned && dialogues.current().lines > kLongDialogue) {
+        warned = true;
+        WarnOfLongDialogue(err, options, dialogues.current().first_line, std::nullopt);
+      }
+      if (read.too_long || !FitsTheInputLine(line)) {
+        if (tally.too_long++ == 0) tally.first_too_long_line = line_number;
+        continue;
       }
       const TurnOutcome outcome = chat.Send(TypedPhrase(line));
       // The turn's intake left nothing of the line.
@@ -245,16 +303,29 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
         }
       }
     }
+    tally.lines = line_number;
     line_number = 0;
     chat.Save();
     const double elapsed = seconds();
     if (options.progress) {
-      bar.Show(lines.size(), tally.turns, elapsed);
+      bar.Show(tally.lines, tally.turns, elapsed);
       bar.Finish();
     }
     PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
-                 elapsed, text.read_as_cp1251, dialogues.longest());
+                 elapsed, input.cp1251_lines(), dialogues.longest());
     return 0;
+  } catch (const BinaryInput& binary) {
+    if (options.progress && started) err << "\n";
+    err << "besedka: " << binary.what();
+    if (saved_after > 0) {
+      err << "; "
+          << Fill(Tr("the Base files hold what was learned up to line %s."),
+                  {std::to_string(saved_after)});
+    } else {
+      err << "; " << Tr("nothing was written.");
+    }
+    err << "\n";
+    return 1;
   } catch (const std::exception& error) {
     // A FileError, or the store's refusal of a record (which the intake leaves nothing to cause).
     if (options.progress && started) err << "\n";
@@ -326,16 +397,20 @@ const Command kTrainTable{
         "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
         "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
         "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
-        "written when the run ends.\n"
-        "FILE is read as UTF-8; a file that is not valid UTF-8 is read as code page 1251, and the\n"
-        "summary says so. A file holding NUL bytes is not text: it is refused, nothing written.\n"),
+        "written when the run ends, all of them or none: a run killed while it writes them is\n"
+        "finished by the next start of the program.\n"
+        "FILE may be a pipe (/dev/stdin): its lines are sent as they come. Each line is read as\n"
+        "UTF-8, or as code page 1251 when it is not valid UTF-8; the summary counts those lines.\n"
+        "A NUL byte is not text: the run stops there. A line longer than the input line's 255\n"
+        "characters is refused, and the summary names the first.\n"),
     .options = kTrainOptions,
     .words = 1,
     .extra_word = N_("one FILE only, not also '%s'"),
     .more = N_(
         "Each phrase of a dialogue is learned one level deeper than the one before, so a dialogue\n"
         "of thousands of lines makes a store of gigabytes; train warns before it starts when a\n"
-        "dialogue of FILE is longer than 1000 lines. The summary gives the longest dialogue.\n"
+        "dialogue of FILE is longer than 1000 lines (of a pipe: when one reaches them). The\n"
+        "summary gives the longest dialogue.\n"
         "\n"
         "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
         "command of `besedka base` that writes) on the same folder stops at once. Every chat (the\n"

@@ -41,8 +41,6 @@ class BaseLock {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // What a tool's run that found the lock held says: the lock file, and who holds it.
-  static std::string HeldMessage(const WorkFolder& folder, Holder holder, pid_t pid);
   // What a chat that found the tool at work says (UTF-8, for the user of the chat).
   static std::string RewrittenMessage(const WorkFolder& folder);
 

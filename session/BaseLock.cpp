@@ -1,7 +1,8 @@
-#include "ui/console/BaseLock.h"
+#include "session/BaseLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "io/FileError.h"
-#include "ui/console/Translation.h"
 
 namespace besedka {
 namespace {
@@ -20,6 +20,18 @@ int Lock(int fd, int operation) {
     locked = ::flock(fd, operation | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   return locked;
+}
+
+// The lock file opened for reading and writing, made for the user alone when it is new (the
+// umask would leave it open to others); one that is there keeps its mode.
+Descriptor OpenLockFile(const std::filesystem::path& path) {
+  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+  if (lock.valid()) {
+    ::fchmod(lock.get(), 0600);
+    return lock;
+  }
+  if (errno != EEXIST) return lock;
+  return Descriptor::Open(path, O_RDWR);
 }
 
 pid_t PidIn(int fd) {
@@ -35,7 +47,7 @@ pid_t PidIn(int fd) {
 std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Holder* holder,
                                                    pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
-  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  Descriptor lock = OpenLockFile(path);
   if (!lock.valid()) throw FileError::CannotCreate(path, FileError::LastSystemError());
   const int fd = lock.get();
   if (Lock(fd, LOCK_EX) != 0) {
@@ -62,7 +74,7 @@ std::optional<BaseLock> BaseLock::TryTakeExclusive(const WorkFolder& folder, Hol
 
 bool BaseLock::TryTakeShared(const WorkFolder& folder, pid_t* pid) {
   std::filesystem::path path = folder.Resolve(kName);
-  Descriptor lock = Descriptor::Open(path, O_RDWR | O_CREAT, 0644);
+  Descriptor lock = OpenLockFile(path);
   if (!lock.valid()) lock = Descriptor::Open(path, O_RDONLY);
   if (!lock.valid()) return true;
   if (Lock(lock.get(), LOCK_SH) != 0) {
@@ -72,19 +84,6 @@ bool BaseLock::TryTakeShared(const WorkFolder& folder, pid_t* pid) {
   }
   *this = BaseLock(std::move(lock), std::move(path));
   return true;
-}
-
-std::string BaseLock::HeldMessage(const WorkFolder& folder, Holder holder, pid_t pid) {
-  if (holder == Holder::kChat) return Tr("a chat is open on this folder; close it first");
-  // As the tool names its files: relative to the working folder, which holds the lock.
-  const std::string name = folder.Resolve(kName).lexically_relative(folder.root()).generic_string();
-  if (pid > 0) {
-    return Fill(Tr("%s is held by another run (pid %s) that writes this Base folder; nothing was "
-                   "done."),
-                {name, std::to_string(pid)});
-  }
-  return Fill(Tr("%s is held by another run that writes this Base folder; nothing was done."),
-              {name});
 }
 
 std::string BaseLock::RewrittenMessage(const WorkFolder& folder) {

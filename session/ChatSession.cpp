@@ -1,0 +1,69 @@
+#include "session/ChatSession.h"
+
+#include <exception>
+#include <utility>
+
+#include "history/DialogueLog.h"
+#include "phrasebase/PhraseFiles.h"
+
+namespace besedka {
+
+ChatSession::ChatSession(WorkFolder folder)
+    : folder_(std::move(folder)), store_(folder_.Resolve(files::kWords), &saves_) {}
+
+// The writer's listener may belong to a front end that is gone by now.
+ChatSession::~ChatSession() { saves_.SetListener(nullptr); }
+
+bool ChatSession::ShareFolder() { return lock_.TryTakeShared(folder_); }
+
+void ChatSession::ReadStore() {
+  store_.Current();
+  store_streak_.Succeeded();
+}
+
+int ChatSession::Load() {
+  ReadStore();
+  const int learned = LearnedCount(store_);
+  // While the user types the first phrase.
+  store_.IndexInBackground();
+  return learned;
+}
+
+TurnOutcome ChatSession::Turn(TurnHost& host, Random& random) {
+  return RunTurn(
+      state_, host,
+      TurnContext{.folder = folder_, .store = store_, .random = random, .saves = &saves_});
+}
+
+bool ChatSession::IdleTick(IdleRemarkHost& host, Random& random) {
+  const bool shown = besedka::IdleTick(state_, host, folder_, random);
+  if (shown) idle_streak_.Succeeded();
+  return shown;
+}
+
+void ChatSession::AppendLog(const Clock& clock) {
+  AppendLogRecord(folder_, store_, transcript_, clock);
+}
+
+std::vector<ChatSession::SaveFailure> ChatSession::TakeSaveFailures() {
+  std::vector<SaveFailure> failures;
+  for (BackgroundSaves::Outcome& outcome : saves_.TakeOutcomes()) {
+    // One streak per file, so that one file's failure never hides another's.
+    FailureStreak& streak = save_streaks_.Of(outcome.path);
+    if (!outcome.failure) {
+      streak.Succeeded();
+    } else {
+      const bool shown = streak.Failed();
+      failures.push_back({std::move(*outcome.failure), shown});
+    }
+  }
+  return failures;
+}
+
+std::vector<ChatSession::SaveFailure> ChatSession::FinishSaves() {
+  store_.FinishSaving();
+  saves_.WaitAll();
+  return TakeSaveFailures();
+}
+
+}  // namespace besedka

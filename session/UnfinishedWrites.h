@@ -1,0 +1,16 @@
+// The first thing every start does with a working folder, before anything reads its Base: a
+// write of several files that a killed run left half renamed is finished, and dead runs'
+// temporary files are removed. The finishing needs the folder to itself, so it is done under the
+// tool's lock (BaseLock); while a chat or a run of the tool holds the lock, that one did it when
+// it started.
+#pragma once
+
+#include "phrasebase/WorkFolder.h"
+
+namespace besedka {
+
+// Throws FileError when a write cannot be finished (the lock file or a commit record cannot be
+// opened, a rename is refused): the start reports it and reads nothing.
+void FinishUnfinishedWrites(const WorkFolder& folder);
+
+}  // namespace besedka
