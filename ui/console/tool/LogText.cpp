@@ -1,5 +1,6 @@
 #include "ui/console/tool/LogText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -49,7 +50,6 @@ int RunLog(const ToolContext& tool, const Parsed& parsed) {
   std::ostream& out = tool.out;
   std::ostream& err = tool.err;
   const auto value = parsed.Value("--last");
-  const std::optional<std::size_t> last = value ? Count(*value) : std::nullopt;
   PhraseList log;
   log.Load(folder.Resolve(files::kLog));
   const auto records = LogRecords(log.entries());
@@ -59,7 +59,10 @@ int RunLog(const ToolContext& tool, const Parsed& parsed) {
                 {DisplayName(folder, folder.Resolve(files::kLog))});
     return 0;
   }
-  const std::size_t first = last && *last < records.size() ? records.size() - *last : 0;
+  // All the records, unless --last asks for fewer.
+  std::size_t shown = records.size();
+  if (value) shown = std::min(shown, Count(*value).value_or(shown));
+  const std::size_t first = records.size() - shown;
   for (std::size_t r = first; r < records.size(); ++r) {
     for (const std::string& line : records[r]) out << ForTerminal(line) << '\n';
   }
