@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ui/Application.h"
-#include "ui/console/CommandLine.h"
+#include "ui/commandline/CommandLine.h"
 
 int main(int argc, char** argv) {
   try {

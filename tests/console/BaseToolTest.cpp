@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -77,23 +78,32 @@ TEST_F(BaseToolTest, StatsAsJson) {
   temp_.WriteBytes("Base/Log.Lorvan", "");
   const Result result = Run({"stats", "--json"});
   EXPECT_EQ(0, result.status) << result.err;
-  EXPECT_EQ("{\"store\": {\"file\": \"Base/Words.Dat\", \"bytes\": " +
-                std::to_string(Bytes("Words.Dat").size()) +
-                ", \"records\": 5, \"regular\": 4, \"irregular\": 1, \"with_answers\": 3, "
-                "\"without_answers\": 1, \"answers\": 4, \"deepest_chain\": 2, "
-                "\"top_level_keys\": 1},\n"
-                " \"files\": [{\"file\": \"Base/W1.Dat\", \"entries\": 2, \"bytes\": " +
-                std::to_string(Bytes("W1.Dat").size()) +
-                "},\n"
-                "           {\"file\": \"Base/W2.Dat\", \"entries\": 3, \"bytes\": " +
-                std::to_string(Bytes("W2.Dat").size()) +
-                "},\n"
-                "           {\"file\": \"Base/Povtor.Dat\", \"missing\": true},\n"
-                "           {\"file\": \"Base/X.Dat\", \"missing\": true},\n"
-                "           {\"file\": \"Base/BigString.Dat\", \"missing\": true},\n"
-                "           {\"file\": \"Base/Pause.Dat\", \"missing\": true},\n"
-                "           {\"file\": \"Base/Log.Lorvan\", \"bytes\": 0}]}\n",
-            result.out);
+  ASSERT_TRUE(result.out.ends_with("}\n")) << result.out;
+  // Ordered, so that the comparison also holds the fields to the text form's order.
+  using Json = nlohmann::ordered_json;
+  const auto file = [this](const char* name, std::size_t entries) {
+    return Json{
+        {"file", std::string("Base/") + name}, {"entries", entries}, {"bytes", Bytes(name).size()}};
+  };
+  const auto missing = [](const char* name) {
+    return Json{{"file", std::string("Base/") + name}, {"missing", true}};
+  };
+  const Json expected = {{"store",
+                          {{"file", "Base/Words.Dat"},
+                           {"bytes", Bytes("Words.Dat").size()},
+                           {"records", 5},
+                           {"regular", 4},
+                           {"irregular", 1},
+                           {"with_answers", 3},
+                           {"without_answers", 1},
+                           {"answers", 4},
+                           {"deepest_chain", 2},
+                           {"top_level_keys", 1}}},
+                         {"files",
+                          {file("W1.Dat", 2), file("W2.Dat", 3), missing("Povtor.Dat"),
+                           missing("X.Dat"), missing("BigString.Dat"), missing("Pause.Dat"),
+                           Json{{"file", "Base/Log.Lorvan"}, {"bytes", 0}}}}};
+  EXPECT_EQ(expected, Json::parse(result.out)) << result.out;
 }
 
 TEST_F(BaseToolTest, AMissingStoreIsAnErrorThatNamesIt) {

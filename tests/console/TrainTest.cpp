@@ -192,6 +192,78 @@ TEST_F(TrainTest, DrawsTheProgressBarOnTheErrorStream) {
       << result.err;
 }
 
+// The command line of `besedka train`, read on the streams it is given.
+class TrainCommandTest : public TrainTest {
+ protected:
+  Result RunTrainLine(const Lines& args) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    return testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return RunTrain(WorkFolder(temp_.path()), views, out, err, temp_.path());
+    });
+  }
+};
+
+TEST_F(TrainCommandTest, TheOptionsReachTheRunAndAFileIsTakenFromTheCaller) {
+  temp_.WriteBytes("lines.txt", "ну\nкак дела?\nхорошо\n");
+  const Result result = RunTrainLine({"--dialogue-lines", "1", "--encoding", "utf-8", "lines.txt"});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_TRUE(result.out.starts_with("Trained on " + (temp_ / "lines.txt").string() +
+                                     ": 3 lines, 3 turns, 3 dialogues.\n"))
+      << result.out;
+  EXPECT_EQ("", result.err);
+}
+
+TEST_F(TrainCommandTest, TheHelpGoesToTheOutputStream) {
+  const Result result = RunTrainLine({"--help"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_TRUE(
+      result.out.starts_with("Usage: besedka train [--save-every N] [--dialogue-lines N] "
+                             "[--encoding utf-8|cp1251] FILE\n"))
+      << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("  --save-every N "));
+  EXPECT_EQ("", result.err);
+}
+
+struct TrainUsageCase {
+  const char* name;
+  Lines args;
+  std::string error;
+};
+
+class TrainUsage : public TrainCommandTest, public ::testing::WithParamInterface<TrainUsageCase> {};
+
+TEST_P(TrainUsage, IsRefusedWithStatusTwoAndWritesNothing) {
+  const std::string before = Bytes("Words.Dat");
+  const Result result = RunTrainLine(GetParam().args);
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("besedka train: " + GetParam().error +
+                "\nUsage: besedka train [--save-every N] [--dialogue-lines N] [--encoding "
+                "utf-8|cp1251] FILE\n",
+            result.err);
+  EXPECT_EQ(before, Bytes("Words.Dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, TrainUsage,
+    ::testing::Values(
+        TrainUsageCase{"NoFile", {"--save-every", "2"}, "FILE is missing"},
+        TrainUsageCase{"TwoFiles", {"a.txt", "b.txt"}, "one FILE only, not also 'b.txt'"},
+        TrainUsageCase{"UnknownOption", {"--fast", "a.txt"}, "unknown option '--fast'"},
+        TrainUsageCase{"SaveEveryZero",
+                       {"--save-every", "0", "a.txt"},
+                       "--save-every needs a whole number of turns from 1"},
+        TrainUsageCase{"SaveEveryMissing",
+                       {"a.txt", "--save-every"},
+                       "--save-every needs a whole number of turns from 1"},
+        TrainUsageCase{"DialogueLinesNotANumber",
+                       {"--dialogue-lines", "2x", "a.txt"},
+                       "--dialogue-lines needs a whole number of lines from 1"},
+        TrainUsageCase{"UnknownEncoding",
+                       {"--encoding", "koi8-r", "a.txt"},
+                       "--encoding needs utf-8 or cp1251"}),
+    [](const auto& info) { return info.param.name; });
+
 struct TypedCase {
   const char* name;
   std::string line;

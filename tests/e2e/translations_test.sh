@@ -11,7 +11,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 cd "$source_dir"
 xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=N_ --keyword=Counted:2,3 \
-  --no-location -o "$scratch/besedka.pot" ui/console/*.cpp ui/console/tool/*.cpp ui/*.cpp ui/*.h \
+  --no-location -o "$scratch/besedka.pot" ui/console/*.cpp ui/console/*.h ui/console/tool/*.cpp \
+  ui/console/tool/*.h ui/commandline/*.cpp \
+  ui/*.cpp ui/*.h \
   ui/headless/*.cpp
 status=0
 for po in po/*.po; do

@@ -23,7 +23,7 @@ struct Outcome {
   int line;
 };
 
-void ExpectOutcome(bool found, const ChatState& state, const Outcome& expected) {
+void ExpectOutcome(bool found, const TurnFields& state, const Outcome& expected) {
   EXPECT_EQ(found, expected.found);
   EXPECT_EQ(Utf(state.Reply), expected.reply);
   EXPECT_EQ(state.ContextDepth, expected.depth);

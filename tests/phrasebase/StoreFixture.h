@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ChatState.h"
 #include "phrasebase/DiskPhraseBase.h"
 #include "phrasebase/Fallback.h"
 #include "phrasebase/Learning.h"
@@ -24,6 +23,17 @@
 namespace besedka::testing {
 
 using Lines = std::vector<std::string>;
+
+// What the phrase base's steps read and write between turns (the turn's state holds the same).
+struct TurnFields {
+  std::string InputUpper;
+  std::string Reply;
+  std::string PrevReply;
+  std::string PrevReplyUpper;
+  std::string DepthPrefix;
+  int ContextDepth = 0;
+  int ContextLine = 0;
+};
 
 inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 inline std::string Utf(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
@@ -83,7 +93,7 @@ class StoreFixture : public ::testing::Test {
   TempFolder folder_;
   WorkFolder work_{folder_.path()};
   PhraseStore store_{folder_ / "Base/Words.Dat"};
-  ChatState state_;
+  TurnFields state_;
   ScriptedRandom random_;
 };
 

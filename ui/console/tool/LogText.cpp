@@ -1,5 +1,6 @@
 #include "ui/console/tool/LogText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -8,12 +9,11 @@
 #include "phrasebase/PhraseList.h"
 #include "ui/console/TerminalText.h"
 #include "ui/console/Translation.h"
+#include "ui/console/tool/BaseCommand.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
 namespace {
-
-constexpr int kUsageError = 2;
 
 const std::string kRecordRule(80, '-');
 
@@ -28,13 +28,11 @@ std::optional<std::size_t> Count(std::string_view text) {
   return value;
 }
 
-}  // namespace
+std::string RefuseCount(std::string_view value) {
+  return Count(value) ? std::string() : Tr("--last needs a whole number of records");
+}
 
-const char* const kLogHelp =
-    N_("Usage: besedka base log [--last N]\n"
-       "Prints the dialogue log Base/Log.Lorvan as UTF-8 text, record by record, the oldest\n"
-       "first: each record is what the exit command appended, its date and time, the count of\n"
-       "learned phrases and the dialogue. --last N prints only the last N records.\n");
+}  // namespace
 
 std::vector<std::vector<std::string>> LogRecords(const std::vector<std::string>& entries) {
   std::vector<std::vector<std::string>> records;
@@ -45,27 +43,13 @@ std::vector<std::vector<std::string>> LogRecords(const std::vector<std::string>&
   return records;
 }
 
-int PrintLog(const WorkFolder& folder, const std::vector<std::string_view>& args, std::ostream& out,
-             std::ostream& err) {
-  const std::string usage = Tr("Usage: besedka base log [--last N]\n");
-  std::optional<std::size_t> last;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      out << Tr(kLogHelp);
-      return 0;
-    }
-    if (args[i] == "--last") {
-      if (i + 1 == args.size() || !(last = Count(args[i + 1]))) {
-        err << "besedka base log: " << Tr("--last needs a whole number of records") << "\n"
-            << usage;
-        return kUsageError;
-      }
-      ++i;
-      continue;
-    }
-    err << "besedka base log: " << Fill(Tr("unknown option '%s'"), {args[i]}) << "\n" << usage;
-    return kUsageError;
-  }
+namespace {
+
+int RunLog(const ToolContext& tool, const Parsed& parsed) {
+  const WorkFolder& folder = tool.folder;
+  std::ostream& out = tool.out;
+  std::ostream& err = tool.err;
+  const auto value = parsed.Value("--last");
   PhraseList log;
   log.Load(folder.Resolve(files::kLog));
   const auto records = LogRecords(log.entries());
@@ -75,11 +59,40 @@ int PrintLog(const WorkFolder& folder, const std::vector<std::string_view>& args
                 {DisplayName(folder, folder.Resolve(files::kLog))});
     return 0;
   }
-  const std::size_t first = last && *last < records.size() ? records.size() - *last : 0;
+  // All the records, unless --last asks for fewer.
+  std::size_t shown = records.size();
+  if (value) shown = std::min(shown, Count(*value).value_or(shown));
+  const std::size_t first = records.size() - shown;
   for (std::size_t r = first; r < records.size(); ++r) {
     for (const std::string& line : records[r]) out << ForTerminal(line) << '\n';
   }
   return 0;
 }
+
+const Option kLogOptions[] = {
+    {.name = "--last",
+     .value = N_("N"),
+     .help = N_("print only the last N records"),
+     .needs = N_("--last needs a whole number of records"),
+     .refuse = RefuseCount},
+    kHelpOption,
+};
+
+}  // namespace
+
+const BaseCommand kLogCommand{
+    .name = "log",
+    .table =
+        {.prefix = "besedka base log",
+         .usage = N_("Usage: besedka base log [--last N]\n"),
+         .about = N_(
+             "Prints the dialogue log Base/Log.Lorvan as UTF-8 text, record by record, the oldest\n"
+             "first: each record is what the exit command appended, its date and time, the count "
+             "of\n"
+             "learned phrases and the dialogue.\n"),
+         .options = kLogOptions},
+    .summary = N_("the dialogue log Base/Log.Lorvan as text"),
+    .run = RunLog,
+};
 
 }  // namespace besedka

@@ -35,6 +35,26 @@ std::optional<InputEncoding> ParseEncoding(std::string_view value) {
   return std::nullopt;
 }
 
+namespace {
+
+std::string RefuseEncoding(std::string_view value) {
+  return ParseEncoding(value) ? std::string() : Tr(kEncodingOption.needs);
+}
+
+}  // namespace
+
+constinit const Option kEncodingOption{
+    .name = "--encoding",
+    .value = "utf-8|cp1251",
+    .help = N_("read FILE as utf-8 or as cp1251, whatever it looks like"),
+    .needs = N_("--encoding needs utf-8 or cp1251"),
+    .refuse = RefuseEncoding};
+
+InputEncoding EncodingOf(const Parsed& parsed) {
+  const auto value = parsed.Value(kEncodingOption.name);
+  return value ? ParseEncoding(*value).value_or(InputEncoding::kDetect) : InputEncoding::kDetect;
+}
+
 BinaryInput::BinaryInput(const std::string& file, std::size_t line)
     : std::runtime_error(BinaryFileMessage(file, line)), line_(line) {}
 

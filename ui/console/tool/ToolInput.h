@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "io/Descriptor.h"
+#include "ui/console/OptionTable.h"
 
 namespace besedka {
 
@@ -19,6 +20,11 @@ enum class InputEncoding { kDetect, kUtf8, kCp1251 };
 
 // The value of --encoding: "utf-8" (or "utf8") and "cp1251"; empty for anything else.
 std::optional<InputEncoding> ParseEncoding(std::string_view value);
+
+// --encoding, which the commands that read a text file (train, base import) share.
+extern const Option kEncodingOption;
+// What --encoding said, or kDetect when it was not given.
+InputEncoding EncodingOf(const Parsed& parsed);
 
 // The longest line `base import` takes: far more than any record the chat makes.
 inline constexpr std::size_t kLongestImportLine = 64 * 1024;

@@ -17,13 +17,14 @@
 #include "io/FileError.h"
 #include "phrasebase/PhraseFiles.h"
 #include "session/BaseLock.h"
+#include "session/UnfinishedWrites.h"
 #include "text/Cp1251.h"
 #include "ui/console/DrawScript.h"
+#include "ui/console/OptionTable.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
-#include "session/UnfinishedWrites.h"
 
 namespace besedka {
 namespace {
@@ -33,44 +34,6 @@ constexpr int kUsageError = 2;
 // A dialogue longer than this makes the store grow with the square of its length: each learned
 // record goes one "_" deeper.
 constexpr std::size_t kLongDialogue = 1000;
-
-constexpr const char* kUsage = N_(
-    "Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n");
-
-constexpr const char* kHelp =
-    N_("Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] FILE\n"
-       "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
-       "file. Each line of FILE is sent as a phrase, as if typed into the terminal chat one after\n"
-       "another, without the white space at its start and end (indentation and wrapping are\n"
-       "layout, not what was said), and an empty line starts a new dialogue. Every other line is\n"
-       "a phrase, one that begins with \"/\" too; tabs inside a line become spaces and other\n"
-       "control characters are dropped, as the chat does; a line with \"^\", \"_\" or \";\" is\n"
-       "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
-       "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
-       "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
-       "written when the run ends, all of them or none: a run killed while it writes them is\n"
-       "finished by the next start of the program.\n"
-       "FILE may be a pipe (/dev/stdin): its lines are sent as they come. Each line is read as\n"
-       "UTF-8, or as code page 1251 when it is not valid UTF-8; the summary counts those lines.\n"
-       "A NUL byte is not text: the run stops there. A line longer than the input line's 255\n"
-       "characters is refused, and the summary names the first.\n"
-       "\n"
-       "  --save-every N      also write the files after every N turns\n"
-       "  --dialogue-lines N  start a new dialogue after every N lines as well\n"
-       "  --encoding E        read FILE as utf-8 or as cp1251, whatever it looks like\n"
-       "  --help              show this help and exit\n"
-       "\n"
-       "Each phrase of a dialogue is learned one level deeper than the one before, so a dialogue\n"
-       "of thousands of lines makes a store of gigabytes; train warns before it starts when a\n"
-       "dialogue of FILE is longer than 1000 lines (of a pipe: when one reaches them). The\n"
-       "summary gives the longest dialogue.\n"
-       "\n"
-       "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
-       "command of `besedka base` that writes) on the same folder stops at once. Every chat (the\n"
-       "windows and the terminal chat) holds the same lock shared, so two conversing copies can\n"
-       "share a folder, but train does not start while a chat is open on the folder, and a chat\n"
-       "does not start while train runs there: nothing a chat learned is saved over.\n"
-       "On a terminal a progress bar shows the share of lines done and the turns per second.\n");
 
 // Where a run stands, drawn on the terminal at most ten times a second: the share of the lines
 // done when their number is known (a regular file), else the lines read so far (a pipe).
@@ -175,8 +138,8 @@ void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& t
   if (tally.too_long > 0) {
     out << Fill(Tr("%s refused as longer than the input line's %s characters (the first is line "
                    "%s).\n"),
-                {Counted(tally.too_long, "line was", "lines were"),
-                 number(kInputLineLimit), number(tally.first_too_long_line)});
+                {Counted(tally.too_long, "line was", "lines were"), number(kInputLineLimit),
+                 number(tally.first_too_long_line)});
   }
   if (tally.empty > 0) {
     out << Fill(Tr("%s held nothing but control characters and spaces and sent nothing.\n"),
@@ -383,78 +346,107 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
   }
 }
 
+namespace {
+
+// A whole number from 1, the value of --save-every and --dialogue-lines.
+std::optional<int> Positive(std::string_view value) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < 1) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::string RefuseSaveEvery(std::string_view value) {
+  return Positive(value) ? std::string() : Tr("--save-every needs a whole number of turns from 1");
+}
+
+std::string RefuseDialogueLines(std::string_view value) {
+  return Positive(value) ? std::string()
+                         : Tr("--dialogue-lines needs a whole number of lines from 1");
+}
+
+const Option kTrainOptions[] = {
+    {.name = "--save-every",
+     .value = N_("N"),
+     .help = N_("also write the files after every N turns"),
+     .needs = N_("--save-every needs a whole number of turns from 1"),
+     .refuse = RefuseSaveEvery},
+    {.name = "--dialogue-lines",
+     .value = N_("N"),
+     .help = N_("start a new dialogue after every N lines as well"),
+     .needs = N_("--dialogue-lines needs a whole number of lines from 1"),
+     .refuse = RefuseDialogueLines},
+    kEncodingOption,
+    kHelpOption,
+};
+
+const Command kTrainTable{
+    .prefix = "besedka train",
+    .usage = N_("Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding "
+                "utf-8|cp1251] FILE\n"),
+    .about = N_(
+        "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
+        "file. Each line of FILE is sent as a phrase, as if typed into the terminal chat one "
+        "after\n"
+        "another, without the white space at its start and end (indentation and wrapping are\n"
+        "layout, not what was said), and an empty line starts a new dialogue. Every other line is\n"
+        "a phrase, one that begins with \"/\" too; tabs inside a line become spaces and other\n"
+        "control characters are dropped, as the chat does; a line with \"^\", \"_\" or \";\" is\n"
+        "refused as the chat refuses it; a farewell ends nothing, and nothing is written to the\n"
+        "log. The run leaves Base/Words.Dat, Base/W1.Dat and Base/W2.Dat as the same lines typed\n"
+        "into `besedka --console` would leave them, but fast: the files are kept in memory and\n"
+        "written when the run ends, all of them or none: a run killed while it writes them is\n"
+        "finished by the next start of the program.\n"
+        "FILE may be a pipe (/dev/stdin): its lines are sent as they come. Each line is read as\n"
+        "UTF-8, or as code page 1251 when it is not valid UTF-8; the summary counts those lines.\n"
+        "A NUL byte is not text: the run stops there. A line longer than the input line's 255\n"
+        "characters is refused, and the summary names the first.\n"),
+    .options = kTrainOptions,
+    .words = 1,
+    .extra_word = N_("one FILE only, not also '%s'"),
+    .more = N_(
+        "Each phrase of a dialogue is learned one level deeper than the one before, so a dialogue\n"
+        "of thousands of lines makes a store of gigabytes; train warns before it starts when a\n"
+        "dialogue of FILE is longer than 1000 lines (of a pipe: when one reaches them). The\n"
+        "summary gives the longest dialogue.\n"
+        "\n"
+        "While it runs it holds the lock Base/.besedka.lock, so a second training run (or a\n"
+        "command of `besedka base` that writes) on the same folder stops at once. Every chat (the\n"
+        "windows and the terminal chat) holds the same lock shared, so two conversing copies can\n"
+        "share a folder, but train does not start while a chat is open on the folder, and a chat\n"
+        "does not start while train runs there: nothing a chat learned is saved over.\n"
+        "On a terminal a progress bar shows the share of lines done and the turns per second.\n"),
+};
+
+}  // namespace
+
+int RunTrain(const WorkFolder& folder, const std::vector<std::string_view>& args, std::ostream& out,
+             std::ostream& err, const std::filesystem::path& caller, bool progress) {
+  const auto parsed = ParseCommandLine(kTrainTable, args, err);
+  if (!parsed) return kUsageError;
+  if (parsed->help) {
+    out << HelpText(kTrainTable);
+    return 0;
+  }
+  TrainOptions options;
+  options.file = FromCaller(caller, parsed->words[0]);
+  if (const auto every = parsed->Value("--save-every")) options.save_every = *Positive(*every);
+  if (const auto lines = parsed->Value("--dialogue-lines")) {
+    options.dialogue_lines = *Positive(*lines);
+  }
+  options.encoding = EncodingOf(*parsed);
+  options.progress = progress;
+  const std::unique_ptr<Random> random = RandomFromEnvironment(err);
+  if (!random) return kUsageError;
+  return Train(folder, options, *random, out, err);
+}
+
 int RunTrainCommand(const std::vector<std::string_view>& args,
                     const std::filesystem::path& caller) {
-  TrainOptions options;
-  bool have_file = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Tr(kHelp);
-      return 0;
-    }
-    if (arg == "--encoding") {
-      const std::string_view value = i + 1 < args.size() ? args[++i] : std::string_view();
-      const std::optional<InputEncoding> encoding = ParseEncoding(value);
-      if (!encoding) {
-        std::cerr << "besedka train: " << Tr("--encoding needs utf-8 or cp1251") << "\n"
-                  << Tr(kUsage);
-        return kUsageError;
-      }
-      options.encoding = *encoding;
-      continue;
-    }
-    if (arg == "--dialogue-lines") {
-      int lines = 0;
-      const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view();
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), lines);
-      if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-          lines < 1) {
-        std::cerr << "besedka train: "
-                  << Tr("--dialogue-lines needs a whole number of lines from 1") << "\n"
-                  << Tr(kUsage);
-        return kUsageError;
-      }
-      options.dialogue_lines = lines;
-      ++i;
-      continue;
-    }
-    if (arg == "--save-every") {
-      int every = 0;
-      const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view();
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), every);
-      if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-          every < 1) {
-        std::cerr << "besedka train: " << Tr("--save-every needs a whole number of turns from 1")
-                  << "\n"
-                  << Tr(kUsage);
-        return kUsageError;
-      }
-      options.save_every = every;
-      ++i;
-      continue;
-    }
-    if (arg.starts_with("-")) {
-      std::cerr << "besedka train: " << Fill(Tr("unknown option '%s'"), {arg}) << "\n"
-                << Tr(kUsage);
-      return kUsageError;
-    }
-    if (have_file) {
-      std::cerr << "besedka train: " << Fill(Tr("one FILE only, not also '%s'"), {arg}) << "\n"
-                << Tr(kUsage);
-      return kUsageError;
-    }
-    options.file = FromCaller(caller, arg);
-    have_file = true;
-  }
-  if (!have_file) {
-    std::cerr << "besedka train: " << Tr("FILE is missing") << "\n" << Tr(kUsage);
-    return kUsageError;
-  }
-  const std::unique_ptr<Random> random = RandomFromEnvironment(std::cerr);
-  if (!random) return kUsageError;
-  options.progress = ::isatty(STDERR_FILENO) != 0;
-  return Train(WorkFolder(std::filesystem::current_path()), options, *random, std::cout, std::cerr);
+  return RunTrain(WorkFolder(std::filesystem::current_path()), args, std::cout, std::cerr, caller,
+                  ::isatty(STDERR_FILENO) != 0);
 }
 
 }  // namespace besedka

@@ -29,9 +29,14 @@ struct TrainOptions {
 int Train(const WorkFolder& folder, const TrainOptions& options, Random& random, std::ostream& out,
           std::ostream& err);
 
-// The command line's `train` and its arguments (after the word "train"), in the current
-// folder, on standard output and error; a FILE named relative is taken from `caller`, the
-// folder the program was started in. Returns the exit status (2 for a usage error).
+// The command line's `train` and its arguments (after the word "train"), in `folder`, on the
+// streams given; a FILE named relative is taken from `caller`, the folder the program was started
+// in; `progress` draws the progress bar on `err`. Returns the exit status (2 for a usage error).
+int RunTrain(const WorkFolder& folder, const std::vector<std::string_view>& args, std::ostream& out,
+             std::ostream& err, const std::filesystem::path& caller = {}, bool progress = false);
+
+// The same in the current folder, on standard output and error, with the progress bar when
+// standard error is a terminal.
 int RunTrainCommand(const std::vector<std::string_view>& args, const std::filesystem::path& caller);
 
 // The phrase a line of the terminal chat's input sends: the line (without its line break) in

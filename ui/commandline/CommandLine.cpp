@@ -1,10 +1,11 @@
-#include "ui/console/CommandLine.h"
+#include "ui/commandline/CommandLine.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ui/console/ConsoleChat.h"
 #include "ui/console/DrawScript.h"
 #include "ui/console/MissingBase.h"
+#include "ui/console/OptionTable.h"
 #include "ui/console/StartChoice.h"
 #include "ui/console/Translation.h"
 #include "ui/console/WorkFolderSetup.h"
@@ -27,35 +29,52 @@ namespace {
 
 constexpr std::string_view kVersion = BESEDKA_VERSION_TEXT;
 
-constexpr const char* kUsage =
-    N_("Usage: besedka [--workdir DIR] [--console | --help | --version]\n");
+const Option kMainOptions[] = {
+    {.name = "--console", .help = N_("talk in the terminal: a line in, the reply out, in UTF-8")},
+    {.name = "--workdir",
+     .value = N_("DIR"),
+     .help = N_("work in the folder DIR instead of the usual one"),
+     .needs = N_("option '--workdir' needs a folder")},
+    kHelpOption,
+    {.name = "--version", .help = N_("show the version and exit"), .ends = true},
+};
 
-constexpr const char* kHelp = N_(
-    "Usage: besedka [--workdir DIR] [--console | --help | --version]\n"
-    "A chat companion that talks with you in Russian and learns from every conversation.\n"
-    "\n"
-    "  (no option)    open the windows; without a display, talk in the terminal\n"
-    "  --console      talk in the terminal: a line in, the reply out, in UTF-8\n"
-    "  --workdir DIR  work in the folder DIR instead of the usual one\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
-    "  base COMMAND   look into and edit the phrase store (besedka base --help)\n"
-    "  train FILE     teach the phrase store from a text file (besedka train --help)\n"
-    "\n"
-    "The program works in a folder of its own (Base, Sound, ReadMe.Txt): the one --workdir\n"
-    "names, else $BESEDKA_HOME, else ${XDG_DATA_HOME:-$HOME/.local/share}/besedka; run from its\n"
-    "build tree without either, in the current folder. A new folder is filled from the\n"
-    "default data, and a file that is there already is never replaced, so a folder keeps\n"
-    "what its brain has learned and several folders can be kept side by side.\n"
-    "In the terminal chat each line is a phrase; the commands are /new (new dialogue),\n"
-    "/undo (take back the last line), /exit (append the dialogue to Base/Log.Lorvan and\n"
-    "leave) and /help. Type \"//x\" to send a phrase \"/x\" that begins with a slash.\n"
-    "The end of input leaves without writing the log.\n"
-    "\n"
-    "Testing aids (environment variables, for tests only):\n"
-    "  BESEDKA_TICK_MS=N          the idle timer's tick in milliseconds (default 1000)\n"
-    "  BESEDKA_RANDOM_SCRIPT=a,b  fixed draws instead of random ones: handed out in order,\n"
-    "                             each modulo the range drawn from, then 0\n");
+constexpr std::string_view kTools[] = {"base", "train"};
+
+const Command kMainTable{
+    .prefix = "besedka",
+    .usage = N_("Usage: besedka [--workdir DIR] [--console | --help | --version]\n"),
+    .about =
+        N_("A chat companion that talks with you in Russian and learns from every conversation.\n"
+           "Without an option it opens the windows; without a display it talks in the terminal.\n"),
+    .options = kMainOptions,
+    // Any other word is taken for a mistyped option.
+    .extra_word = N_("unknown option '%s'"),
+    .stops = kTools,
+    .more =
+        N_("The program works in a folder of its own (Base, Sound, ReadMe.Txt): the one --workdir\n"
+           "names, else $BESEDKA_HOME, else ${XDG_DATA_HOME:-$HOME/.local/share}/besedka; run from "
+           "its\n"
+           "build tree without either, in the current folder. A new folder is filled from the\n"
+           "default data, and a file that is there already is never replaced, so a folder keeps\n"
+           "what its brain has learned and several folders can be kept side by side.\n"
+           "In the terminal chat each line is a phrase; the commands are /new (new dialogue),\n"
+           "/undo (take back the last line), /exit (append the dialogue to Base/Log.Lorvan and\n"
+           "leave) and /help. Type \"//x\" to send a phrase \"/x\" that begins with a slash.\n"
+           "The end of input leaves without writing the log.\n"
+           "\n"
+           "Testing aids (environment variables, for tests only):\n"
+           "  BESEDKA_TICK_MS=N          the idle timer's tick in milliseconds (default 1000)\n"
+           "  BESEDKA_RANDOM_SCRIPT=a,b  fixed draws instead of random ones: handed out in order,\n"
+           "                             each modulo the range drawn from, then 0\n"),
+};
+
+std::string MainHelp() {
+  return HelpText(
+      kMainTable,
+      {{Tr("base COMMAND"), Tr("look into and edit the phrase store (besedka base --help)")},
+       {Tr("train FILE"), Tr("teach the phrase store from a text file (besedka train --help)")}});
+}
 
 constexpr int kUsageError = 2;
 
@@ -121,41 +140,23 @@ std::optional<StartChoice> ChooseFrontEnd() {
 int RunTerminalCommand(int argc, char** argv, const StartFailureBox& box) {
   // Before anything is said: the help and the option errors are in the user's language too.
   UseMessageLanguage();
-  bool console = false;
-  std::optional<std::string> workdir;
-  // The phrase store tool's commands take the rest of the line as their own arguments.
-  std::string_view tool;
-  std::vector<std::string_view> tool_args;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "base" || arg == "train") {
-      tool = arg;
-      tool_args.assign(argv + i + 1, argv + argc);
-      break;
-    }
-    if (arg == "--workdir") {
-      if (++i == argc) {
-        Complain(Tr("option '--workdir' needs a folder"), Tr(kUsage));
-        return kUsageError;
-      }
-      workdir = argv[i];
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(Tr(kHelp), stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("besedka %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
-      return 0;
-    }
-    if (arg == "--console") {
-      console = true;
-      continue;
-    }
-    Complain(Fill(Tr("unknown option '%s'"), {arg}), Tr(kUsage));
-    return kUsageError;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const auto parsed = ParseCommandLine(kMainTable, args, std::cerr);
+  if (!parsed) return kUsageError;
+  if (parsed->help) {
+    std::cout << MainHelp() << std::flush;
+    return 0;
   }
+  if (parsed->ended == "--version") {
+    std::cout << "besedka " << kVersion << "\n" << std::flush;
+    return 0;
+  }
+  const bool console = parsed->Has("--console");
+  std::optional<std::string> workdir;
+  if (const auto dir = parsed->Value("--workdir")) workdir = std::string(*dir);
+  // The phrase store tool's commands take the rest of the line as their own arguments.
+  const std::string_view tool = parsed->stop;
+  const std::vector<std::string_view>& tool_args = parsed->rest;
   // Without a display the chat stands in for the windows; its note waits until the chat starts,
   // so that a failure before it stays one line.
   bool chat_for_windows = false;

@@ -1,0 +1,139 @@
+// `besedka base check`: finds the lines that break the store's grammar or hold control
+// characters, and with --fix removes or mends them.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "phrasebase/BackedUpFile.h"
+#include "phrasebase/PhraseFiles.h"
+#include "ui/console/tool/BaseCommand.h"
+#include "ui/console/tool/StoreGrammar.h"
+#include "ui/console/tool/ToolText.h"
+
+namespace besedka {
+namespace {
+
+// The regular lines that still hold control characters; an irregular one goes whole anyway.
+std::vector<LineProblem> ControlledRegularLines(const std::vector<std::string>& entries) {
+  std::vector<LineProblem> controls;
+  for (LineProblem& problem : ControlCharacterLines(entries)) {
+    if (IrregularReason(entries[problem.line - 1]).empty()) controls.push_back(std::move(problem));
+  }
+  return controls;
+}
+
+// The summary of a check without --fix.
+void SayFound(const ToolContext& tool, const std::string& irregular, const std::string& controlled,
+              const std::string& name, bool any_irregular, bool any_controlled) {
+  if (!any_controlled) {
+    tool.out << Fill(Tr("%s in %s; besedka base check --fix removes them.\n"), {irregular, name});
+  } else if (!any_irregular) {
+    tool.out << Fill(Tr("%s with control characters in %s; besedka base check --fix makes the "
+                        "control characters spaces.\n"),
+                     {controlled, name});
+  } else {
+    tool.out << Fill(Tr("%s and %s with control characters in %s; besedka base check --fix "
+                        "removes the irregular lines and makes the control characters spaces.\n"),
+                     {irregular, controlled, name});
+  }
+}
+
+// The summary of a check with --fix.
+void SayFixed(const ToolContext& tool, const std::string& irregular, const std::string& controlled,
+              const std::string& name, bool any_irregular, bool any_controlled) {
+  if (!any_controlled) {
+    tool.out << Fill(Tr("Removed %s from %s; the store as it was is kept as %s.bak.\n"),
+                     {irregular, name, name});
+  } else if (!any_irregular) {
+    tool.out << Fill(Tr("Made the control characters of %s spaces in %s; the store as it was is "
+                        "kept as %s.bak.\n"),
+                     {controlled, name, name});
+  } else {
+    tool.out << Fill(Tr("Removed %s and made the control characters of %s spaces in %s; the store "
+                        "as it was is kept as %s.bak.\n"),
+                     {irregular, controlled, name, name});
+  }
+}
+
+// The store's entries without the irregular lines and with the control characters spaces.
+std::vector<std::string> Mended(std::vector<std::string> entries,
+                                const std::vector<LineProblem>& irregular,
+                                const std::vector<LineProblem>& controls) {
+  for (const LineProblem& problem : controls) {
+    std::string& line = entries[problem.line - 1];
+    line = SpacedControlCharacters(std::move(line));
+  }
+  std::vector<std::string> kept;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (next < irregular.size() && irregular[next].line == i + 1) {
+      ++next;
+      continue;
+    }
+    kept.push_back(std::move(entries[i]));
+  }
+  return kept;
+}
+
+int RunCheck(const ToolContext& tool, const Parsed& parsed) {
+  const bool fix = parsed.Has("--fix");
+  std::optional<BaseLock> lock;
+  if (fix && !(lock = tool.LockAlone())) return kToolFailed;
+
+  BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));
+  const std::string name = tool.Name(store.path);
+  const std::vector<LineProblem> problems = IrregularLines(store.entries);
+  const std::vector<LineProblem> controls = ControlledRegularLines(store.entries);
+  auto print = [&](const LineProblem& problem) {
+    tool.out << LineOf(name, problem.line) << problem.reason << ": "
+             << Quoted(store.entries[problem.line - 1]) << "\n";
+  };
+  PrintCapped(tool.out, "", problems, print);
+  PrintCapped(tool.out, "", controls, print);
+  if (problems.empty() && controls.empty()) {
+    tool.out << Fill(
+        Tr("%s: no irregular lines among %s.\n"),
+        {name, Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")});
+    return 0;
+  }
+  const std::string irregular = Counted(problems.size(), "irregular line", "irregular lines");
+  const std::string controlled = Counted(controls.size(), "line", "lines");
+  if (!fix) {
+    SayFound(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+    return kToolFailed;
+  }
+  store.entries = Mended(std::move(store.entries), problems, controls);
+  store.Replace();
+  SayFixed(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+  return 0;
+}
+
+const Option kCheckOptions[] = {
+    {.name = "--fix",
+     .help = N_("remove the irregular lines and make each control character a space")},
+    kHelpOption,
+};
+
+}  // namespace
+
+const BaseCommand kCheckCommand{
+    .name = "check",
+    .table =
+        {.prefix = "besedka base check",
+         .usage = N_("Usage: besedka base check [--fix]\n"),
+         .about = N_(
+             "Lists the lines of the phrase store that break its grammar, and the lines that hold\n"
+             "control characters (a tab, say, from a file trained before they were taken out), "
+             "with\n"
+             "their line numbers and why (a control character shown as \\xNN, as forget shows "
+             "it);\n"
+             "the exit status is 1 when there are any. --fix removes the\n"
+             "irregular lines and makes each control character a space; the store as it was is "
+             "kept\n"
+             "as Base/Words.Dat.bak.\n"),
+         .options = kCheckOptions},
+    .summary = N_("list the lines that break the store's grammar or hold control characters"),
+    .run = RunCheck,
+};
+
+}  // namespace besedka
