@@ -133,10 +133,13 @@ start_window_manager() {
   fail "openbox did not start"
 }
 
-# start_desktop: a display of our own with openbox managing it.
+# start_desktop: a display of our own with openbox managing it; the Russian keys are laid again
+# once it runs, so that it reads the key map with them, as a session's manager does.
 start_desktop() {
   start_xvfb
   start_window_manager
+  python3 "$(dirname "${BASH_SOURCE[0]}")/map_cyrillic_keys.py" ||
+    fail "the Russian letters could not be put on the keyboard"
 }
 
 # seed_exchange_file DATA_HOME TEXT: exports DATA_HOME as XDG_DATA_HOME, so that the copies map
