@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "history/ExchangeFile.h"
+#include "selftalk/ExchangeFile.h"
 #include "text/LayoutConverter.h"
 
 namespace {

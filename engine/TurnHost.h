@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "history/Cue.h"
-#include "history/LineLook.h"
-#include "history/Mode.h"
+#include "appearance/Cue.h"
+#include "appearance/LineLook.h"
+#include "selftalk/Mode.h"
 
 namespace besedka {
 

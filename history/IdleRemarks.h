@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "history/Cue.h"
+#include "appearance/Cue.h"
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
 

@@ -14,7 +14,6 @@
 #include "engine/Turn.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
-#include "history/FailureStreak.h"
 #include "history/IdleRemarks.h"
 #include "history/Transcript.h"
 #include "io/FileError.h"
@@ -22,6 +21,7 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
 #include "session/BaseLock.h"
+#include "session/FailureStreak.h"
 #include "text/Random.h"
 
 namespace besedka {

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <cstdint>
 
-#include "history/LineLook.h"
+#include "appearance/LineLook.h"
 
 namespace besedka {
 

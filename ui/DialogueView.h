@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "history/LineLook.h"
+#include "appearance/LineLook.h"
 
 namespace besedka {
 

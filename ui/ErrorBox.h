@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "history/FailureStreak.h"
+#include "session/FailureStreak.h"
 
 class QWidget;
 

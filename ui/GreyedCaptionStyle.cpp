@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include "history/Contrast.h"
+#include "appearance/Contrast.h"
 #include "ui/Colors.h"
 
 namespace besedka {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/EditorSettings.h"
+#include "selftalk/EditorSettings.h"
 #include "ui/QtText.h"
 
 namespace besedka {

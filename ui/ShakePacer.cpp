@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "history/WindowEffects.h"
+#include "appearance/WindowEffects.h"
 
 namespace besedka {
 

@@ -2,7 +2,7 @@
 // every request is accepted and nothing sounds.
 #pragma once
 
-#include "history/Cue.h"
+#include "appearance/Cue.h"
 
 namespace besedka {
 

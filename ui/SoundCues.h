@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "history/Cue.h"
+#include "appearance/Cue.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/console/Translation.h"
 

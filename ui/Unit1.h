@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "appearance/Cue.h"
+#include "appearance/LineLook.h"
+#include "appearance/WindowEffects.h"
 #include "engine/StatePoller.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
-#include "history/Cue.h"
 #include "history/IdleRemarks.h"
-#include "history/LineLook.h"
-#include "history/SelfTalk.h"
-#include "history/WindowEffects.h"
+#include "selftalk/SelfTalk.h"
 #include "session/ChatSession.h"
 #include "text/Random.h"
 #include "ui/Colors.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <exception>
 
-#include "history/EditorSettings.h"
+#include "selftalk/EditorSettings.h"
 #include "ui/ErrorBox.h"
 #include "ui/QtText.h"
 

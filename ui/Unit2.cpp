@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <limits>
 
-#include "history/EditorSettings.h"
+#include "selftalk/EditorSettings.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/Fonts.h"
 #include "ui/IntervalSpinBox.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "history/ExchangeFile.h"
+#include "selftalk/ExchangeFile.h"
 
 using besedka::fuzz::CountOf;
 using besedka::fuzz::Require;

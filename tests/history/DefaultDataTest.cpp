@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "history/Cue.h"
+#include "appearance/Cue.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/WorkFolder.h"

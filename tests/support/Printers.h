@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "history/LineLook.h"
+#include "appearance/LineLook.h"
 #include "io/FileStamp.h"
 
 namespace besedka {

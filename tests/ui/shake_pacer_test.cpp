@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "history/WindowEffects.h"
+#include "appearance/WindowEffects.h"
 #include "ui/ShakePacer.h"
 
 using besedka::ShakePacer;

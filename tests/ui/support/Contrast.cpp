@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "history/Contrast.h"
+#include "appearance/Contrast.h"
 #include "ui/Colors.h"
 
 namespace besedka::testing {

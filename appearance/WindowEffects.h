@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "history/Cue.h"
+#include "appearance/Cue.h"
 #include "text/Random.h"
 
 namespace besedka {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "history/WindowEffects.h"
+#include "appearance/WindowEffects.h"
 #include "text/Random.h"
 
 namespace besedka {

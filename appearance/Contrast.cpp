@@ -1,4 +1,4 @@
-#include "history/Contrast.h"
+#include "appearance/Contrast.h"
 
 #include <algorithm>
 #include <cmath>

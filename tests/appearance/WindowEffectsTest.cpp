@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "history/WindowEffects.h"
+#include "appearance/WindowEffects.h"
 #include "io/FileError.h"
 #include "support/ExpectFileError.h"
 #include "text/Random.h"

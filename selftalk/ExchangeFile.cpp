@@ -1,4 +1,4 @@
-#include "history/ExchangeFile.h"
+#include "selftalk/ExchangeFile.h"
 
 #include "io/AtomicFile.h"
 #include "io/FileError.h"

@@ -1,7 +1,7 @@
-#include "history/SelfTalk.h"
+#include "selftalk/SelfTalk.h"
 
-#include "history/ExchangeFile.h"
 #include "io/FileError.h"
+#include "selftalk/ExchangeFile.h"
 #include "text/Cp1251.h"
 
 namespace besedka {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "history/EditorSettings.h"
-#include "history/ExchangePath.h"
-#include "history/LineLook.h"
-#include "history/Mode.h"
+#include "appearance/LineLook.h"
+#include "selftalk/EditorSettings.h"
+#include "selftalk/ExchangePath.h"
+#include "selftalk/Mode.h"
 
 namespace besedka {
 

@@ -2,7 +2,7 @@
 // backgrounds.
 #include <gtest/gtest.h>
 
-#include "history/Contrast.h"
+#include "appearance/Contrast.h"
 
 namespace besedka {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
-#include "history/EditorSettings.h"
-#include "history/ExchangeFile.h"
-#include "history/ExchangePath.h"
-#include "history/SelfTalk.h"
 #include "io/FileError.h"
+#include "selftalk/EditorSettings.h"
+#include "selftalk/ExchangeFile.h"
+#include "selftalk/ExchangePath.h"
+#include "selftalk/SelfTalk.h"
 #include "support/ExpectFileError.h"
 #include "support/Printers.h"
 #include "support/ScriptedRandom.h"

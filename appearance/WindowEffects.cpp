@@ -1,4 +1,4 @@
-#include "history/WindowEffects.h"
+#include "appearance/WindowEffects.h"
 
 namespace besedka {
 namespace {

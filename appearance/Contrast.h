@@ -4,7 +4,7 @@
 // window.
 #pragma once
 
-#include "history/LineLook.h"
+#include "appearance/LineLook.h"
 
 namespace besedka {
 

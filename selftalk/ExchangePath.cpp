@@ -1,4 +1,4 @@
-#include "history/ExchangePath.h"
+#include "selftalk/ExchangePath.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "history/EditorSettings.h"
+#include "selftalk/EditorSettings.h"
 
 #include <algorithm>
 #include <charconv>
