@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +27,7 @@
 #include "phrasebase/WorkFolder.h"
 #include "support/BaseFolder.h"
 #include "support/FakeTurnHost.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedRandom.h"
 #include "text/Cp1251.h"
 
@@ -355,32 +355,12 @@ TEST_F(BackgroundStore, AStoreGoingAwayWritesWhatItWasAskedToSave) {
   EXPECT_EQ((Lines{"Phrases", "ЗАПОМНИ^"}), Read("Words.Dat"));
 }
 
-// A file-size limit makes every write of more than a few bytes fail, root or not; reading goes on.
-class SizeLimit {
- public:
-  explicit SizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~SizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_ = SIG_DFL;
-};
-
 TEST_F(BackgroundStore, AFailedSaveLeavesTheOldFileWhichTheNextUseReadsAgain) {
   PhraseStore store(Path(), &saves_);
   store.Current();
   const std::string old_bytes = Bytes("Words.Dat");
   {
-    SizeLimit limit(8);
+    testing::FileSizeLimit limit(8);
     store.Append(Utf8ToCp1251("ПОТЕРЯНО^"));
     store.SaveChanges();
     store.StartSaving();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "io/FileError.h"
 #include "support/BaseFolder.h"
 #include "support/FakeTurnHost.h"
+#include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedRandom.h"
 #include "text/Cp1251.h"
@@ -116,33 +116,13 @@ TEST_F(ChatSessionTest, TurnsLearnAndTheExitRecordCountsWhatTheSavesLeave) {
   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "USER:     Совсем новое."));
 }
 
-// A file-size limit makes every write of more than a few bytes fail, root or not.
-class SizeLimit {
- public:
-  SizeLimit() {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~SizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_ = SIG_DFL;
-};
-
 TEST_F(ChatSessionTest, FailedSavesAreShownOncePerStreakAndASuccessEndsIt) {
   ChatSession session{WorkFolder(temp_.path())};
   session.Load();
   Say(session, "первая");
   std::vector<ChatSession::SaveFailure> failures;
   {
-    SizeLimit limit;
+    testing::FileSizeLimit limit(4);
     Say(session, "вторая");
     Say(session, "третья");
     failures = session.FinishSaves();
@@ -163,7 +143,7 @@ TEST_F(ChatSessionTest, FailedSavesAreShownOncePerStreakAndASuccessEndsIt) {
   Say(session, "четвёртая");
   EXPECT_TRUE(session.FinishSaves().empty());
   {
-    SizeLimit limit;
+    testing::FileSizeLimit limit(4);
     Say(session, "пятая");
     failures = session.FinishSaves();
   }

@@ -6,14 +6,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
-#include <csignal>
 #include <filesystem>
 #include <string>
 
-#include <sys/resource.h>
-
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StorageForm.h"
+#include "support/FileSizeLimit.h"
 #include "text/Cp1251.h"
 #include "ui/PhraseStoreModel.h"
 #include "ui/PhraseStoreWindow.h"
@@ -30,26 +28,6 @@ using besedka::testing::ViewLines;
 using besedka::testing::WindowFixture;
 
 namespace {
-
-// Every write of more than a few bytes fails while it lives, root or not; reading goes on.
-class SizeLimit {
- public:
-  SizeLimit() {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = 8;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~SizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = SIG_DFL;
-};
 
 // A store large enough that its save is still being written when the next use comes.
 besedka::PhraseList LargeStore() {
@@ -153,7 +131,7 @@ class BackgroundSavesTest : public QObject {
     const QStringList both{"Cannot create file " + w2 + ": file too large",
                            "Cannot create file " + words + ": file too large"};
     {
-      SizeLimit limit;
+      besedka::testing::FileSizeLimit limit(8);
       Say(form, QStringLiteral("первая"));
       Say(form, QStringLiteral("вторая"));
       // Each reply is shown although its saves fail.
@@ -174,7 +152,7 @@ class BackgroundSavesTest : public QObject {
     QCOMPARE(ErrorBoxTexts(), QStringList());
     // A success ended the streak: the next failure opens a box again.
     {
-      SizeLimit limit;
+      besedka::testing::FileSizeLimit limit(8);
       Say(form, QStringLiteral("четвёртая"));
       fixture.session().AwaitSaves();
     }
