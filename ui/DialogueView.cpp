@@ -3,8 +3,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "ui/Colors.h"
 #include "text/Lines.h"
+#include "ui/Colors.h"
 #include "ui/QtText.h"
 
 namespace besedka {

@@ -70,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "",
                                  "a\\x9B"
                                  "2J"},
-                      EscapeCase{"no_break_space_is_text", "a\xC2\xA0" "b", "", "a\xC2\xA0" "b"}),
+                      EscapeCase{"no_break_space_is_text",
+                                 "a\xC2\xA0"
+                                 "b",
+                                 "",
+                                 "a\xC2\xA0"
+                                 "b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuotedTest, ShowsTheStoresUnassignedByteAndControlsEscaped) {

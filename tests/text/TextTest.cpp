@@ -88,7 +88,9 @@ struct FragmentCase {
   bool found;
 };
 
-void PrintTo(const FragmentCase& c, std::ostream* os) { *os << '"' << c.fragment << "\" in \"" << c.text << '"'; }
+void PrintTo(const FragmentCase& c, std::ostream* os) {
+  *os << '"' << c.fragment << "\" in \"" << c.text << '"';
+}
 
 class ContainsFragmentTest : public ::testing::TestWithParam<FragmentCase> {};
 

@@ -14,8 +14,8 @@
 #include "io/FileError.h"
 #include "io/WholeFile.h"
 #include "phrasebase/WorkFolder.h"
-#include "ui/console/Translation.h"
 #include "session/UnfinishedWrites.h"
+#include "ui/console/Translation.h"
 
 #ifndef BESEDKA_DEFAULTS_FROM_PROGRAM
 #error "BESEDKA_DEFAULTS_FROM_PROGRAM must name the default data's folder relative to the program"
