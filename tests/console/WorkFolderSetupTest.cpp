@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "support/FileModes.h"
 #include "support/RunBesedka.h"
 #include "support/TempFolder.h"
 
@@ -16,7 +17,9 @@ namespace besedka {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ModeOf;
 using testing::TempFolder;
+using testing::Umask;
 using Environment = std::map<std::string, std::string>;
 
 EnvironmentLookup LookupIn(const Environment& environment) {
@@ -388,24 +391,6 @@ TEST(WorkFolderOfTheProgramTest, IsFilledFromTheSourceDataWithWhatItUsesAndNothi
   for (const fs::path& file : FilesIn(data / "Base")) {
     EXPECT_TRUE(fs::is_regular_file(temp / "brain/Base" / file)) << file;
   }
-}
-
-// Sets the process's umask for the scope; the program run from the test inherits it.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-  ~Umask() { ::umask(old_); }
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-
- private:
-  mode_t old_;
-};
-
-unsigned ModeOf(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return 0;
-  return info.st_mode & 07777;
 }
 
 // What the user had in the working folder before the program ran: those keep their modes.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,18 +10,15 @@
 
 #include "io/FileError.h"
 #include "support/ExpectFileError.h"
+#include "support/FileModes.h"
 #include "support/TempFolder.h"
 
 namespace besedka {
 namespace {
 
 namespace fs = std::filesystem;
-
-unsigned ModeOf(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0;
-  return info.st_mode & 0777;
-}
+using testing::ModeOf;
+using testing::Umask;
 
 int EntriesIn(const fs::path& folder) {
   int count = 0;

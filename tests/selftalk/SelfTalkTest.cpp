@@ -12,6 +12,7 @@
 #include "selftalk/ExchangePath.h"
 #include "selftalk/SelfTalk.h"
 #include "support/ExpectFileError.h"
+#include "support/FileModes.h"
 #include "support/Printers.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
@@ -21,16 +22,12 @@ namespace besedka {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ModeOf;
 using testing::ScriptedRandom;
 using testing::TempFolder;
+using testing::Umask;
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
-
-unsigned ModeOf(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0;
-  return info.st_mode & 0777;
-}
 
 // A working folder and a data home of its own, so that drive paths land inside the test's folder.
 class SelfTalkTest : public ::testing::Test {
@@ -250,18 +247,6 @@ TEST_F(SelfTalkTest, DriveFoldersAreCreatedForTheUserAlone) {
   }
   EXPECT_EQ(0600u, ModeOf(drives() / "d" / "dir" / "sub" / "x.txt"));
 }
-
-// Sets the process's umask for the scope, as a user's shell gives it.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-  ~Umask() { ::umask(old_); }
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-
- private:
-  mode_t old_;
-};
 
 TEST_F(SelfTalkTest, UnderTheUsualUmaskANewExchangeFileIsTheUsersAloneAndAnOldOneKeepsItsMode) {
   const Umask usual(022);
