@@ -27,7 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dejavu-core, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libarchive13, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
+    "fonts-dejavu-core, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libarchive13, qt6-speech-speechd-plugin, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, speech-dispatcher, speech-dispatcher-espeak-ng")
 
 include(CPack)

@@ -2,6 +2,7 @@
 // pair per completed turn. It lives in memory only and reaches disk only inside a log record.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ class Transcript {
   // The entry of the user's phrase as the view showed it, and of the bot's reply.
   static std::string UserEntry(std::string_view shown_phrase);
   static std::string CpuEntry(std::string_view reply);
+  // The reply an entry of the bot holds; nothing for the user's entries and any other line.
+  static std::optional<std::string_view> ReplyOf(std::string_view entry);
 
   // A text with line breaks becomes several lines, as in the dialogue view.
   void AppendUser(std::string_view shown_phrase);

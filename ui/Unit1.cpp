@@ -76,7 +76,8 @@ TForm1::TForm1(ChatSession& session, Services services, QWidget* parent)
       session_(session),
       random_(services.random ? std::move(services.random) : std::make_unique<ClockRandom>()),
       clock_(services.clock ? std::move(services.clock) : std::make_unique<SystemClock>()),
-      cues_(services.cues ? std::move(services.cues) : std::make_unique<SilentCuePlayer>()) {
+      cues_(services.cues ? std::move(services.cues) : std::make_unique<SilentCuePlayer>()),
+      speech_services_(std::move(services.speech)) {
   setObjectName("Form1");
   setWindowTitle(QStringLiteral("Разработчик: Лорван.     [v%1]").arg(BESEDKA_VERSION_TEXT));
   // A fixed-size window with a close control only.
@@ -283,6 +284,7 @@ void TForm1::BuildMenu() {
   }
   CpuUser1->setChecked(true);
   connect(Cpu31, &QAction::toggled, this, [this] { poller_pace_.Wake(*Timer1); });
+  speech_menu_ = new SpeechMenu(N5, this, *this, std::move(speech_services_));
   N38 = AddItem(N5, "N38", QStringLiteral("Ре&дактор"), &TForm1::N38Click);
   N39 = AddSeparator(N5, "N39");
   N40 = AddItem(N5, "N40", QStringLiteral("&Full Screen"), &TForm1::N40Click);
@@ -543,7 +545,10 @@ void TForm1::AppendToView(const std::string& text, const LineLook& look) {
   RichEdit1->Append(text, look);
 }
 
-void TForm1::AppendToTranscript(const std::string& line) { session_.transcript().Append(line); }
+void TForm1::AppendToTranscript(const std::string& line) {
+  session_.transcript().Append(line);
+  speech_menu_->TranscriptEntry(line);
+}
 
 void TForm1::SetCursors(Cursor cursor) {
   const Qt::CursorShape shape = ShapeOf(cursor);

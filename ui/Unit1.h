@@ -30,6 +30,7 @@
 #include "ui/Pickers.h"
 #include "ui/ShakePacer.h"
 #include "ui/ShrinkPaintHold.h"
+#include "ui/SpeechMenu.h"
 #include "ui/TickPacer.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -68,6 +69,8 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<Random> random;
     std::unique_ptr<Clock> clock;
     std::unique_ptr<CuePlayer> cues;
+    // The speaker and the voice settings' file of "&Озвучивать ответы".
+    SpeechMenu::Services speech;
   };
 
   // The window shows the chat of `session`, which outlives it, and finds `Sound` and
@@ -180,6 +183,8 @@ class TForm1 : public QMainWindow,
   //   N13        "Вернуть первоначальные настройки"    RestoreDefaults
   //   CpuUser1   "&Cpu\User" in "&Режим"               SwitchMode(Mode::kCpuUser)
   //   Cpu31      "C&pu\Cpu" in "&Режим"                SwitchMode(Mode::kCpuCpu)
+  //   SpeakReplies1 "&Озвучивать ответы"               SpeechMenu::SpeakReplies1Click
+  //   Voice1     "&Голос..."                           SpeechMenu::Voice1Click
   //   N38        "Ре&дактор"                           OpenEditor
   //   N40        "&Full Screen", then "Normal"         ToggleFullScreen
   //   N12        "&О программе..."                     OpenAbout
@@ -341,6 +346,9 @@ class TForm1 : public QMainWindow,
   std::unique_ptr<Random> random_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<CuePlayer> cues_;
+  // The spoken replies' items; their services wait here until the menu is built.
+  SpeechMenu::Services speech_services_;
+  SpeechMenu* speech_menu_ = nullptr;
   std::unique_ptr<ColorPicker> color_picker_ = std::make_unique<DialogColorPicker>();
   std::unique_ptr<FontPicker> font_picker_ = std::make_unique<DialogFontPicker>();
   // Where the window stood before full screen, to stand there again.

@@ -1,0 +1,48 @@
+#include "ui/VoiceSettingsFile.h"
+
+#include <QSettings>
+#include <cstdio>
+
+namespace besedka {
+namespace {
+
+QSettings File() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("besedka"),
+                   QStringLiteral("besedka"));
+}
+
+const QString kSpeak = QStringLiteral("Speech/SpeakReplies");
+const QString kVoice = QStringLiteral("Speech/Voice");
+const QString kRate = QStringLiteral("Speech/Rate");
+const QString kVolume = QStringLiteral("Speech/Volume");
+
+}  // namespace
+
+VoiceSettings VoiceSettingsFile::Read() const {
+  const QSettings file = File();
+  const VoiceSettings defaults;
+  VoiceSettings settings;
+  settings.speak = file.value(kSpeak, defaults.speak).toBool();
+  settings.voice = file.value(kVoice).toString().toStdString();
+  bool number = false;
+  settings.rate = file.value(kRate, defaults.rate).toDouble(&number);
+  if (!number) settings.rate = defaults.rate;
+  settings.volume = file.value(kVolume, defaults.volume).toDouble(&number);
+  if (!number) settings.volume = defaults.volume;
+  return Sanitized(settings);
+}
+
+void VoiceSettingsFile::Write(const VoiceSettings& settings) {
+  QSettings file = File();
+  file.setValue(kSpeak, settings.speak);
+  file.setValue(kVoice, QString::fromStdString(settings.voice));
+  file.setValue(kRate, settings.rate);
+  file.setValue(kVolume, settings.volume);
+  file.sync();
+  if (file.status() != QSettings::NoError) {
+    std::fprintf(stderr, "besedka: Cannot create file %s\n",
+                 file.fileName().toLocal8Bit().constData());
+  }
+}
+
+}  // namespace besedka
