@@ -19,8 +19,8 @@ std::vector<std::string> ToStrings(const QStringList& list) {
 
 }  // namespace
 
-SpeakerThread::SpeakerThread(SpeakerListener& listener, QObject* parent)
-    : QObject(parent), thread_(new QThread), worker_(new SpeechWorker) {
+SpeakerThread::SpeakerThread(SpeakerListener& listener, SpeechWorker* worker)
+    : thread_(new QThread), worker_(worker ? worker : new SpeechWorker) {
   thread_->setObjectName("SpeakerThread");
   worker_->moveToThread(thread_);
   // The answers are queued to this object's thread.

@@ -20,8 +20,9 @@ class SpeakerThread : public QObject, public Speaker {
   Q_OBJECT
 
  public:
-  // `listener` outlives this object; its calls come on this object's thread.
-  explicit SpeakerThread(SpeakerListener& listener, QObject* parent = nullptr);
+  // `listener` outlives this object; its calls come on this object's thread. The worker is the
+  // real engine's unless a test gives another (taken over, never deleted on this thread).
+  explicit SpeakerThread(SpeakerListener& listener, SpeechWorker* worker = nullptr);
   // Silences the engine and ends the thread, waiting at most one second.
   ~SpeakerThread() override;
 

@@ -16,12 +16,13 @@ class SpeechWorker : public QObject {
  public:
   using QObject::QObject;
 
-  // Each is called in the worker's thread. Say creates the engine first when needed.
-  void Create();
-  void Say(const QString& text, const QString& voice, double rate, double volume);
-  void Stop();
+  // Each is called in the worker's thread. Say creates the engine first when needed. Virtual for
+  // the tests' engines that never answer.
+  virtual void Create();
+  virtual void Say(const QString& text, const QString& voice, double rate, double volume);
+  virtual void Stop();
   // Silences and drops the engine, then ends the thread's event loop.
-  void Finish();
+  virtual void Finish();
 
  signals:
   void Ready(const QStringList& voices);

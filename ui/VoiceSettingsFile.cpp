@@ -7,7 +7,7 @@ namespace besedka {
 namespace {
 
 QSettings File() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("besedka"),
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("besedka"),
                    QStringLiteral("besedka"));
 }
 

@@ -8,6 +8,10 @@
 # shellcheck disable=SC2034  # work, main_window and exit_status are for the caller
 
 scratch=$(mktemp -d)
+# The user's own settings and speech-dispatcher are never a test's: the voice settings go to the
+# scratch folder, and speech finds no service unless a test starts one of its own.
+export XDG_CONFIG_HOME="$scratch/config"
+export SPEECHD_ADDRESS="unix_socket:$scratch/no-speech-dispatcher"
 xvfb_pid=""
 app_pid=""
 running_pids=()

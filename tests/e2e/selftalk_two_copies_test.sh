@@ -77,16 +77,15 @@ set_interval() {
   fail "the Editor window of copy $name did not close"
 }
 
-# "&Режим" is the third item from the end of "&Настройки"; in it, "C&pu\Cpu" answers to "p".
+# "&Режим" shares its access key Р with "Цвет &реплик" above it: the second Р highlights it and
+# Return opens it; in it, "C&pu\Cpu" answers to "p".
 switch_to_cpu_cpu() {
   settings_menu "$1"
-  xdotool key Up
+  xdotool key Cyrillic_er
   sleep 0.2
-  xdotool key Up
+  xdotool key Cyrillic_er
   sleep 0.2
-  xdotool key Up
-  sleep 0.2
-  xdotool key Right
+  xdotool key Return
   sleep 0.4
   xdotool key p
   sleep 0.3

@@ -234,6 +234,8 @@ class LayoutTest : public QObject {
         "  N37 &Режим",
         "    CpuUser1 &Cpu\\User (checked)",
         "    Cpu31 C&pu\\Cpu",
+        "  SpeakReplies1 &Озвучивать ответы",
+        "  Voice1 &Голос...",
         "  N38 Ре&дактор",
         "  N39 -",
         "  N40 &Full Screen",

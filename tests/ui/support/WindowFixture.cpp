@@ -31,6 +31,8 @@ TForm1& WindowFixture::Create() {
   services.random = std::move(random);
   services.clock = std::make_unique<FixedClock>();
   services.cues = std::move(cues);
+  services.speech = std::move(speech_);
+  speech_ = {};
   window_.reset();
   session_ = std::make_unique<ChatSession>(WorkFolder(folder_.path()));
   window_ = std::make_unique<TForm1>(*session_, std::move(services));

@@ -52,6 +52,8 @@ class WindowFixture {
   TempFolder& folder() { return folder_; }
   ScriptedRandom& random() { return *random_; }
   RecordingCues& cues() { return *cues_; }
+  // The speech services the next Create hands the window; empty: the program's own.
+  SpeechMenu::Services& speech() { return speech_; }
 
   // Writes a Base file as code page 1251 plain text, one line per entry (UTF-8 given).
   void WriteBase(const std::string& name, const std::vector<std::string>& utf8_lines);
@@ -65,6 +67,7 @@ class WindowFixture {
   TempFolder folder_;
   ScriptedRandom* random_ = nullptr;
   RecordingCues* cues_ = nullptr;
+  SpeechMenu::Services speech_;
   std::unique_ptr<ChatSession> session_;
   std::unique_ptr<TForm1> window_;
 };
