@@ -5,6 +5,7 @@
 
 #include "ui/QtText.h"
 #include "ui/SpeechWorker.h"
+#include "ui/console/Translation.h"
 
 namespace besedka {
 namespace {
@@ -44,7 +45,7 @@ SpeakerThread::~SpeakerThread() {
   }
   // A plug-in call that never returns holds the thread: deleting it, or the worker, here would
   // end the program. It is left to end with the process.
-  std::fprintf(stderr, "besedka: %s\n", "синтезатор речи не ответил при выходе");
+  std::fprintf(stderr, "besedka: %s\n", Tr("the speech engine did not answer at exit"));
   std::fflush(stderr);
 }
 

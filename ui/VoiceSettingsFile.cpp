@@ -16,13 +16,22 @@ const QString kVoice = QStringLiteral("Speech/Voice");
 const QString kRate = QStringLiteral("Speech/Rate");
 const QString kVolume = QStringLiteral("Speech/Volume");
 
+// Only what Write stores counts as a choice: QVariant takes any other text ("maybe") for true,
+// and a damaged file must not start speech the user never asked for.
+bool ReadSwitch(const QSettings& file, const QString& key, bool fallback) {
+  const QString text = file.value(key).toString().trimmed().toLower();
+  if (text == QLatin1String("true")) return true;
+  if (text == QLatin1String("false")) return false;
+  return fallback;
+}
+
 }  // namespace
 
 VoiceSettings VoiceSettingsFile::Read() const {
   const QSettings file = File();
   const VoiceSettings defaults;
   VoiceSettings settings;
-  settings.speak = file.value(kSpeak, defaults.speak).toBool();
+  settings.speak = ReadSwitch(file, kSpeak, defaults.speak);
   settings.voice = file.value(kVoice).toString().toStdString();
   bool number = false;
   settings.rate = file.value(kRate, defaults.rate).toDouble(&number);

@@ -9,9 +9,11 @@
 
 scratch=$(mktemp -d)
 # The user's own settings and speech-dispatcher are never a test's: the voice settings go to the
-# scratch folder, and speech finds no service unless a test starts one of its own.
+# scratch folder, and speech finds no service unless a test starts one of its own (the command
+# that would start one on demand fails).
 export XDG_CONFIG_HOME="$scratch/config"
 export SPEECHD_ADDRESS="unix_socket:$scratch/no-speech-dispatcher"
+export SPEECHD_CMD=/bin/false
 xvfb_pid=""
 app_pid=""
 running_pids=()

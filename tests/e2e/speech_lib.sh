@@ -8,6 +8,10 @@
 # shellcheck disable=SC2154  # scratch and running_pids are lib.sh's
 
 speechd_dir="$scratch/speechd"
+# libspeechd reads espeak-ng's list of some thirteen thousand voices with strstr from the start of
+# what is left each time; the sanitizer's check of each call makes that quadratic, so that the
+# engine of a sanitizer build takes minutes to start. The check adds nothing to these tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}:intercept_strstr=0"
 
 start_speech_dispatcher() {
   local module=$1 audio=$2
@@ -53,4 +57,20 @@ settings_key() {
   xdotool key alt+Cyrillic_en
   sleep 0.5
   xdotool key "$@"
+}
+
+# start_null_sink: a PulseAudio server of the test's own with one null sink "besedka_null", on a
+# socket in the scratch folder, exported as PULSE_SERVER (for speech-dispatcher and parec).
+start_null_sink() {
+  local dir="$scratch/pulse"
+  mkdir -p "$dir/run"
+  HOME="$dir" XDG_CONFIG_HOME="$dir" XDG_RUNTIME_DIR="$dir/run" PULSE_RUNTIME_PATH="$dir/run" \
+    pulseaudio --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes -n \
+    "--load=module-null-sink sink_name=besedka_null" \
+    "--load=module-native-protocol-unix auth-anonymous=1 socket=$dir/socket" \
+    >"$dir/server.log" 2>&1 &
+  running_pids+=("$!")
+  for _ in $(seq 100); do [[ -S "$dir/socket" ]] && break; sleep 0.1; done
+  [[ -S "$dir/socket" ]] || fail "pulseaudio did not start: $(cat "$dir/server.log")"
+  export PULSE_SERVER="unix:$dir/socket"
 }
