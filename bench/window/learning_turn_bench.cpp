@@ -1,6 +1,7 @@
 // What a learning turn costs the user at 10^3, 10^5 and 10^6 records, where it shows: in the real
 // main window (offscreen) with a 1 ms timer beside it, the longest gap between two of its ticks
-// across the turn and its saves, the time from the send to the reply in the view, and the time
+// across the turn and its saves (also with the replies spoken, by a simulated engine in the
+// speaker's own thread), the time from the send to the reply in the view, and the time
 // until the learned record is on disk; and in the real terminal chat, the time from a learning
 // line on its input to the reply on its output. Prints a Markdown table.
 //   learning_turn_bench BESEDKA [DATA_FOLDER]   (stores are cached, see StoreCache())
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "history/VoiceSettings.h"
+
 #include "engine/Turn.h"
 #include "phrasebase/PhraseFiles.h"
 #include "support/StoreGenerator.h"
 #include "text/Cp1251.h"
+#include "ui/SpeakerThread.h"
+#include "ui/SpeechWorker.h"
 #include "ui/Unit1.h"
 
 namespace besedka::bench {
@@ -67,6 +73,60 @@ fs::path WorkFolderWith(const fs::path& data, const GeneratedStore& store, const
   return root;
 }
 
+// An engine that behaves as speech-dispatcher's does, as far as the window can tell: starting holds
+// the speaker's thread for a second and a half, and each text is heard for a time that grows with
+// its length, unless the next one cuts it off.
+class SimulatedEngine : public SpeechWorker {
+ public:
+  static constexpr std::chrono::milliseconds kStart{1500};
+  static constexpr std::chrono::milliseconds kPerCharacter{40};
+  // The texts every engine was given, read by the window's thread.
+  static inline std::atomic<int> said = 0;
+
+  void Create() override {
+    if (heard_ != nullptr) return;
+    std::this_thread::sleep_for(kStart);
+    heard_ = new QTimer(this);
+    heard_->setSingleShot(true);
+    connect(heard_, &QTimer::timeout, this, &SpeechWorker::Finished);
+    emit Ready({QStringLiteral("Russian")});
+  }
+  void Say(const QString& text, const QString&, double, double) override {
+    Create();
+    heard_->start(kPerCharacter * text.size());
+    ++said;
+    emit Started();
+  }
+  void Stop() override {
+    if (heard_ == nullptr || !heard_->isActive()) return;
+    heard_->stop();
+    emit Finished();
+  }
+
+ private:
+  QTimer* heard_ = nullptr;
+};
+
+// "Озвучивать ответы" on, kept nowhere.
+class SpeakingSettings : public VoiceSettingsStore {
+ public:
+  VoiceSettings Read() const override {
+    VoiceSettings settings;
+    settings.speak = true;
+    return settings;
+  }
+  void Write(const VoiceSettings&) override {}
+};
+
+TForm1::Services SpeakingServices() {
+  TForm1::Services services;
+  services.speech.speaker = [](SpeakerListener& listener) -> std::unique_ptr<Speaker> {
+    return std::make_unique<SpeakerThread>(listener, new SimulatedEngine);
+  };
+  services.speech.settings = std::make_unique<SpeakingSettings>();
+  return services;
+}
+
 struct WindowFigures {
   // The first learning turn after start-up: its searches walk the store just read, and the next
   // one builds the indexes (see PhraseStore); both are the lookup's, not the disk's.
@@ -81,11 +141,13 @@ struct WindowFigures {
 // The turns after start-up that walk the store or build its indexes.
 constexpr int kColdTurns = 2;
 
-// Runs `turns` learning turns in the window, each from the event loop, with a 1 ms timer beside.
-WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, int turns) {
+// Runs `turns` learning turns in the window, each from the event loop, with a 1 ms timer beside;
+// with `speaking`, each reply is spoken too.
+WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, int turns,
+                            bool speaking = false) {
   WindowFigures figures;
   ChatSession session{WorkFolder(root)};
-  TForm1 form(session);
+  TForm1 form(session, speaking ? SpeakingServices() : TForm1::Services{});
   form.show();
   while (Control<QTimer>(form, "Timer3")->isActive()) QCoreApplication::processEvents();
   // The indexes are built while the user types the first phrase.
@@ -150,6 +212,15 @@ WindowFigures MeasureWindow(const fs::path& root, const GeneratedStore& store, i
   }
   beside.stop();
   form.FinishSaves();
+  if (speaking) {
+    // The last reply heard to its end, as a user would hear it.
+    const auto heard_until = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < heard_until) QCoreApplication::processEvents();
+    if (SimulatedEngine::said < turns) {
+      std::fprintf(stderr, "the replies were not spoken\n");
+      std::exit(1);
+    }
+  }
   return figures;
 }
 
@@ -327,28 +398,35 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 100000, 1000000};
   if (const char* only = std::getenv("BESEDKA_BENCH_RECORDS")) sizes = {std::atoi(only)};
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The windows read the user's voice settings: a run must not speak through the user's own
+  // speech service, nor see what the user chose.
+  setenv("XDG_CONFIG_HOME", (StoreCache() / "config").c_str(), 1);
   QApplication application(argc, argv);
 
   std::printf(
       "| records | file MB | longest tick gap, window ms | send to reply in view ms | send to on "
       "disk ms | the turn with its saves in place ms | terminal: line to reply ms | terminal: "
       "line to on disk ms | first two turns: longest tick gap ms | first two turns: send to reply "
-      "ms |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "ms | replies spoken: longest tick gap, window ms |\n"
+      "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const int records : sizes) {
     const GeneratedStore& store = GenerateStore(StoreCache() / std::to_string(records), records);
     const double mb = static_cast<double>(fs::file_size(store.path)) / 1e6;
     const int turns = kColdTurns + (records >= 1000000 ? 3 : records >= 100000 ? 5 : 20);
     const WindowFigures window = MeasureWindow(WorkFolderWith(data, store, "window"), store, turns);
+    const WindowFigures spoken = MeasureWindow(WorkFolderWith(data, store, "spoken"), store,
+                                               kColdTurns + 3, /*speaking=*/true);
     const double in_place = TurnWithSavesInPlace(WorkFolderWith(data, store, "in-place"), store);
     const ConsoleFigures console =
         MeasureConsole(program, WorkFolderWith(data, store, "terminal"), turns);
-    std::printf("| %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", records, Cell(mb).c_str(),
-                Cell(window.longest_gap_ms).c_str(), Cell(window.reply_ms).c_str(),
-                Cell(window.on_disk_ms).c_str(), Cell(in_place).c_str(),
-                Cell(console.reply_ms).c_str(), Cell(console.on_disk_ms).c_str(),
-                Cell(window.first_gap_ms).c_str(), Cell(window.first_reply_ms).c_str());
+    std::printf("| %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", records,
+                Cell(mb).c_str(), Cell(window.longest_gap_ms).c_str(),
+                Cell(window.reply_ms).c_str(), Cell(window.on_disk_ms).c_str(),
+                Cell(in_place).c_str(), Cell(console.reply_ms).c_str(),
+                Cell(console.on_disk_ms).c_str(), Cell(window.first_gap_ms).c_str(),
+                Cell(window.first_reply_ms).c_str(), Cell(spoken.longest_gap_ms).c_str());
     std::fflush(stdout);
-    for (const char* name : {"window", "in-place", "terminal"}) {
+    for (const char* name : {"window", "spoken", "in-place", "terminal"}) {
       fs::remove_all(store.path.parent_path() / name);
     }
   }
