@@ -145,6 +145,7 @@ class SpeechTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { besedka::testing::KeepTheUsersSpeechAway(); }
   void init() { QFile::remove(ConfigFile()); }
 
   void theItemIsClearAtFirstStartAndSpeaksNothingUntilChecked() {

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <mutex>
 
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/WorkFolder.h"
@@ -14,7 +16,22 @@
 
 namespace besedka::testing {
 
-WindowFixture::WindowFixture() { folder_.CopyDefaultData(); }
+void KeepTheUsersSpeechAway() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Removed at the process's end.
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    qputenv("SPEECHD_ADDRESS",
+            "unix_socket:" + home.filePath("no-speech-dispatcher").toLocal8Bit());
+    qputenv("SPEECHD_CMD", "/bin/false");
+  });
+}
+
+WindowFixture::WindowFixture() {
+  KeepTheUsersSpeechAway();
+  folder_.CopyDefaultData();
+}
 
 WindowFixture::~WindowFixture() {
   CloseErrorBoxes();

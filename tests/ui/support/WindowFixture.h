@@ -83,6 +83,11 @@ LineLook SerifBoldLook();
 // the transcript's lines, the closing rule.
 QStringList LogRecord(int learned, const QStringList& transcript);
 
+// However the test program is started, the user's voice settings and speech service stay out of
+// its reach: the settings go to a folder of the process's own, and speech finds no service and
+// starts none. Called by every WindowFixture; a test that makes a speaker itself calls it first.
+void KeepTheUsersSpeechAway();
+
 // Types the text into the widget one key event per character (QTest::keyClicks cannot send
 // letters outside Latin-1).
 void TypeText(QWidget* widget, const QString& text);
