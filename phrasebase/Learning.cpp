@@ -9,6 +9,8 @@ namespace besedka {
 void Learn(StoreAccess& store, std::string& depth_prefix, const LearnInput& input) {
   const std::string new_key = UpperCyrillic(input.key_candidate);
   store.Refresh();
+  // Writing into a damaged store would make what could not be read lost for good.
+  if (store.Damaged()) return;
   // The phrase as received already stands as a whole key (prefix included), answered or not.
   if (store.FirstWithWholeKey(input.input_upper) >= 0) return;
 

@@ -40,6 +40,9 @@ class StoreAccess {
   virtual void Append(std::string_view text) = 0;
   virtual void Remove(int index) = 0;
   virtual void SaveChanges() = 0;
+
+  // The file was found damaged when last read: learning leaves it alone (StoreDamage.h).
+  virtual bool Damaged() const { return false; }
 };
 
 }  // namespace besedka

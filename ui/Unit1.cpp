@@ -21,10 +21,12 @@
 #include "engine/StatePoller.h"
 #include "ui/Colors.h"
 #include "ui/Cp1251Validator.h"
+#include "ui/DamageText.h"
 #include "ui/DesktopColours.h"
 #include "ui/DisabledWindow.h"
 #include "ui/EnterKeyTrigger.h"
 #include "ui/ErrorBox.h"
+#include "ui/console/DamageMessage.h"
 #include "ui/Fonts.h"
 #include "ui/Form1Geometry.h"
 #include "ui/GreyedCaptionStyle.h"
@@ -37,7 +39,12 @@
 namespace besedka {
 namespace {
 
-QString ErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString ErrorText(const std::exception& error) {
+  if (const auto* damaged = dynamic_cast<const DamagedFileError*>(&error)) {
+    return DamagedWriteText(*damaged);
+  }
+  return QString::fromUtf8(error.what());
+}
 
 // The poller's result is written only where it changes a state; each tells whether it did.
 bool SetItemEnabled(QAction* item, bool enabled) {
@@ -410,6 +417,7 @@ void TForm1::Timer3Timer() {
   SetInputReadOnly(false);
   SpeedButton1->setEnabled(true);
   SetPanelText(0, QString::fromUtf8(kLoadedText));
+  ShowDamage();
   Timer3->stop();
   poller_pace_.Wake(*Timer1);
 }
@@ -478,6 +486,18 @@ void TForm1::Send() {
     session_.Turn(*this, *random_);
   } catch (const std::exception& error) {
     Report(error);
+  }
+  ShowDamage();
+}
+
+void TForm1::ShowDamage() {
+  for (const ChatSession::DamageNote& note : session_.TakeDamage()) {
+    SetPanelText(0, DamageNoteText(note));
+    panels_[0]->setToolTip(DamageLineText(note));
+    std::fprintf(stderr, "besedka: %s\n",
+                 ChatDamageLine(note.file.string(), note.damage, note.copy.string(),
+                                note.copy_failure)
+                     .c_str());
   }
 }
 

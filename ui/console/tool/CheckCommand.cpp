@@ -6,7 +6,11 @@
 
 #include "phrasebase/BackedUpFile.h"
 #include "phrasebase/PhraseFiles.h"
+#include "phrasebase/StoreDamage.h"
+#include "phrasebase/StoreHeader.h"
+#include "ui/console/DamageMessage.h"
 #include "ui/console/tool/BaseCommand.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -75,6 +79,18 @@ std::vector<std::string> Mended(std::vector<std::string> entries,
   return kept;
 }
 
+// The line that names a damaged store and the copy kept of it.
+void SayDamaged(const ToolContext& tool, const std::string& name, const FileDamage& damage,
+                const KeptCopy& copy) {
+  if (copy.name.empty()) {
+    tool.out << Fill(Tr("%s is damaged (%s); no copy of it could be made: %s.\n"),
+                     {name, DamageReason(damage), copy.failure});
+  } else {
+    tool.out << Fill(Tr("%s is damaged (%s); a copy of it is kept as %s.\n"),
+                     {name, DamageReason(damage), copy.name});
+  }
+}
+
 int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   const bool fix = parsed.Has("--fix");
   std::optional<BaseLock> lock;
@@ -82,6 +98,7 @@ int RunCheck(const ToolContext& tool, const Parsed& parsed) {
 
   BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));
   const std::string name = tool.Name(store.path);
+  const std::optional<FileDamage> damage = JudgeStore(store.entries, store.whole);
   const std::vector<LineProblem> problems = IrregularLines(store.entries);
   const std::vector<LineProblem> controls = ControlledRegularLines(store.entries);
   auto print = [&](const LineProblem& problem) {
@@ -90,7 +107,8 @@ int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   };
   PrintCapped(tool.out, "", problems, print);
   PrintCapped(tool.out, "", controls, print);
-  if (problems.empty() && controls.empty()) {
+  if (damage) SayDamaged(tool, name, *damage, KeepCopyOf(tool.folder, store.path));
+  if (problems.empty() && controls.empty() && !damage) {
     tool.out << Fill(
         Tr("%s: no irregular lines among %s.\n"),
         {name, Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")});
@@ -99,12 +117,27 @@ int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   const std::string irregular = Counted(problems.size(), "irregular line", "irregular lines");
   const std::string controlled = Counted(controls.size(), "line", "lines");
   if (!fix) {
-    SayFound(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+    if (damage) {
+      tool.out << Fill(Tr("besedka base check --fix keeps what could be read of %s and writes "
+                          "it anew.\n"),
+                       {name});
+    } else {
+      SayFound(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+    }
     return kToolFailed;
   }
   store.entries = Mended(std::move(store.entries), problems, controls);
+  // A store without even its header line gets one, so that no record is taken for it.
+  if (store.entries.empty()) store.entries.emplace_back(kStoreHeader);
   store.Replace();
-  SayFixed(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+  if (damage) {
+    tool.out << Fill(Tr("Kept what could be read of %s (%s, %s removed) and wrote it anew; the "
+                        "damaged file is kept as %s.bak.\n"),
+                     {name, Counted(store.entries.size() - 1, "record", "records"), irregular,
+                      name});
+  } else {
+    SayFixed(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+  }
   return 0;
 }
 

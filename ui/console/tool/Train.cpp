@@ -15,6 +15,7 @@
 
 #include "engine/PhraseIntake.h"
 #include "io/FileError.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "phrasebase/PhraseFiles.h"
 #include "session/BaseLock.h"
 #include "session/UnfinishedWrites.h"
@@ -242,6 +243,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
+    if (RefuseDamagedFiles(folder, err, true)) return 1;
     // The lines may come from a pipe the user names (a process substitution, /dev/stdin): they
     // are sent as they come, and only the line being read is held.
     LineSource input(options.file, options.encoding, kLongestRawLine);

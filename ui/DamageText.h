@@ -1,0 +1,18 @@
+// What the main window says of a damaged phrase file (phrasebase/StoreDamage): a short note for
+// the status bar, and the whole line (which file, why, the copy kept) for its tooltip.
+#pragma once
+
+#include <QString>
+
+#include "session/ChatSession.h"
+
+namespace besedka {
+
+// "Words.Dat повреждён — обучение отключено".
+QString DamageNoteText(const ChatSession::DamageNote& note);
+// The whole line, in Russian.
+QString DamageLineText(const ChatSession::DamageNote& note);
+// A refused write over a damaged file, as a failed command reports it.
+QString DamagedWriteText(const DamagedFileError& error);
+
+}  // namespace besedka
