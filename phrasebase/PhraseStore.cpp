@@ -10,7 +10,6 @@
 #include "phrasebase/RecordError.h"
 #include "phrasebase/RecordGrammar.h"
 #include "phrasebase/StorageForm.h"
-#include "phrasebase/StoreHeader.h"
 
 namespace besedka {
 
@@ -344,12 +343,6 @@ void PhraseStore::Append(std::string_view text) {
   PhraseList pieces;
   pieces.Append(text);
   Content& content = Own();
-  // A store without a header (an empty file) gets it first: line 0 is never read as a record.
-  if (content.live == 0) {
-    content.lines.emplace_back(kStoreHeader);
-    content.removed.push_back(false);
-    ++content.live;
-  }
   const int first_new = static_cast<int>(content.lines.size());
   for (std::string& piece : pieces.entries()) {
     content.lines.push_back(std::move(piece));

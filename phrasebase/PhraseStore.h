@@ -75,7 +75,7 @@ class PhraseStore final : public StoreAccess {
   // Line `index` as held now: empty when taken out or out of range.
   const std::string& Line(int index) const override;
   // The lines the file holds (or would, once saved), and the same lines in order.
-  int Count() const { return content_->live; }
+  int Count() const override { return content_->live; }
   std::vector<std::string> Entries() const;
 
   // Holds the list as the current content and writes it whole (atomically). Throws

@@ -41,7 +41,8 @@ std::optional<FileDamage> JudgeStore(const std::vector<std::string>& entries, bo
     if (Irregular(entries[at])) ++irregular;
   }
   if (irregular <= kFewIrregularLines || irregular * 10 <= records) return std::nullopt;
-  return FileDamage{.kind = FileDamage::Kind::kNotAStore, .records = records, .irregular = irregular};
+  return FileDamage{
+      .kind = FileDamage::Kind::kNotAStore, .records = records, .irregular = irregular};
 }
 
 std::optional<FileDamage> JudgeFlatFile(bool whole) {

@@ -47,7 +47,8 @@ JudgedFile ReadJudgedStore(const std::filesystem::path& path);
 JudgedFile ReadJudgedFlatFile(const std::filesystem::path& path);
 
 // The refusal to write over a damaged file: what was read of it is less than it held. The message
-// (English, for logs) names the file; front ends say it in their own words from path() and damage().
+// (English, for logs) names the file; front ends say it in their own words from path() and
+// damage().
 class DamagedFileError : public std::runtime_error {
  public:
   DamagedFileError(std::filesystem::path path, FileDamage damage);

@@ -8,9 +8,9 @@
 
 namespace besedka {
 
-// "Words.Dat повреждён — обучение отключено".
+// "Words.Dat is damaged: learning is off", in the user's language.
 QString DamageNoteText(const ChatSession::DamageNote& note);
-// The whole line, in Russian.
+// The whole line, as the terminal chat says it.
 QString DamageLineText(const ChatSession::DamageNote& note);
 // A refused write over a damaged file, as a failed command reports it.
 QString DamagedWriteText(const DamagedFileError& error);

@@ -26,7 +26,6 @@
 #include "ui/DisabledWindow.h"
 #include "ui/EnterKeyTrigger.h"
 #include "ui/ErrorBox.h"
-#include "ui/console/DamageMessage.h"
 #include "ui/Fonts.h"
 #include "ui/Form1Geometry.h"
 #include "ui/GreyedCaptionStyle.h"
@@ -494,10 +493,7 @@ void TForm1::ShowDamage() {
   for (const ChatSession::DamageNote& note : session_.TakeDamage()) {
     SetPanelText(0, DamageNoteText(note));
     panels_[0]->setToolTip(DamageLineText(note));
-    std::fprintf(stderr, "besedka: %s\n",
-                 ChatDamageLine(note.file.string(), note.damage, note.copy.string(),
-                                note.copy_failure)
-                     .c_str());
+    std::fprintf(stderr, "besedka: %s\n", DamageLineText(note).toUtf8().constData());
   }
 }
 

@@ -330,6 +330,89 @@ TEST_F(BaseToolTest, CheckListsTheIrregularLinesAndFixRemovesThem) {
   EXPECT_EQ("Base/Words.Dat: no irregular lines among 1 record.\n", again.out);
 }
 
+struct DamagedStore {
+  const char* name;
+  std::string bytes;
+  const char* reason;  // as check gives it
+};
+
+void PrintTo(const DamagedStore& c, std::ostream* os) { *os << c.name; }
+
+// The fixture's store written as RTF, with the last `short_by` bytes cut off.
+std::string CutRtfStore(std::size_t short_by) {
+  std::vector<std::string> entries{Utf8ToCp1251("Запас")};
+  for (int i = 0; i < 20; ++i) entries.push_back(Utf8ToCp1251("ДА" + std::to_string(i) + "^Да.;"));
+  const std::string whole = WriteStorageForm(entries);
+  return whole.substr(0, whole.size() - short_by);
+}
+
+class DamagedStoreTool : public BaseToolTest, public ::testing::WithParamInterface<DamagedStore> {
+ protected:
+  std::vector<std::string> Copies() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_ / "Base")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("Words.Dat.damaged-")) names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_P(DamagedStoreTool, CheckReportsItAndKeepsACopyTheWritingCommandsRefuseAndFixRepairs) {
+  const DamagedStore& c = GetParam();
+  temp_.WriteBytes("Base/Words.Dat", c.bytes);
+
+  const Result check = Run({"check"});
+  EXPECT_EQ(1, check.status);
+  const std::vector<std::string> copies = Copies();
+  ASSERT_EQ(1u, copies.size());
+  EXPECT_EQ(c.bytes, Bytes(copies[0]));
+  EXPECT_NE(std::string::npos,
+            check.out.find("Base/Words.Dat is damaged (" + std::string(c.reason) +
+                           "); a copy of it is kept as Base/" + copies[0] + ".\n"))
+      << check.out;
+  EXPECT_NE(std::string::npos,
+            check.out.find("besedka base check --fix keeps what could be read of Base/Words.Dat"))
+      << check.out;
+  EXPECT_EQ(c.bytes, Bytes("Words.Dat"));
+
+  temp_.WriteBytes("in.txt", "Новый запас\r\nДА^Да.;\r\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"forget", "Да."}, {"import", (temp_ / "in.txt").string()}}) {
+    const Result refused = Run(args);
+    EXPECT_EQ(1, refused.status) << args[0];
+    EXPECT_NE(std::string::npos, refused.err.find("Base/Words.Dat is damaged (")) << refused.err;
+    EXPECT_NE(std::string::npos, refused.err.find("nothing was written")) << refused.err;
+    EXPECT_EQ(c.bytes, Bytes("Words.Dat")) << args[0];
+  }
+  EXPECT_EQ(1u, Copies().size()) << "the same damage is kept once";
+
+  const Result fix = Run({"check", "--fix"});
+  EXPECT_EQ(0, fix.status) << fix.err;
+  EXPECT_NE(std::string::npos, fix.out.find("Kept what could be read of Base/Words.Dat ("))
+      << fix.out;
+  EXPECT_EQ(c.bytes, Bytes("Words.Dat.bak"));
+  const Result again = Run({"check"});
+  EXPECT_EQ(0, again.status) << again.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DamagedStoreTool,
+    ::testing::Values(DamagedStore{"cut_before_its_last_brace", CutRtfStore(3),
+                                   "its RTF document does not end: the file was cut short"},
+                      DamagedStore{"cut_right_after_its_opening", "{\\rtf1",
+                                   "its RTF document does not end: the file was cut short"},
+                      DamagedStore{"cut_at_half", CutRtfStore(200),
+                                   "its RTF document does not end: the file was cut short"},
+                      DamagedStore{
+                          "another_programs_file",
+                          std::string("\x7F"
+                                      "ELF\x02\x01\x01\r\n") +
+                              std::string(30, 'x') + "\r\n" + std::string(20, '\x01') + "\r\n" +
+                              "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n",
+                          "lines that break the store's grammar: 11 of 11; it is no phrase store"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // `check` and the store's last guard agree byte for byte: a record that check flags for a
 // control character is one the store refuses to write, and the other way round.
 TEST_F(BaseToolTest, CheckFlagsExactlyTheRecordsTheStoreRefuses) {

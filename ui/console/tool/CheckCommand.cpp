@@ -131,10 +131,10 @@ int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   if (store.entries.empty()) store.entries.emplace_back(kStoreHeader);
   store.Replace();
   if (damage) {
-    tool.out << Fill(Tr("Kept what could be read of %s (%s, %s removed) and wrote it anew; the "
-                        "damaged file is kept as %s.bak.\n"),
-                     {name, Counted(store.entries.size() - 1, "record", "records"), irregular,
-                      name});
+    tool.out << Fill(
+        Tr("Kept what could be read of %s (%s, %s removed) and wrote it anew; the "
+           "damaged file is kept as %s.bak.\n"),
+        {name, Counted(store.entries.size() - 1, "record", "records"), irregular, name});
   } else {
     SayFixed(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
   }

@@ -15,7 +15,6 @@
 
 #include "engine/PhraseIntake.h"
 #include "io/FileError.h"
-#include "ui/console/tool/DamagedFiles.h"
 #include "phrasebase/PhraseFiles.h"
 #include "session/BaseLock.h"
 #include "session/UnfinishedWrites.h"
@@ -23,6 +22,7 @@
 #include "ui/console/DrawScript.h"
 #include "ui/console/OptionTable.h"
 #include "ui/console/Translation.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
