@@ -163,7 +163,12 @@ const BaseCommand kCheckCommand{
              "the exit status is 1 when there are any. --fix removes the\n"
              "irregular lines and makes each control character a space; the store as it was is "
              "kept\n"
-             "as Base/Words.Dat.bak.\n"),
+             "as Base/Words.Dat.bak.\n"
+             "A store whose RTF document does not end (a file cut short), or more than a tenth of\n"
+             "whose records, and more than 8, break the grammar (no phrase store at all), is\n"
+             "damaged: check says so, keeps a copy as Base/Words.Dat.damaged-YYYY-MM-DD and exits\n"
+             "with 1, and no chat or command writes over it until --fix keeps what could be read,\n"
+             "writes it anew and says how many records it kept.\n"),
          .options = kCheckOptions},
     .summary = N_("list the lines that break the store's grammar or hold control characters"),
     .run = RunCheck,

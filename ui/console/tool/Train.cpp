@@ -404,7 +404,9 @@ const Command kTrainTable{
         "FILE may be a pipe (/dev/stdin): its lines are sent as they come. Each line is read as\n"
         "UTF-8, or as code page 1251 when it is not valid UTF-8; the summary counts those lines.\n"
         "A NUL byte is not text: the run stops there. A line longer than the input line's 255\n"
-        "characters is refused, and the summary names the first.\n"),
+        "characters is refused, and the summary names the first.\n"
+        "A damaged phrase file (see besedka base check --help) is refused: the run says which\n"
+        "and why in one line, keeps a copy as NAME.damaged-YYYY-MM-DD and writes nothing.\n"),
     .options = kTrainOptions,
     .words = 1,
     .extra_word = N_("one FILE only, not also '%s'"),
