@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
 #include "text/Cp1251.h"
+#include "ui/console/tool/Train.h"
 
 namespace besedka {
 namespace {
@@ -333,21 +335,44 @@ TEST_F(BaseToolTest, CheckListsTheIrregularLinesAndFixRemovesThem) {
 struct DamagedStore {
   const char* name;
   std::string bytes;
-  const char* reason;  // as check gives it
+  const char* reason;  // as check gives it, or how it begins
 };
 
 void PrintTo(const DamagedStore& c, std::ostream* os) { *os << c.name; }
 
-// The fixture's store written as RTF, with the last `short_by` bytes cut off.
-std::string CutRtfStore(std::size_t short_by) {
+// A store of 20 records written as RTF.
+std::string RtfStore() {
   std::vector<std::string> entries{Utf8ToCp1251("Запас")};
   for (int i = 0; i < 20; ++i) entries.push_back(Utf8ToCp1251("ДА" + std::to_string(i) + "^Да.;"));
-  const std::string whole = WriteStorageForm(entries);
+  return WriteStorageForm(entries);
+}
+
+// That store with the last `short_by` bytes cut off.
+std::string CutRtfStore(std::size_t short_by) {
+  const std::string whole = RtfStore();
   return whole.substr(0, whole.size() - short_by);
+}
+
+// That store cut right after the line break nearest its middle: every record read is whole.
+std::string CutAtALineBreak() {
+  const std::string whole = RtfStore();
+  return whole.substr(0, whole.find("\r\n", whole.size() / 2) + 2);
+}
+
+std::string RandomBytes() {
+  std::mt19937 bits(26);
+  std::string bytes(1 << 14, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(bits() & 0xFF);
+  return bytes;
 }
 
 class DamagedStoreTool : public BaseToolTest, public ::testing::WithParamInterface<DamagedStore> {
  protected:
+  Result Train(const std::string& file) {
+    return testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return RunTrain(WorkFolder(temp_.path()), {file}, out, err);
+    });
+  }
   std::vector<std::string> Copies() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(temp_ / "Base")) {
@@ -368,8 +393,10 @@ TEST_P(DamagedStoreTool, CheckReportsItAndKeepsACopyTheWritingCommandsRefuseAndF
   ASSERT_EQ(1u, copies.size());
   EXPECT_EQ(c.bytes, Bytes(copies[0]));
   EXPECT_NE(std::string::npos,
-            check.out.find("Base/Words.Dat is damaged (" + std::string(c.reason) +
-                           "); a copy of it is kept as Base/" + copies[0] + ".\n"))
+            check.out.find("Base/Words.Dat is damaged (" + std::string(c.reason)))
+      << check.out;
+  EXPECT_NE(std::string::npos,
+            check.out.find("); a copy of it is kept as Base/" + copies[0] + ".\n"))
       << check.out;
   EXPECT_NE(std::string::npos,
             check.out.find("besedka base check --fix keeps what could be read of Base/Words.Dat"))
@@ -377,9 +404,12 @@ TEST_P(DamagedStoreTool, CheckReportsItAndKeepsACopyTheWritingCommandsRefuseAndF
   EXPECT_EQ(c.bytes, Bytes("Words.Dat"));
 
   temp_.WriteBytes("in.txt", "Новый запас\r\nДА^Да.;\r\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"forget", "Да."}, {"import", (temp_ / "in.txt").string()}}) {
-    const Result refused = Run(args);
+  temp_.WriteBytes("lines.txt", "ну\nкак дела?\nхорошо\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"forget", "Да."},
+                                               {"forget", "--fallback", "Понятно."},
+                                               {"import", (temp_ / "in.txt").string()},
+                                               {"train", (temp_ / "lines.txt").string()}}) {
+    const Result refused = args[0] == "train" ? Train(args[1]) : Run(args);
     EXPECT_EQ(1, refused.status) << args[0];
     EXPECT_NE(std::string::npos, refused.err.find("Base/Words.Dat is damaged (")) << refused.err;
     EXPECT_NE(std::string::npos, refused.err.find("nothing was written")) << refused.err;
@@ -398,19 +428,22 @@ TEST_P(DamagedStoreTool, CheckReportsItAndKeepsACopyTheWritingCommandsRefuseAndF
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, DamagedStoreTool,
-    ::testing::Values(DamagedStore{"cut_before_its_last_brace", CutRtfStore(3),
-                                   "its RTF document does not end: the file was cut short"},
-                      DamagedStore{"cut_right_after_its_opening", "{\\rtf1",
-                                   "its RTF document does not end: the file was cut short"},
-                      DamagedStore{"cut_at_half", CutRtfStore(200),
-                                   "its RTF document does not end: the file was cut short"},
-                      DamagedStore{
-                          "another_programs_file",
-                          std::string("\x7F"
-                                      "ELF\x02\x01\x01\r\n") +
-                              std::string(30, 'x') + "\r\n" + std::string(20, '\x01') + "\r\n" +
-                              "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n",
-                          "lines that break the store's grammar: 11 of 11; it is no phrase store"}),
+    ::testing::Values(
+        DamagedStore{"cut_before_its_last_brace", CutRtfStore(3),
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"cut_right_after_its_opening", "{\\rtf1",
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"cut_at_half", CutRtfStore(200),
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"cut_at_a_line_break", CutAtALineBreak(),
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"random_bytes", RandomBytes(), "lines that break the store's grammar: "},
+        DamagedStore{"another_programs_file",
+                     std::string("\x7F"
+                                 "ELF\x02\x01\x01\r\n") +
+                         std::string(30, 'x') + "\r\n" + std::string(20, '\x01') + "\r\n" +
+                         "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n",
+                     "lines that break the store's grammar: 11 of 11; it is no phrase store"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // `check` and the store's last guard agree byte for byte: a record that check flags for a
