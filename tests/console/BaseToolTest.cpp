@@ -20,6 +20,7 @@
 #include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
 #include "text/Cp1251.h"
+#include "ui/console/DrawScript.h"
 #include "ui/console/tool/Train.h"
 
 namespace besedka {
@@ -47,7 +48,35 @@ class BaseToolTest : public testing::BaseFolderTest<> {
       return RunBase(WorkFolder(temp_.path()), views, out, err);
     });
   }
+  // With fixed draws, so that what is learned is the same each run.
+  Result Train(const std::string& file) {
+    DrawScript zeros({});
+    return testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return besedka::Train(WorkFolder(temp_.path()), TrainOptions{.file = file}, zeros, out, err);
+    });
+  }
 };
+
+// An empty file is an empty store: what is learned into it is counted, found and exported, and
+// its first record does not take the header's place.
+TEST_F(BaseToolTest, AnEmptyStoreGetsItsHeaderBeforeItsFirstLearnedRecord) {
+  temp_.WriteBytes("Base/Words.Dat", "");
+  for (const char* name : {"Povtor.Dat", "X.Dat", "BigString.Dat"}) Write(name, {"Хм."});
+  temp_.WriteBytes("lines.txt", "ну\nкак дела?\n");
+  const Result trained = Train((temp_ / "lines.txt").string());
+  ASSERT_EQ(0, trained.status) << trained.err;
+  EXPECT_EQ((Lines{"Запас выученных фраз", "_КАК ДЕЛА?^"}), Read("Words.Dat"));
+
+  const Result stats = Run({"stats"});
+  EXPECT_NE(std::string::npos, stats.out.find("  records:          1 ")) << stats.out;
+  const Result tsv = Run({"export", "--format", "tsv"});
+  EXPECT_EQ(0, tsv.status) << tsv.err;
+  EXPECT_EQ("Запас выученных фраз\n1\tКАК ДЕЛА?\n", tsv.out);
+  const Result forget = Run({"forget", "Как дела?"});
+  EXPECT_EQ(0, forget.status) << forget.err;
+  EXPECT_NE(std::string::npos, forget.out.find("line 2: the record \"_КАК ДЕЛА?^\"")) << forget.out;
+  EXPECT_EQ(Lines{"Запас выученных фраз"}, Read("Words.Dat"));
+}
 
 TEST_F(BaseToolTest, StatsCountsTheStoreAndTheOtherFiles) {
   temp_.WriteBytes("Base/Log.Lorvan", "12345");
@@ -368,11 +397,6 @@ std::string RandomBytes() {
 
 class DamagedStoreTool : public BaseToolTest, public ::testing::WithParamInterface<DamagedStore> {
  protected:
-  Result Train(const std::string& file) {
-    return testing::Captured([&](std::ostream& out, std::ostream& err) {
-      return RunTrain(WorkFolder(temp_.path()), {file}, out, err);
-    });
-  }
   std::vector<std::string> Copies() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(temp_ / "Base")) {
