@@ -21,4 +21,11 @@ QString DamagedWriteText(const DamagedFileError& error) {
            {error.path().string(), DamageReason(error.damage())}));
 }
 
+QString FailureText(const std::exception& error) {
+  if (const auto* damaged = dynamic_cast<const DamagedFileError*>(&error)) {
+    return DamagedWriteText(*damaged);
+  }
+  return QString::fromUtf8(error.what());
+}
+
 }  // namespace besedka

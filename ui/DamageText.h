@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 #include "session/ChatSession.h"
 
@@ -14,5 +15,8 @@ QString DamageNoteText(const ChatSession::DamageNote& note);
 QString DamageLineText(const ChatSession::DamageNote& note);
 // A refused write over a damaged file, as a failed command reports it.
 QString DamagedWriteText(const DamagedFileError& error);
+// What a failure of the core says in a window: a refused write in the user's language, any other
+// error as it names itself.
+QString FailureText(const std::exception& error);
 
 }  // namespace besedka

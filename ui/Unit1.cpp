@@ -38,13 +38,6 @@
 namespace besedka {
 namespace {
 
-QString ErrorText(const std::exception& error) {
-  if (const auto* damaged = dynamic_cast<const DamagedFileError*>(&error)) {
-    return DamagedWriteText(*damaged);
-  }
-  return QString::fromUtf8(error.what());
-}
-
 // The poller's result is written only where it changes a state; each tells whether it did.
 bool SetItemEnabled(QAction* item, bool enabled) {
   if (item->isEnabled() == enabled) return false;
@@ -372,11 +365,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::Report(const std::exception& error) { ReportError(this, ErrorText(error)); }
+void TForm1::Report(const std::exception& error) { ReportError(this, FailureText(error)); }
 
 void TForm1::ReportSaves() {
   for (const ChatSession::SaveFailure& failure : session_.TakeSaveFailures()) {
-    ReportError(this, failure.shown, ErrorText(failure.error));
+    ReportError(this, failure.shown, FailureText(failure.error));
   }
 }
 
@@ -396,7 +389,7 @@ void TForm1::FormCreate() {
   try {
     session_.ReadStore();
   } catch (const std::exception& error) {
-    ReportError(this, session_.store_streak(), ErrorText(error));
+    ReportError(this, session_.store_streak(), FailureText(error));
   }
 }
 
@@ -410,8 +403,8 @@ void TForm1::Timer3Timer() {
   } catch (const std::exception& error) {
     // Reported at creation already, as a rule: one box for both reads. The panel tells the
     // truth instead of a count of nothing.
-    ReportError(this, session_.store_streak(), ErrorText(error));
-    SetPanelText(1, ErrorText(error));
+    ReportError(this, session_.store_streak(), FailureText(error));
+    SetPanelText(1, FailureText(error));
   }
   SetInputReadOnly(false);
   SpeedButton1->setEnabled(true);

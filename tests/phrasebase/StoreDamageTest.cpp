@@ -13,6 +13,7 @@
 #include "StoreFixture.h"
 #include "io/WallClock.h"
 #include "phrasebase/DamagedCopy.h"
+#include "phrasebase/Forgetting.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/StoreHeader.h"
 
@@ -171,6 +172,28 @@ TEST_F(StoreDamageTest, ADamagedStoreLearnsNothingAndRefusesEverySave) {
   folder_.WriteBytes("Base/Words.Dat", whole);
   store.Current();
   EXPECT_FALSE(store.Damaged());
+}
+
+// The phrase store window's removals: each reads the file afresh and is refused on a damaged one,
+// leaving both the file and what the store holds as they were.
+TEST_F(StoreDamageTest, TheRemovalsRefuseADamagedFileAndChangeNothing) {
+  const std::string whole = RtfStore(6);
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  folder_.WriteBytes("Base/Words.Dat", cut);
+  PhraseStore store(Store());
+  const std::string shown = store.Current().Line(1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_THROW(ForgetRecordInStore(store, 1, shown), DamagedFileError);
+  EXPECT_THROW(ForgetAnswerInStore(store, 1, shown, 0), DamagedFileError);
+  EXPECT_EQ(shown, store.Current().Line(1)) << "what is held is the file as it is";
+  EXPECT_EQ(cut, folder_.ReadBytes("Base/Words.Dat"));
+
+  const std::string replies = WriteStorageForm({Cp("Не знаю."), Cp("Может быть.")});
+  const std::string cut_replies = replies.substr(0, replies.size() - 4);
+  folder_.WriteBytes("Base/W1.Dat", cut_replies);
+  EXPECT_THROW(ForgetEntryInFile(folder_ / "Base/W1.Dat", 0, Cp("Не знаю.")), DamagedFileError);
+  EXPECT_EQ(cut_replies, folder_.ReadBytes("Base/W1.Dat"));
+  EXPECT_FALSE(fs::exists(folder_ / "Base/W1.Dat.bak"));
 }
 
 // ---- The copy kept aside
