@@ -470,6 +470,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "lines that break the store's grammar: 11 of 11; it is no phrase store"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A reply file cut short has no grammar to break, only its RTF to end: check names it and --fix
+// writes it anew with what could be read, after which train can write it again.
+TEST_F(BaseToolTest, AReplyFileCutShortIsReportedAndFixRepairsIt) {
+  const std::string whole =
+      WriteStorageForm({Utf8ToCp1251("Не знаю."), Utf8ToCp1251("Может быть."), "x"});
+  const std::string cut = whole.substr(0, whole.find("x"));
+  temp_.WriteBytes("Base/W1.Dat", cut);
+  Write("Words.Dat", {"Запас", "ПРИВЕТ.^Здравствуй.;"});
+
+  const Result check = Run({"check"});
+  EXPECT_EQ(1, check.status);
+  EXPECT_NE(std::string::npos,
+            check.out.find("Base/W1.Dat is damaged (its RTF document does not end: the file was "
+                           "cut short); a copy of it is kept as Base/W1.Dat.damaged-"))
+      << check.out;
+  EXPECT_EQ(cut, Bytes("W1.Dat"));
+
+  const Result fix = Run({"check", "--fix"});
+  EXPECT_EQ(0, fix.status) << fix.err;
+  EXPECT_NE(std::string::npos,
+            fix.out.find("Kept what could be read of Base/W1.Dat (2 entries) and wrote it anew; "
+                         "the damaged file is kept as Base/W1.Dat.bak.\n"))
+      << fix.out;
+  EXPECT_EQ((Lines{"Не знаю.", "Может быть."}), Read("W1.Dat"));
+  EXPECT_EQ(cut, Bytes("W1.Dat.bak"));
+  EXPECT_FALSE(Exists("Words.Dat.bak")) << "the sound store is left alone";
+  EXPECT_EQ(0, Run({"check"}).status);
+}
+
 // `check` and the store's last guard agree byte for byte: a record that check flags for a
 // control character is one the store refuses to write, and the other way round.
 TEST_F(BaseToolTest, CheckFlagsExactlyTheRecordsTheStoreRefuses) {
