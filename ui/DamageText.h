@@ -9,9 +9,9 @@
 
 namespace besedka {
 
-// "Words.Dat is damaged: learning is off", in the user's language.
+// "Words.Dat повреждён — обучение отключено": in Russian, as every text of the windows.
 QString DamageNoteText(const ChatSession::DamageNote& note);
-// The whole line, as the terminal chat says it.
+// The whole line, in Russian (standard error gets it in the user's language).
 QString DamageLineText(const ChatSession::DamageNote& note);
 // A refused write over a damaged file, as a failed command reports it.
 QString DamagedWriteText(const DamagedFileError& error);

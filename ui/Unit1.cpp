@@ -34,6 +34,7 @@
 #include "ui/QtText.h"
 #include "ui/SharedAccessKeys.h"
 #include "ui/SilentCuePlayer.h"
+#include "ui/console/DamageMessage.h"
 
 namespace besedka {
 namespace {
@@ -486,7 +487,10 @@ void TForm1::ShowDamage() {
   for (const ChatSession::DamageNote& note : session_.TakeDamage()) {
     SetPanelText(0, DamageNoteText(note));
     panels_[0]->setToolTip(DamageLineText(note));
-    std::fprintf(stderr, "besedka: %s\n", DamageLineText(note).toUtf8().constData());
+    std::fprintf(
+        stderr, "besedka: %s\n",
+        ChatDamageLine(note.file.string(), note.damage, note.copy.string(), note.copy_failure)
+            .c_str());
   }
 }
 

@@ -102,8 +102,7 @@ class StartupTest : public QObject {
     TForm1& form = fixture.Create();
     Timer1(form)->stop();
     QTRY_VERIFY(!Timer3(form)->isActive());
-    QVERIFY2(form.PanelText(0).startsWith(QStringLiteral("Words.Dat ")),
-             qPrintable(form.PanelText(0)));
+    QCOMPARE(form.PanelText(0), QStringLiteral("Words.Dat повреждён — обучение отключено"));
     QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: 2"));
     for (const char* phrase : {"первая фраза", "совсем новая фраза", "ещё одна"}) {
       TypeText(Edit1(form), QString::fromUtf8(phrase));
