@@ -14,7 +14,10 @@ BackedUpFile BackedUpFile::Load(const std::filesystem::path& path) {
   BackedUpFile file;
   file.path = path;
   file.bytes = ReadFileBytes(path);
-  file.entries = ReadStorageForm(file.bytes);
+  StorageFormReader reader;
+  reader.Feed(file.bytes);
+  file.entries = reader.Finish();
+  file.whole = reader.Whole();
   return file;
 }
 

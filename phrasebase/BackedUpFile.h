@@ -18,6 +18,7 @@ struct BackedUpFile {
   std::filesystem::path path;
   std::string bytes;                 // the file as it was read, for NAME.bak
   std::vector<std::string> entries;  // the entries to write
+  bool whole = true;                 // the file's form ended where it should (StoreDamage.h)
 
   // Reads the file and its entries; throws FileError::CannotOpen.
   static BackedUpFile Load(const std::filesystem::path& path);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "phrasebase/StoreDamage.h"
+
 namespace besedka {
 namespace {
 
@@ -23,7 +25,12 @@ const ReplyList& DiskPhraseBase::Replies(std::string_view name) {
 
 void DiskPhraseBase::AddReply(std::string_view name, std::string_view phrase) {
   const std::filesystem::path path = folder_.Resolve(name);
-  PhraseList entries = Load(saves_, path);
+  if (saves_) saves_->Wait(path);
+  JudgedFile read = ReadJudgedFlatFile(path);
+  // Written back, a file cut short would lose for good what could not be read; the session
+  // tells of it once (ChatSession::TakeDamage).
+  if (read.damage) return;
+  PhraseList entries(std::move(read.entries));
   entries.Append(phrase);
   SaveReplyFile(path, std::move(entries), saves_);
 }

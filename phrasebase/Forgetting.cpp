@@ -8,6 +8,7 @@
 #include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
+#include "phrasebase/StoreDamage.h"
 
 namespace besedka {
 namespace {
@@ -129,6 +130,8 @@ bool ChangeStore(PhraseStore& store, std::size_t line, std::string_view shown,
                  const Change& change) {
   if (line == 0) throw std::out_of_range("no such record in the phrase store");
   std::string bytes = CurrentBytes(store);
+  // Refused before the change, so that what is held still shows the file as it is.
+  if (store.damage()) throw DamagedFileError(store.path(), *store.damage());
   const int place = store.PlaceOf(static_cast<int>(line));
   if (place <= 0 || store.Line(place) != shown) return false;
   change(place);
@@ -157,6 +160,10 @@ bool ForgetEntryInFile(const std::filesystem::path& file, std::size_t index,
                        std::string_view shown) {
   // Read afresh and changed as read: a list read before another writer's change is never written.
   BackedUpFile read = BackedUpFile::Load(file);
+  // Written back, a file cut short would lose for good what could not be read.
+  if (const std::optional<FileDamage> damage = JudgeFlatFile(read.whole)) {
+    throw DamagedFileError(file, *damage);
+  }
   if (index >= read.entries.size() || read.entries[index] != shown) return false;
   ForgetEntry(read.entries, index, Removal::Kind::kEntry);
   read.Replace();

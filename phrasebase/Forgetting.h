@@ -41,8 +41,8 @@ Removal ForgetEntry(std::vector<std::string>& entries, std::size_t index, Remova
 // read afresh, saved with the file as it was kept as NAME.bak (BackedUpFile). `line` counts the
 // file's lines from 0 (the header) and must still be `shown`, the line the caller showed the
 // user; when another writer has changed it since, nothing is written and the result is false.
-// Throw FileError::CannotOpen when the file cannot be read and FileError::CannotCreate when it
-// cannot be saved.
+// Throw FileError::CannotOpen when the file cannot be read, FileError::CannotCreate when it
+// cannot be saved, and DamagedFileError, changing nothing, when it is damaged (StoreDamage.h).
 bool ForgetAnswerInStore(PhraseStore& store, std::size_t line, std::string_view shown,
                          std::size_t answer);
 bool ForgetRecordInStore(PhraseStore& store, std::size_t line, std::string_view shown);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "phrasebase/StoreHeader.h"
 #include "text/UpperCyrillic.h"
 
 namespace besedka {
@@ -9,6 +10,10 @@ namespace besedka {
 void Learn(StoreAccess& store, std::string& depth_prefix, const LearnInput& input) {
   const std::string new_key = UpperCyrillic(input.key_candidate);
   store.Refresh();
+  // Writing into a damaged store would make what could not be read lost for good.
+  if (store.Damaged()) return;
+  // An empty file has no header yet: the first record must not take the place no search reads.
+  if (store.Count() == 0) store.Append(kStoreHeader);
   // The phrase as received already stands as a whole key (prefix included), answered or not.
   if (store.FirstWithWholeKey(input.input_upper) >= 0) return;
 

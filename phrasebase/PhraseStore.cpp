@@ -139,6 +139,7 @@ void PhraseStore::Reload() {
   const std::optional<FileStamp> stamp =
       ReadWholeFile(path_, [&reader](std::string_view piece) { reader.Feed(piece); });
   content_ = Hold(reader.Finish());
+  damage_ = JudgeStore(content_->lines, reader.Whole());
   stamp_ = stamp;
   const std::int64_t last_change = std::max(stamp->modified_ns, stamp->changed_ns);
   racy_ = last_change > read_at - RacyWindowNanos(stamp->fine_grained);
@@ -164,6 +165,7 @@ void PhraseStore::Persist() {
     changed_ = true;
     return;
   }
+  if (damage_) throw DamagedFileError(path_, *damage_);
   if (saves_) {
     unsaved_ = true;
     return;
@@ -255,6 +257,7 @@ void PhraseStore::Forget() {
   index_.Reset();
   stamp_.reset();
   racy_ = false;
+  damage_.reset();
 }
 
 void PhraseStore::RequireHeld() const {
@@ -289,6 +292,7 @@ void PhraseStore::SaveNow(FileBatch& batch) {
   if (held_) throw std::logic_error("a held phrase store is saved by its owner");
   TakeIndex();
   RequireHeld();
+  if (damage_) throw DamagedFileError(path_, *damage_);
   if (saves_) {
     // What is held is newer than anything the writer has of this store.
     saves_->Wait(path_);

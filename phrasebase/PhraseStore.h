@@ -38,6 +38,7 @@
 #include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreAccess.h"
+#include "phrasebase/StoreDamage.h"
 #include "phrasebase/StoreIndex.h"
 
 namespace besedka {
@@ -74,7 +75,7 @@ class PhraseStore final : public StoreAccess {
   // Line `index` as held now: empty when taken out or out of range.
   const std::string& Line(int index) const override;
   // The lines the file holds (or would, once saved), and the same lines in order.
-  int Count() const { return content_->live; }
+  int Count() const override { return content_->live; }
   std::vector<std::string> Entries() const;
 
   // Holds the list as the current content and writes it whole (atomically). Throws
@@ -123,6 +124,11 @@ class PhraseStore final : public StoreAccess {
   bool changed() const { return changed_; }
   void MarkSaved() { changed_ = false; }
 
+  // On disk: the damage the last read of the file found (StoreDamage.h). While it holds, every
+  // save throws DamagedFileError and learning leaves the store alone, so the file is kept as it is.
+  const std::optional<FileDamage>& damage() const { return damage_; }
+  bool Damaged() const override { return damage_.has_value(); }
+
   // How many times the file was read whole, for tests and benchmarks of what a use costs.
   std::uint64_t reads() const { return reads_; }
 
@@ -170,6 +176,7 @@ class PhraseStore final : public StoreAccess {
   bool racy_ = false;
   std::uint64_t reads_ = 0;
   bool changed_ = false;
+  std::optional<FileDamage> damage_;
 
   BackgroundSaves* saves_ = nullptr;
   // The held content differs from the file's and is yet to be handed to the writer.

@@ -457,6 +457,17 @@ Form FormOf(std::string_view bytes, bool at_end, std::size_t& rtf_start) {
   return Form::kRtf;
 }
 
+// Whether bytes the file ended with, too few to tell its form, are the start of an RTF opening:
+// a store cut within its first bytes is cut short, not a plain-text file of one odd line.
+bool EndsInsideOpening(std::string_view bytes) {
+  if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
+  const std::size_t pos = bytes.find_first_not_of(" \t\r\n");
+  if (pos == std::string_view::npos) return false;
+  constexpr std::string_view kOpening = "{\\rtf";
+  const std::string_view rest = bytes.substr(pos);
+  return rest.size() < kOpening.size() && kOpening.starts_with(rest);
+}
+
 // The first or last place in a piece after which the next bytes can be parsed on their own:
 // right after a line break. In plain text only after LF, so that CR LF is never split; RTF
 // ignores the breaks of its source, so either will do. npos when the piece has none.
@@ -684,14 +695,16 @@ void StorageFormReader::Feed(std::string_view piece) {
 
 std::vector<std::string> StorageFormReader::Finish() {
   Impl& s = *impl_;
+  bool cut_in_opening = false;
   if (s.form == Form::kUndecided) {
+    cut_in_opening = EndsInsideOpening(s.carry);
     std::size_t rtf_start = 0;
     s.form = FormOf(s.carry, true, rtf_start);
     if (s.form == Form::kRtf) s.carry.erase(0, rtf_start);
   }
   if (!s.Done() && !s.carry.empty()) s.Parse(s.carry);
   s.carry.clear();
-  s.whole = s.form != Form::kRtf || s.rtf.done();
+  s.whole = !cut_in_opening && (s.form != Form::kRtf || s.rtf.done());
   return s.form == Form::kRtf ? s.rtf.Finish() : s.entries.Take();
 }
 

@@ -43,7 +43,8 @@ class StorageFormReader {
   std::vector<std::string> Finish();
   // After Finish(): whether the file ended where its form ends. Plain text always does; RTF only
   // once its document group has closed, so a file cut short (a torn copy, a damaged archive)
-  // tells itself apart from a whole one although the entries read are the same.
+  // tells itself apart from a whole one although the entries read are the same. A file that is
+  // no more than the first bytes of "{\rtf" was cut short too.
   bool Whole() const;
 
  private:

@@ -27,6 +27,8 @@ class StoreAccess {
   }
   // Line `index` as the last Refresh() found it; empty when out of range.
   virtual const std::string& Line(int index) const = 0;
+  // The lines the file holds, the header included: 0 for an empty file, which has no header yet.
+  virtual int Count() const = 0;
 
   // The searches, answered as a walk in file order would answer them (see StoreIndex).
   virtual int FirstAnsweringKeyIn(std::string_view text) = 0;
@@ -40,6 +42,9 @@ class StoreAccess {
   virtual void Append(std::string_view text) = 0;
   virtual void Remove(int index) = 0;
   virtual void SaveChanges() = 0;
+
+  // The file was found damaged when last read: learning leaves it alone (StoreDamage.h).
+  virtual bool Damaged() const { return false; }
 };
 
 }  // namespace besedka

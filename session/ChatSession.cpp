@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "history/DialogueLog.h"
+#include "io/WallClock.h"
+#include "phrasebase/DamagedCopy.h"
 #include "phrasebase/PhraseFiles.h"
 
 namespace besedka {
@@ -39,6 +41,45 @@ bool ChatSession::IdleTick(IdleRemarkHost& host, Random& random) {
   const bool shown = besedka::IdleTick(state_, host, folder_, random);
   if (shown) idle_streak_.Succeeded();
   return shown;
+}
+
+namespace {
+
+ChatSession::DamageNote NoteOf(const std::filesystem::path& file, const FileDamage& damage) {
+  ChatSession::DamageNote note{.file = file, .damage = damage, .copy = {}, .copy_failure = {}};
+  try {
+    note.copy = KeepDamagedCopy(file, SystemWallClock());
+  } catch (const std::exception& error) {
+    note.copy_failure = error.what();
+  }
+  return note;
+}
+
+}  // namespace
+
+std::vector<ChatSession::DamageNote> ChatSession::TakeDamage() {
+  std::vector<DamageNote> notes;
+  auto judged = [&](const std::filesystem::path& file, const std::optional<FileDamage>& damage) {
+    if (!damage) {
+      damage_told_.erase(file);
+    } else if (damage_told_.insert(file).second) {
+      notes.push_back(NoteOf(file, *damage));
+    }
+  };
+  // Before a read of the store has been tried there is nothing to tell of it yet.
+  judged(store_.path(), store_.damage());
+  if (!fallbacks_judged_) {
+    fallbacks_judged_ = true;
+    for (std::string_view name : {files::kQuestionReplies, files::kStatementReplies}) {
+      const std::filesystem::path file = folder_.Resolve(name);
+      try {
+        judged(file, ReadJudgedFlatFile(file).damage);
+      } catch (const FileError&) {
+        // A file that cannot be read is the turn's to report, when it needs it.
+      }
+    }
+  }
+  return notes;
 }
 
 void ChatSession::AppendLog(const Clock& clock) {

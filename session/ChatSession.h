@@ -5,7 +5,9 @@
 // Everything is used on the owner's thread; only the writer has a thread of its own.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "io/FileError.h"
 #include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/PhraseStore.h"
+#include "phrasebase/StoreDamage.h"
 #include "phrasebase/WorkFolder.h"
 #include "session/BaseLock.h"
 #include "session/FailureStreak.h"
@@ -60,6 +63,19 @@ class ChatSession {
   // One tick of the idle timer: true when a remark was shown, which ends the idle streak. A
   // failure (an unreadable "Base\Pause.Dat") throws; the front end marks `idle_streak()`.
   bool IdleTick(IdleRemarkHost& host, Random& random);
+
+  // A phrase file found damaged: kept as it is and copied aside (DamagedCopy.h), never written,
+  // so the chat goes on without learning into it.
+  struct DamageNote {
+    std::filesystem::path file;
+    FileDamage damage;
+    std::filesystem::path copy;  // empty when the copy could not be made
+    std::string copy_failure;    // why not, then
+  };
+  // The damage found since the last call, each file told once until it is whole again: the
+  // store as its last read found it, the fallback files as the first call finds them. Call it
+  // after the loading step and after each turn.
+  std::vector<DamageNote> TakeDamage();
 
   // The exit command's record: appends it to the log, counting the store as its saves leave it.
   void AppendLog(const Clock& clock);
@@ -103,6 +119,8 @@ class ChatSession {
   FileFailureStreaks save_streaks_;
   FailureStreak idle_streak_;
   FailureStreak exchange_streak_;
+  std::set<std::filesystem::path> damage_told_;
+  bool fallbacks_judged_ = false;
 };
 
 }  // namespace besedka

@@ -29,6 +29,7 @@
 #include "phrasebase/Forgetting.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/Record.h"
+#include "ui/DamageText.h"
 #include "ui/ErrorBox.h"
 #include "ui/FallbackModel.h"
 #include "ui/Fonts.h"
@@ -348,7 +349,7 @@ void PhraseStoreWindow::LoadStore() {
     // The main window's store as its turns left it, their saves included or still to come.
     lines = store_.Current().Entries();
   } catch (const std::exception& error) {
-    ReportError(this, QString::fromUtf8(error.what()));
+    ReportError(this, FailureText(error));
   }
   records_->SetLines(std::move(lines));
   if (chain && records_->TotalRecords() > 0) {
@@ -372,7 +373,7 @@ void PhraseStoreWindow::LoadFallback(int file) {
   try {
     entries = fallback_files_[file].Read();
   } catch (const std::exception& error) {
-    ReportError(this, QString::fromUtf8(error.what()));
+    ReportError(this, FailureText(error));
   }
   fallback_->SetEntries(which, std::move(entries));
   int row = selected ? fallback_->RowOf(*selected) : -1;
@@ -521,7 +522,7 @@ void PhraseStoreWindow::RemoveSelectedAnswer() {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
-    ReportError(this, QString::fromUtf8(error.what()));
+    ReportError(this, FailureText(error));
   }
   // The table shows the store as it is now, saved or not.
   LoadStore();
@@ -550,7 +551,7 @@ void PhraseStoreWindow::RemoveSelectedRecord() {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
-    ReportError(this, QString::fromUtf8(error.what()));
+    ReportError(this, FailureText(error));
   }
   LoadStore();
 }
@@ -571,7 +572,7 @@ void PhraseStoreWindow::RemoveSelectedPhrase() {
       TellLineChanged();
     }
   } catch (const std::exception& error) {
-    ReportError(this, QString::fromUtf8(error.what()));
+    ReportError(this, FailureText(error));
   }
   LoadFallback(place.file);
 }
@@ -596,7 +597,7 @@ void PhraseStoreWindow::SaveBackup() {
   } catch (const ArchiveRefusal& refusal) {
     ReportError(this, RefusalText(refusal));
   } catch (const std::exception& error) {
-    ReportError(this, QString::fromUtf8(error.what()));
+    ReportError(this, FailureText(error));
   }
 }
 

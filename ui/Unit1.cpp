@@ -21,6 +21,7 @@
 #include "engine/StatePoller.h"
 #include "ui/Colors.h"
 #include "ui/Cp1251Validator.h"
+#include "ui/DamageText.h"
 #include "ui/DesktopColours.h"
 #include "ui/DisabledWindow.h"
 #include "ui/EnterKeyTrigger.h"
@@ -33,11 +34,10 @@
 #include "ui/QtText.h"
 #include "ui/SharedAccessKeys.h"
 #include "ui/SilentCuePlayer.h"
+#include "ui/console/DamageMessage.h"
 
 namespace besedka {
 namespace {
-
-QString ErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 // The poller's result is written only where it changes a state; each tells whether it did.
 bool SetItemEnabled(QAction* item, bool enabled) {
@@ -368,11 +368,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::Report(const std::exception& error) { ReportError(this, ErrorText(error)); }
+void TForm1::Report(const std::exception& error) { ReportError(this, FailureText(error)); }
 
 void TForm1::ReportSaves() {
   for (const ChatSession::SaveFailure& failure : session_.TakeSaveFailures()) {
-    ReportError(this, failure.shown, ErrorText(failure.error));
+    ReportError(this, failure.shown, FailureText(failure.error));
   }
 }
 
@@ -392,7 +392,7 @@ void TForm1::FormCreate() {
   try {
     session_.ReadStore();
   } catch (const std::exception& error) {
-    ReportError(this, session_.store_streak(), ErrorText(error));
+    ReportError(this, session_.store_streak(), FailureText(error));
   }
 }
 
@@ -406,12 +406,13 @@ void TForm1::Timer3Timer() {
   } catch (const std::exception& error) {
     // Reported at creation already, as a rule: one box for both reads. The panel tells the
     // truth instead of a count of nothing.
-    ReportError(this, session_.store_streak(), ErrorText(error));
-    SetPanelText(1, ErrorText(error));
+    ReportError(this, session_.store_streak(), FailureText(error));
+    SetPanelText(1, FailureText(error));
   }
   SetInputReadOnly(false);
   SpeedButton1->setEnabled(true);
   SetPanelText(0, QString::fromUtf8(kLoadedText));
+  ShowDamage();
   Timer3->stop();
   poller_pace_.Wake(*Timer1);
 }
@@ -480,6 +481,18 @@ void TForm1::Send() {
     session_.Turn(*this, *random_);
   } catch (const std::exception& error) {
     Report(error);
+  }
+  ShowDamage();
+}
+
+void TForm1::ShowDamage() {
+  for (const ChatSession::DamageNote& note : session_.TakeDamage()) {
+    SetPanelText(0, DamageNoteText(note));
+    panels_[0]->setToolTip(DamageLineText(note));
+    std::fprintf(
+        stderr, "besedka: %s\n",
+        ChatDamageLine(note.file.string(), note.damage, note.copy.string(), note.copy_failure)
+            .c_str());
   }
 }
 

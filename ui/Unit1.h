@@ -279,6 +279,9 @@ class TForm1 : public QMainWindow,
   void Report(const std::exception& error);
   // The outcomes of the saves written since the last call: a file's failure streak opens one box.
   void ReportSaves();
+  // A phrase file found damaged: a note in the status bar, the whole line in its tooltip and on
+  // stderr, once for each (ChatSession::TakeDamage).
+  void ShowDamage();
 
   // The Editor window, created hidden with this one, and the About window, created hidden after
   // it.

@@ -43,6 +43,7 @@ void TForm1::Timer6Timer() {
     self_talk_.Receive();
     Timer6->setInterval(ExchangePeriod(Form2->Interval()));
     session_.Turn(*this, *random_);
+    ShowDamage();
     session_.exchange_streak().Succeeded();
   } catch (const std::exception& error) {
     // A file that stays unreadable or unwritable fails every tick: one box until a tick works,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
 #include "text/Cp1251.h"
+#include "ui/console/DrawScript.h"
+#include "ui/console/tool/Train.h"
 
 namespace besedka {
 namespace {
@@ -45,7 +48,35 @@ class BaseToolTest : public testing::BaseFolderTest<> {
       return RunBase(WorkFolder(temp_.path()), views, out, err);
     });
   }
+  // With fixed draws, so that what is learned is the same each run.
+  Result Train(const std::string& file) {
+    DrawScript zeros({});
+    return testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return besedka::Train(WorkFolder(temp_.path()), TrainOptions{.file = file}, zeros, out, err);
+    });
+  }
 };
+
+// An empty file is an empty store: what is learned into it is counted, found and exported, and
+// its first record does not take the header's place.
+TEST_F(BaseToolTest, AnEmptyStoreGetsItsHeaderBeforeItsFirstLearnedRecord) {
+  temp_.WriteBytes("Base/Words.Dat", "");
+  for (const char* name : {"Povtor.Dat", "X.Dat", "BigString.Dat"}) Write(name, {"Хм."});
+  temp_.WriteBytes("lines.txt", "ну\nкак дела?\n");
+  const Result trained = Train((temp_ / "lines.txt").string());
+  ASSERT_EQ(0, trained.status) << trained.err;
+  EXPECT_EQ((Lines{"Запас выученных фраз", "_КАК ДЕЛА?^"}), Read("Words.Dat"));
+
+  const Result stats = Run({"stats"});
+  EXPECT_NE(std::string::npos, stats.out.find("  records:          1 ")) << stats.out;
+  const Result tsv = Run({"export", "--format", "tsv"});
+  EXPECT_EQ(0, tsv.status) << tsv.err;
+  EXPECT_EQ("Запас выученных фраз\n1\tКАК ДЕЛА?\n", tsv.out);
+  const Result forget = Run({"forget", "Как дела?"});
+  EXPECT_EQ(0, forget.status) << forget.err;
+  EXPECT_NE(std::string::npos, forget.out.find("line 2: the record \"_КАК ДЕЛА?^\"")) << forget.out;
+  EXPECT_EQ(Lines{"Запас выученных фраз"}, Read("Words.Dat"));
+}
 
 TEST_F(BaseToolTest, StatsCountsTheStoreAndTheOtherFiles) {
   temp_.WriteBytes("Base/Log.Lorvan", "12345");
@@ -328,6 +359,144 @@ TEST_F(BaseToolTest, CheckListsTheIrregularLinesAndFixRemovesThem) {
   const Result again = Run({"check"});
   EXPECT_EQ(0, again.status);
   EXPECT_EQ("Base/Words.Dat: no irregular lines among 1 record.\n", again.out);
+}
+
+struct DamagedStore {
+  const char* name;
+  std::string bytes;
+  const char* reason;  // as check gives it, or how it begins
+};
+
+void PrintTo(const DamagedStore& c, std::ostream* os) { *os << c.name; }
+
+// A store of 20 records written as RTF.
+std::string RtfStore() {
+  std::vector<std::string> entries{Utf8ToCp1251("Запас")};
+  for (int i = 0; i < 20; ++i) entries.push_back(Utf8ToCp1251("ДА" + std::to_string(i) + "^Да.;"));
+  return WriteStorageForm(entries);
+}
+
+// That store with the last `short_by` bytes cut off.
+std::string CutRtfStore(std::size_t short_by) {
+  const std::string whole = RtfStore();
+  return whole.substr(0, whole.size() - short_by);
+}
+
+// That store cut right after the line break nearest its middle: every record read is whole.
+std::string CutAtALineBreak() {
+  const std::string whole = RtfStore();
+  return whole.substr(0, whole.find("\r\n", whole.size() / 2) + 2);
+}
+
+std::string RandomBytes() {
+  std::mt19937 bits(26);
+  std::string bytes(1 << 14, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(bits() & 0xFF);
+  return bytes;
+}
+
+class DamagedStoreTool : public BaseToolTest, public ::testing::WithParamInterface<DamagedStore> {
+ protected:
+  std::vector<std::string> Copies() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_ / "Base")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("Words.Dat.damaged-")) names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_P(DamagedStoreTool, CheckReportsItAndKeepsACopyTheWritingCommandsRefuseAndFixRepairs) {
+  const DamagedStore& c = GetParam();
+  temp_.WriteBytes("Base/Words.Dat", c.bytes);
+
+  const Result check = Run({"check"});
+  EXPECT_EQ(1, check.status);
+  const std::vector<std::string> copies = Copies();
+  ASSERT_EQ(1u, copies.size());
+  EXPECT_EQ(c.bytes, Bytes(copies[0]));
+  EXPECT_NE(std::string::npos,
+            check.out.find("Base/Words.Dat is damaged (" + std::string(c.reason)))
+      << check.out;
+  EXPECT_NE(std::string::npos,
+            check.out.find("); a copy of it is kept as Base/" + copies[0] + ".\n"))
+      << check.out;
+  EXPECT_NE(std::string::npos,
+            check.out.find("besedka base check --fix keeps what could be read of Base/Words.Dat"))
+      << check.out;
+  EXPECT_EQ(c.bytes, Bytes("Words.Dat"));
+
+  temp_.WriteBytes("in.txt", "Новый запас\r\nДА^Да.;\r\n");
+  temp_.WriteBytes("lines.txt", "ну\nкак дела?\nхорошо\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"forget", "Да."},
+                                               {"forget", "--fallback", "Понятно."},
+                                               {"import", (temp_ / "in.txt").string()},
+                                               {"train", (temp_ / "lines.txt").string()}}) {
+    const Result refused = args[0] == "train" ? Train(args[1]) : Run(args);
+    EXPECT_EQ(1, refused.status) << args[0];
+    EXPECT_NE(std::string::npos, refused.err.find("Base/Words.Dat is damaged (")) << refused.err;
+    EXPECT_NE(std::string::npos, refused.err.find("nothing was written")) << refused.err;
+    EXPECT_EQ(c.bytes, Bytes("Words.Dat")) << args[0];
+  }
+  EXPECT_EQ(1u, Copies().size()) << "the same damage is kept once";
+
+  const Result fix = Run({"check", "--fix"});
+  EXPECT_EQ(0, fix.status) << fix.err;
+  EXPECT_NE(std::string::npos, fix.out.find("Kept what could be read of Base/Words.Dat ("))
+      << fix.out;
+  EXPECT_EQ(c.bytes, Bytes("Words.Dat.bak"));
+  const Result again = Run({"check"});
+  EXPECT_EQ(0, again.status) << again.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DamagedStoreTool,
+    ::testing::Values(
+        DamagedStore{"cut_before_its_last_brace", CutRtfStore(3),
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"cut_right_after_its_opening", "{\\rtf1",
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"cut_at_half", CutRtfStore(200),
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"cut_at_a_line_break", CutAtALineBreak(),
+                     "its RTF document does not end: the file was cut short"},
+        DamagedStore{"random_bytes", RandomBytes(), "lines that break the store's grammar: "},
+        DamagedStore{"another_programs_file",
+                     std::string("\x7F"
+                                 "ELF\x02\x01\x01\r\n") +
+                         std::string(30, 'x') + "\r\n" + std::string(20, '\x01') + "\r\n" +
+                         "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n",
+                     "lines that break the store's grammar: 11 of 11; it is no phrase store"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A reply file cut short has no grammar to break, only its RTF to end: check names it and --fix
+// writes it anew with what could be read, after which train can write it again.
+TEST_F(BaseToolTest, AReplyFileCutShortIsReportedAndFixRepairsIt) {
+  const std::string whole =
+      WriteStorageForm({Utf8ToCp1251("Не знаю."), Utf8ToCp1251("Может быть."), "x"});
+  const std::string cut = whole.substr(0, whole.find("x"));
+  temp_.WriteBytes("Base/W1.Dat", cut);
+  Write("Words.Dat", {"Запас", "ПРИВЕТ.^Здравствуй.;"});
+
+  const Result check = Run({"check"});
+  EXPECT_EQ(1, check.status);
+  EXPECT_NE(std::string::npos,
+            check.out.find("Base/W1.Dat is damaged (its RTF document does not end: the file was "
+                           "cut short); a copy of it is kept as Base/W1.Dat.damaged-"))
+      << check.out;
+  EXPECT_EQ(cut, Bytes("W1.Dat"));
+
+  const Result fix = Run({"check", "--fix"});
+  EXPECT_EQ(0, fix.status) << fix.err;
+  EXPECT_NE(std::string::npos,
+            fix.out.find("Kept what could be read of Base/W1.Dat (2 entries) and wrote it anew; "
+                         "the damaged file is kept as Base/W1.Dat.bak.\n"))
+      << fix.out;
+  EXPECT_EQ((Lines{"Не знаю.", "Может быть."}), Read("W1.Dat"));
+  EXPECT_EQ(cut, Bytes("W1.Dat.bak"));
+  EXPECT_FALSE(Exists("Words.Dat.bak")) << "the sound store is left alone";
+  EXPECT_EQ(0, Run({"check"}).status);
 }
 
 // `check` and the store's last guard agree byte for byte: a record that check flags for a

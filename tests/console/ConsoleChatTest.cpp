@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "phrasebase/StorageForm.h"
 #include "support/BaseFolder.h"
 #include "support/FailingRandom.h"
 #include "support/FixedClock.h"
@@ -77,6 +79,40 @@ TEST_F(ConsoleChatTest, StoreThatCannotBeReadIsReportedAndTheChatGoesOn) {
   Write("Words.Dat", {"Phrases"});
   chat_.HandleLine("ну");
   EXPECT_EQ("Понятно.\n", out_.str());
+}
+
+// A store cut short answers from what could be read, is told of once, and is never written.
+TEST_F(ConsoleChatTest, ADamagedStoreIsToldOfOnceAndAnswersWithoutLearning) {
+  std::vector<std::string> entries{"Phrases", Utf8ToCp1251("ПРИВЕТ.^Здравствуй.;")};
+  for (int i = 0; i < 12; ++i) entries.push_back(Utf8ToCp1251("ДА" + std::to_string(i) + "^Да.;"));
+  const std::string whole = WriteStorageForm(entries);
+  const std::string cut = whole.substr(0, whole.size() - 40);
+  temp_.WriteBytes("Base/Words.Dat", cut);
+  const std::string file = (temp_ / "Base/Words.Dat").string();
+
+  chat_.LoadStore();
+  chat_.HandleLine("привет.");
+  chat_.HandleLine("совсем новое");
+  chat_.HandleLine("ещё одно");
+  session_.FinishSaves();
+  EXPECT_EQ("Здравствуй.\nПонятно.\nПонятно.\n", out_.str());
+  EXPECT_EQ(cut, temp_.ReadBytes("Base/Words.Dat"));
+  const std::string told = err_.str();
+  const std::size_t at = told.find(file + " is damaged (");
+  ASSERT_NE(std::string::npos, at) << told;
+  EXPECT_EQ(std::string::npos, told.find(" is damaged (", at + file.size() + 1))
+      << "told once: " << told;
+  EXPECT_NE(std::string::npos, told.find("base check --fix")) << told;
+  // The copy it names holds the damaged bytes.
+  bool kept = false;
+  for (const auto& entry : std::filesystem::directory_iterator(temp_ / "Base")) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("Words.Dat.damaged-")) continue;
+    EXPECT_NE(std::string::npos, told.find(entry.path().string())) << told;
+    EXPECT_EQ(cut, temp_.ReadBytes("Base/" + name));
+    kept = true;
+  }
+  EXPECT_TRUE(kept);
 }
 
 TEST_F(ConsoleChatTest, AnyFailureOfTheCoreIsReportedAndTheChatGoesOn) {

@@ -221,6 +221,8 @@ TEST_F(ToolInputTest, ImportNamesTwentyBadLinesThenCountsTheRest) {
 TEST_F(ToolInputTest, CheckNamesTwentyIrregularLinesThenCountsTheRest) {
   Lines store = {"Запас"};
   for (int i = 0; i < 22; ++i) store.push_back("нет крышки");
+  // Records enough that the irregular lines stay a tenth of the store: no damage, only lines.
+  for (int i = 0; i < 200; ++i) store.push_back("ДА^Да.;");
   Write("Words.Dat", store);
   const Result result = Base({"check"});
   EXPECT_EQ(1, result.status);

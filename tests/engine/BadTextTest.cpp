@@ -214,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every kind of line that readers pass over, 10^5 of them: the searches pass over them to the
 // record after them, and learning keeps every one of them as it was.
-TEST_F(BadText, AStoreOfAHundredThousandIrregularLinesAnswersAndLearnsAndKeepsThemAll) {
+// So many irregular lines are no phrase store: it still answers from what could be read, and
+// learning leaves the file as it was.
+TEST_F(BadText, AStoreOfAHundredThousandIrregularLinesAnswersAndIsNeverWrittenOver) {
   const Lines kinds = {"",  "без крышки",       "___", "^в начале",           "___^ни ключа;",
                        "_", "ключ без ответа^", "^",   "__вглубь без крышки;"};
   std::string bytes = Cp("Фразы\r\n");
@@ -222,8 +224,7 @@ TEST_F(BadText, AStoreOfAHundredThousandIrregularLinesAnswersAndLearnsAndKeepsTh
     bytes += Cp(kinds[static_cast<std::size_t>(i) % kinds.size()]) + "\r\n";
   bytes += Cp("КЛЮЧ^Ответ.;\r\n");
   temp_.WriteBytes("Base/Words.Dat", bytes);
-  const PhraseList before = Load("Words.Dat");
-  ASSERT_EQ(100002, before.Count());
+  ASSERT_EQ(100002, Load("Words.Dat").Count());
 
   host_.SetInput("ключ");
   Run();
@@ -232,11 +233,7 @@ TEST_F(BadText, AStoreOfAHundredThousandIrregularLinesAnswersAndLearnsAndKeepsTh
   host_.SetInput("новое");
   random_.Queue({1});
   Run();
-  const PhraseList after = Load("Words.Dat");
-  ASSERT_EQ(100003, after.Count());
-  EXPECT_TRUE(std::equal(before.entries().begin(), before.entries().end(), after.entries().begin()))
-      << "every line before is kept in its place";
-  EXPECT_EQ(Cp("_НОВОЕ.^"), after.Get(100002));
+  EXPECT_EQ(bytes, temp_.ReadBytes("Base/Words.Dat"));
 }
 
 struct BracesCase {

@@ -194,18 +194,20 @@ INSTANTIATE_TEST_SUITE_P(
                   ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LearningStore, EmptyStoreFileTakesItsFirstRecordAtIndexZero) {
+TEST_F(LearningStore, EmptyStoreFileGetsItsHeaderBeforeItsFirstRecord) {
   folder_.WriteBytes("Base/Words.Dat", "");
 
   state_.InputUpper = Cp("ХОРОШО");
   LearnFrom(Cp("Хорошо."), Cp("Хорошо."), 1);
-  EXPECT_EQ(Read("Base/Words.Dat"), Lines{"ХОРОШО.^"});
+  EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"Запас выученных фраз", "ХОРОШО.^"}));
 
-  // Index 0 is where no search looks: it is neither a duplicate nor given the answer.
+  // The first record is a record: a duplicate of it is not learned, and it takes its answer.
   state_.InputUpper = Cp("ХОРОШО.");
-  state_.PrevReplyUpper = Cp("ХОРОШО.");
   LearnFrom(Cp("Хорошо."), Cp("Хорошо."), 3);
-  EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"ХОРОШО.^", "_ХОРОШО.^Хорошо.;"}));
+  state_.InputUpper = Cp("ДА.");
+  state_.PrevReplyUpper = Cp("ХОРОШО.");
+  LearnFrom(Cp("Да."), Cp("Да."), 3);
+  EXPECT_EQ(Read("Base/Words.Dat"), (Lines{"Запас выученных фраз", "_ДА.^", "ХОРОШО.^Да.;"}));
 }
 
 TEST_F(LearningStore, MissingStoreThrowsAndKeepsTheDepth) {

@@ -92,6 +92,34 @@ class StartupTest : public QObject {
     QCOMPARE(ErrorBoxTexts().size(), 1);
   }
 
+  // A store cut short: a note in the status bar, no box, answers from what was read, and the
+  // file and its copy aside left as they were.
+  void damagedPhraseStoreIsNotedInTheStatusBarAndNeverWritten() {
+    WindowFixture fixture;
+    fixture.WriteBase("W2.Dat", {"Понятно."});
+    const std::string cut = "{\\rtf1\\ansi\\ansicpg1251 Phrases\\par\r\nA^b;\\par\r\nC^d;";
+    fixture.folder().WriteBytes("Base/Words.Dat", cut);
+    TForm1& form = fixture.Create();
+    Timer1(form)->stop();
+    QTRY_VERIFY(!Timer3(form)->isActive());
+    QCOMPARE(form.PanelText(0), QStringLiteral("Words.Dat повреждён — обучение отключено"));
+    QCOMPARE(form.PanelText(1), QStringLiteral("Загружено фраз выученных программой: 2"));
+    for (const char* phrase : {"первая фраза", "совсем новая фраза", "ещё одна"}) {
+      TypeText(Edit1(form), QString::fromUtf8(phrase));
+      form.SpeedButton1Click();
+    }
+    form.FinishSaves();
+    QVERIFY(ErrorBoxTexts().isEmpty());
+    QCOMPARE(fixture.folder().ReadBytes("Base/Words.Dat"), cut);
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fixture.folder() / "Base")) {
+      if (!entry.path().filename().string().starts_with("Words.Dat.damaged-")) continue;
+      ++copies;
+      QCOMPARE(fixture.folder().ReadBytes("Base/" + entry.path().filename().string()), cut);
+    }
+    QCOMPARE(copies, 1);
+  }
+
   void storeThatVanishesBeforeTheLoadingStepIsReportedThere() {
     WindowFixture fixture;
     TForm1& form = fixture.Create();

@@ -13,6 +13,7 @@
 #include "engine/PhraseIntake.h"
 #include "phrasebase/RecordGrammar.h"
 #include "text/Cp1251.h"
+#include "ui/console/DamageMessage.h"
 #include "ui/console/EditLineReader.h"
 #include "ui/console/PipeLineReader.h"
 #include "ui/console/TerminalText.h"
@@ -38,6 +39,7 @@ void ConsoleChat::LoadStore() {
   } catch (const std::exception& error) {
     err_ << error.what() << std::endl;
   }
+  TellDamage();
 }
 
 void ConsoleChat::HandleLine(std::string_view line) {
@@ -70,6 +72,7 @@ void ConsoleChat::Send(std::string phrase) {
     err_ << error.what() << std::endl;
   }
   echo_pending_ = false;
+  TellDamage();
   // The closing sequence ends with the exit command; the terminal has nothing to animate.
   if (farewell_) {
     farewell_ = false;
@@ -107,6 +110,13 @@ void PrintShown(const std::vector<ChatSession::SaveFailure>& failures, std::ostr
 }
 
 }  // namespace
+
+void ConsoleChat::TellDamage() {
+  for (const ChatSession::DamageNote& note : session_.TakeDamage()) {
+    err_ << ChatDamageLine(note.file.string(), note.damage, note.copy.string(), note.copy_failure)
+         << std::endl;
+  }
+}
 
 void ConsoleChat::ReportSaves() { PrintShown(session_.TakeSaveFailures(), err_); }
 

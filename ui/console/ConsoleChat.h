@@ -83,6 +83,8 @@ class ConsoleChat final : public TurnHost, public IdleRemarkHost {
   // The outcomes of the saves written since the last call: a file's failure streak prints one
   // line.
   void ReportSaves();
+  // A phrase file found damaged, told once (ChatSession::TakeDamage).
+  void TellDamage();
 
   ChatSession& session_;
   Random& random_;

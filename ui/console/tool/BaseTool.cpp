@@ -35,7 +35,9 @@ const Command kBaseTable{
         "by the next start of the program), and takes the lock Base/.besedka.lock, as\n"
         "`besedka train` does: while another run holds it, or a chat (the windows or the\n"
         "terminal chat) is open on the folder, the command stops and writes nothing. A command\n"
-        "that finds bad lines names the first 20 and counts the rest.\n"),
+        "that finds bad lines names the first 20 and counts the rest. A command that writes\n"
+        "refuses a damaged phrase file (cut short, or no phrase store: see check --help), says\n"
+        "which and why in one line, keeps a copy as NAME.damaged-YYYY-MM-DD and writes nothing.\n"),
 };
 
 // The tool's help: each command by its own usage line (without "Usage: besedka base") and what

@@ -1,12 +1,19 @@
 // `besedka base check`: finds the lines that break the store's grammar or hold control
 // characters, and with --fix removes or mends them.
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "phrasebase/BackedUpFile.h"
+#include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseFiles.h"
+#include "phrasebase/StoreDamage.h"
+#include "phrasebase/StoreHeader.h"
+#include "ui/console/DamageMessage.h"
 #include "ui/console/tool/BaseCommand.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "ui/console/tool/StoreGrammar.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -75,6 +82,30 @@ std::vector<std::string> Mended(std::vector<std::string> entries,
   return kept;
 }
 
+// The line that names a damaged store and the copy kept of it.
+void SayDamaged(const ToolContext& tool, const std::string& name, const FileDamage& damage,
+                const KeptCopy& copy) {
+  if (copy.name.empty()) {
+    tool.out << Fill(Tr("%s is damaged (%s); no copy of it could be made: %s.\n"),
+                     {name, DamageReason(damage), copy.failure});
+  } else {
+    tool.out << Fill(Tr("%s is damaged (%s); a copy of it is kept as %s.\n"),
+                     {name, DamageReason(damage), copy.name});
+  }
+}
+
+// The reply files that are there and cut short: written anew by --fix with the store.
+std::vector<BackedUpFile> DamagedReplyFiles(const ToolContext& tool) {
+  std::vector<BackedUpFile> damaged;
+  for (std::string_view name : {files::kQuestionReplies, files::kStatementReplies}) {
+    const std::filesystem::path path = tool.Resolve(name);
+    if (!std::filesystem::exists(path)) continue;
+    BackedUpFile file = BackedUpFile::Load(path);
+    if (JudgeFlatFile(file.whole)) damaged.push_back(std::move(file));
+  }
+  return damaged;
+}
+
 int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   const bool fix = parsed.Has("--fix");
   std::optional<BaseLock> lock;
@@ -82,29 +113,69 @@ int RunCheck(const ToolContext& tool, const Parsed& parsed) {
 
   BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));
   const std::string name = tool.Name(store.path);
+  const std::optional<FileDamage> damage = JudgeStore(store.entries, store.whole);
   const std::vector<LineProblem> problems = IrregularLines(store.entries);
   const std::vector<LineProblem> controls = ControlledRegularLines(store.entries);
+  const std::vector<BackedUpFile> replies = DamagedReplyFiles(tool);
   auto print = [&](const LineProblem& problem) {
     tool.out << LineOf(name, problem.line) << problem.reason << ": "
              << Quoted(store.entries[problem.line - 1]) << "\n";
   };
   PrintCapped(tool.out, "", problems, print);
   PrintCapped(tool.out, "", controls, print);
-  if (problems.empty() && controls.empty()) {
+  if (damage) SayDamaged(tool, name, *damage, KeepCopyOf(tool.folder, store.path));
+  const bool store_sound = problems.empty() && controls.empty() && !damage;
+  if (store_sound) {
     tool.out << Fill(
         Tr("%s: no irregular lines among %s.\n"),
         {name, Counted(store.entries.empty() ? 0 : store.entries.size() - 1, "record", "records")});
-    return 0;
   }
+  for (const BackedUpFile& reply : replies) {
+    SayDamaged(tool, tool.Name(reply.path), *JudgeFlatFile(reply.whole),
+               KeepCopyOf(tool.folder, reply.path));
+  }
+  if (store_sound && replies.empty()) return 0;
   const std::string irregular = Counted(problems.size(), "irregular line", "irregular lines");
   const std::string controlled = Counted(controls.size(), "line", "lines");
   if (!fix) {
-    SayFound(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+    if (damage) {
+      tool.out << Fill(Tr("besedka base check --fix keeps what could be read of %s and writes "
+                          "it anew.\n"),
+                       {name});
+    } else if (!store_sound) {
+      SayFound(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+    }
+    for (const BackedUpFile& reply : replies) {
+      tool.out << Fill(Tr("besedka base check --fix keeps what could be read of %s and writes "
+                          "it anew.\n"),
+                       {tool.Name(reply.path)});
+    }
     return kToolFailed;
   }
-  store.entries = Mended(std::move(store.entries), problems, controls);
-  store.Replace();
-  SayFixed(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+  // One batch: the store and the reply files are all repaired or none is.
+  FileBatch batch;
+  if (!store_sound) {
+    store.entries = Mended(std::move(store.entries), problems, controls);
+    // A store without even its header line gets one, so that no record is taken for it.
+    if (store.entries.empty()) store.entries.emplace_back(kStoreHeader);
+    store.QueueReplacement(batch);
+  }
+  for (const BackedUpFile& reply : replies) reply.QueueReplacement(batch);
+  batch.Commit();
+  if (damage) {
+    tool.out << Fill(
+        Tr("Kept what could be read of %s (%s, %s removed) and wrote it anew; the "
+           "damaged file is kept as %s.bak.\n"),
+        {name, Counted(store.entries.size() - 1, "record", "records"), irregular, name});
+  } else if (!store_sound) {
+    SayFixed(tool, irregular, controlled, name, !problems.empty(), !controls.empty());
+  }
+  for (const BackedUpFile& reply : replies) {
+    const std::string reply_name = tool.Name(reply.path);
+    tool.out << Fill(Tr("Kept what could be read of %s (%s) and wrote it anew; the damaged file "
+                        "is kept as %s.bak.\n"),
+                     {reply_name, Counted(reply.entries.size(), "entry", "entries"), reply_name});
+  }
   return 0;
 }
 
@@ -130,7 +201,13 @@ const BaseCommand kCheckCommand{
              "the exit status is 1 when there are any. --fix removes the\n"
              "irregular lines and makes each control character a space; the store as it was is "
              "kept\n"
-             "as Base/Words.Dat.bak.\n"),
+             "as Base/Words.Dat.bak.\n"
+             "A store whose RTF document does not end (a file cut short), or more than a tenth of\n"
+             "whose records, and more than 8, break the grammar (no phrase store at all), is\n"
+             "damaged: check says so, keeps a copy as Base/Words.Dat.damaged-YYYY-MM-DD and exits\n"
+             "with 1, and no chat or command writes over it until --fix keeps what could be read,\n"
+             "writes it anew and says how many records it kept. Base/W1.Dat and Base/W2.Dat are\n"
+             "damaged when their RTF document does not end, and are repaired the same way.\n"),
          .options = kCheckOptions},
     .summary = N_("list the lines that break the store's grammar or hold control characters"),
     .run = RunCheck,

@@ -10,7 +10,9 @@
 #include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/StorageForm.h"
+#include "phrasebase/StoreDamage.h"
 #include "ui/console/tool/BaseCommand.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -112,6 +114,7 @@ int RunImport(const ToolContext& tool, const Parsed& parsed) {
   }
   const auto lock = tool.LockAlone();
   if (!lock) return kToolFailed;
+  if (RefuseDamagedFiles(tool.folder, tool.err, false)) return kToolFailed;
   const std::string records =
       Counted(entries.empty() ? 0 : entries.size() - 1, "record", "records");
   const bool existed = WriteStore(tool, std::move(entries));

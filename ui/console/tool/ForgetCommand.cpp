@@ -7,9 +7,11 @@
 #include "phrasebase/FileBatch.h"
 #include "phrasebase/Forgetting.h"
 #include "phrasebase/PhraseFiles.h"
+#include "phrasebase/StoreDamage.h"
 #include "text/Cp1251.h"
 #include "text/UpperCyrillic.h"
 #include "ui/console/tool/BaseCommand.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
@@ -90,6 +92,13 @@ int RunForget(const ToolContext& tool, const Parsed& parsed) {
     files.push_back(BackedUpFile::Load(tool.Resolve(files::kQuestionReplies)));
     files.push_back(BackedUpFile::Load(tool.Resolve(files::kStatementReplies)));
   }
+  bool damaged = false;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::optional<FileDamage> damage =
+        i == 0 ? JudgeStore(files[i].entries, files[i].whole) : JudgeFlatFile(files[i].whole);
+    damaged |= RefuseDamaged(tool.folder, tool.err, files[i].path, damage);
+  }
+  if (damaged) return kToolFailed;
   Removed removed;
   FileBatch batch;
   std::vector<std::string> backups;

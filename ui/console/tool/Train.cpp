@@ -22,6 +22,7 @@
 #include "ui/console/DrawScript.h"
 #include "ui/console/OptionTable.h"
 #include "ui/console/Translation.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
@@ -242,6 +243,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
       return 1;
     }
+    if (RefuseDamagedFiles(folder, err, true)) return 1;
     // The lines may come from a pipe the user names (a process substitution, /dev/stdin): they
     // are sent as they come, and only the line being read is held.
     LineSource input(options.file, options.encoding, kLongestRawLine);
@@ -402,7 +404,9 @@ const Command kTrainTable{
         "FILE may be a pipe (/dev/stdin): its lines are sent as they come. Each line is read as\n"
         "UTF-8, or as code page 1251 when it is not valid UTF-8; the summary counts those lines.\n"
         "A NUL byte is not text: the run stops there. A line longer than the input line's 255\n"
-        "characters is refused, and the summary names the first.\n"),
+        "characters is refused, and the summary names the first.\n"
+        "A damaged phrase file (see besedka base check --help) is refused: the run says which\n"
+        "and why in one line, keeps a copy as NAME.damaged-YYYY-MM-DD and writes nothing.\n"),
     .options = kTrainOptions,
     .words = 1,
     .extra_word = N_("one FILE only, not also '%s'"),
