@@ -90,6 +90,11 @@ bool LineSource::Fill() {
   }
 }
 
+std::string_view LineSource::Head() {
+  if (at_ == buffer_.size()) Fill();
+  return std::string_view(buffer_).substr(at_);
+}
+
 bool LineSource::Next(InputLine& line) {
   line.number = lines_ + 1;
   line.utf8.clear();

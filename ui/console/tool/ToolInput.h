@@ -57,8 +57,17 @@ class LineSource {
 
   // Lines whose bytes beyond ASCII were read as code page 1251.
   std::size_t cp1251_lines() const { return cp1251_lines_; }
+  // The lines read so far.
+  std::size_t lines() const { return lines_; }
   // Whether the input is a regular file, which can be read again from its start.
   bool regular_file() const { return regular_; }
+
+  // The first bytes of the input, read without taking them (a pipe's too): what a reader of a
+  // given form recognises it by. Empty for an empty input. Only before the first Next().
+  std::string_view Head();
+  // How the lines after this are read: a form of its own (JSON) may need other limits.
+  void set_encoding(InputEncoding encoding) { encoding_ = encoding; }
+  void set_longest_line(std::size_t longest_line) { longest_line_ = longest_line; }
 
  private:
   // Reads the next piece into the buffer; false at the end of the input.

@@ -13,8 +13,10 @@
 #include <optional>
 #include <ostream>
 
+#include "engine/DialogueLine.h"
 #include "engine/PhraseIntake.h"
 #include "io/FileError.h"
+#include "phrasebase/DialogueLearning.h"
 #include "phrasebase/PhraseFiles.h"
 #include "session/BaseLock.h"
 #include "session/UnfinishedWrites.h"
@@ -26,6 +28,7 @@
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 #include "ui/console/tool/TrainingSession.h"
+#include "ui/console/tool/TurnSource.h"
 
 namespace besedka {
 namespace {
@@ -74,6 +77,10 @@ struct Tally {
   std::size_t first_too_long_line = 0;
   std::size_t empty = 0;  // lines of control characters (and spaces between them) only
   std::array<std::size_t, kTurnOutcomes> outcomes{};
+  // The dialogue mode's lines never learned, each of which ends its chain.
+  std::size_t rude = 0;
+  std::size_t human_topic = 0;
+  std::size_t taught = 0;  // lines taken into a chain
 
   std::size_t Of(TurnOutcome outcome) const { return outcomes[static_cast<std::size_t>(outcome)]; }
 };
@@ -118,12 +125,57 @@ class DialogueCounter {
   Dialogue longest_;
 };
 
-void PrintSummary(std::ostream& out, const TrainOptions& options, const Tally& tally,
-                  const TrainingSession& chat, const std::string& store_name, double seconds,
-                  std::size_t cp1251_lines, const Dialogue& longest) {
+// The file's name as the summary gives it, with what it was read as.
+std::string SourceTitle(const TrainOptions& options, const std::string& format_note,
+                        std::size_t cp1251_lines) {
+  std::string notes = format_note;
+  if (cp1251_lines > 0) notes += (notes.empty() ? "" : ", ") + ReadAsCp1251Note(cp1251_lines);
+  return options.file.string() + (notes.empty() ? "" : " (" + notes + ")");
+}
+
+void PrintStoreAndSpeed(std::ostream& out, const TrainingSession& chat,
+                        const std::string& store_name, std::size_t units, const char* unit,
+                        const char* units_name, double seconds) {
+  out << Fill(Tr("%s now holds %s.\n"),
+              {store_name, Counted(chat.LearnedCount(), "learned phrase", "learned phrases")});
+  const long rate = seconds > 0 ? static_cast<long>(static_cast<double>(units) / seconds) : 0;
+  out << Fill(Tr("%s in %s s: %s per second.\n"),
+              {TrCount(units, unit, units_name), TrDecimal(seconds, 2), std::to_string(rate)});
+}
+
+void PrintDialogueSummary(std::ostream& out, const std::string& file, const Tally& tally,
+                          const TrainingSession& chat, const std::string& store_name,
+                          double seconds, std::size_t records, const Dialogue& longest) {
   const auto number = [](std::size_t n) { return std::to_string(n); };
-  std::string file = options.file.string();
-  if (cp1251_lines > 0) file += " (" + ReadAsCp1251Note(cp1251_lines) + ")";
+  out << Fill(Tr("Trained on %s as dialogues: %s, %s.\n"),
+              {file, Counted(tally.lines, "line", "lines"),
+               Counted(tally.dialogues, "dialogue", "dialogues")});
+  if (longest.lines > 0) {
+    out << Fill(Tr("The longest dialogue: %s, from line %s.\n"),
+                {Counted(longest.lines, "line", "lines"), number(longest.first_line)});
+  }
+  out << Fill(Tr("%s taken as the reply to the line before or the line after; %s of the phrase "
+                 "store written or given an answer.\n"),
+              {Counted(tally.taught, "line", "lines"), Counted(records, "record", "records")});
+  const std::size_t never = tally.rude + tally.human_topic + tally.refused + tally.too_long;
+  if (never > 0) {
+    out << Fill(Tr("Never learned, each ending its chain: %s with a rude word, %s on a human "
+                   "topic, %s with \"^\", \"_\" or \";\", %s longer than the input line's %s "
+                   "characters.\n"),
+                {number(tally.rude), number(tally.human_topic), number(tally.refused),
+                 number(tally.too_long), number(kInputLineLimit)});
+  }
+  if (tally.empty > 0) {
+    out << Fill(Tr("%s held nothing but control characters and spaces and sent nothing.\n"),
+                {Counted(tally.empty, "line", "lines")});
+  }
+  PrintStoreAndSpeed(out, chat, store_name, tally.taught, "line", "lines", seconds);
+}
+
+void PrintSummary(std::ostream& out, const std::string& file, const Tally& tally,
+                  const TrainingSession& chat, const std::string& store_name, double seconds,
+                  const Dialogue& longest) {
+  const auto number = [](std::size_t n) { return std::to_string(n); };
   out << Fill(Tr("Trained on %s: %s, %s, %s.\n"),
               {file, Counted(tally.lines, "line", "lines"), Counted(tally.turns, "turn", "turns"),
                Counted(tally.dialogues, "dialogue", "dialogues")});
@@ -205,31 +257,211 @@ void WarnOfLongDialogue(std::ostream& err, const TrainOptions& options, std::siz
   }
 }
 
+// Counts the dialogues of a run as the run itself will, for the warning before it starts.
+class PlannedDialogues final : public TurnSink {
+ public:
+  explicit PlannedDialogues(int limit) : counter_(limit) {}
+  void Turn(const InputLine& turn) override { counter_.Line(turn.number, false); }
+  void Break(std::size_t line) override { counter_.Line(line, true); }
+  const Dialogue& longest() const { return counter_.longest(); }
+
+ private:
+  DialogueCounter counter_;
+};
+
+SourceOptions SourceOf(const TrainOptions& options) {
+  return SourceOptions{.format = options.format,
+                       .encoding = options.encoding,
+                       .gap_minutes = options.gap_minutes,
+                       .gap_seconds = options.gap_seconds,
+                       .longest_line = kLongestRawLine};
+}
+
 // A regular file read through once before anything is sent, for the warning of a long dialogue
-// (the user may rather stop and split the file) and the progress bar's total. Returns the
-// number of lines; throws BinaryInput as the run itself would.
-std::size_t Plan(const TrainOptions& options, std::ostream& err) {
+// (the user may rather stop and split the file), the progress bar's total, and a file that is
+// not of its form, refused before anything is learned. Returns the number of lines; throws
+// BinaryInput and MalformedInput as the run itself would.
+std::size_t Plan(const TrainOptions& options, SourceFormat format, std::ostream& err) {
   LineSource input(options.file, options.encoding, kLongestRawLine);
-  DialogueCounter planned(options.dialogue_lines);
-  InputLine line;
-  std::size_t lines = 0;
-  while (input.Next(line)) {
-    lines = line.number;
-    planned.Line(line.number, !line.too_long && Trimmed(line.utf8).empty());
-  }
+  PlannedDialogues planned(options.dialogue_lines);
+  ReadTurns(input, options.file.string(), format, SourceOf(options), planned);
   if (planned.longest().lines > kLongDialogue) {
     WarnOfLongDialogue(err, options, planned.longest().first_line, planned.longest().lines);
   }
-  return lines;
+  return input.lines();
+}
+
+// What the summary says the file was read as, after its name.
+std::string FormatNote(SourceFormat format) {
+  switch (format) {
+    case SourceFormat::kTelegram:
+      return Tr("read as a Telegram export");
+    case SourceFormat::kWhatsApp:
+      return Tr("read as a WhatsApp chat");
+    case SourceFormat::kSubRip:
+      return Tr("read as SubRip subtitles");
+    case SourceFormat::kDetect:
+    case SourceFormat::kPlain:
+      break;
+  }
+  return {};
 }
 
 }  // namespace
 
 std::string TypedPhrase(std::string_view utf8_line) { return PhraseFromLine(utf8_line); }
 
+namespace {
+
+// The run: the turns and breaks the file's reader finds, sent to the chat one by one, or (in the
+// dialogue mode) taught as the replies of a dialogue.
+class TrainingRun final : public TurnSink {
+ public:
+  TrainingRun(const TrainOptions& options, TrainingSession& chat, std::ostream& err,
+              std::optional<std::size_t> total, std::size_t& line_number, std::size_t& saved_after)
+      : options_(options),
+        chat_(chat),
+        learner_(chat.Store()),
+        err_(err),
+        bar_(err, total),
+        warned_(total.has_value()),
+        dialogues_(options.dialogue_lines),
+        line_number_(line_number),
+        saved_after_(saved_after),
+        start_(Clock::now()),
+        last_shown_(start_) {}
+
+  void Turn(const InputLine& read) override {
+    line_number_ = read.number;
+    const std::string_view line = read.too_long ? std::string_view("-") : Trimmed(read.utf8);
+    if (dialogues_.Line(line_number_, false)) EndDialogue();
+    if (!warned_ && dialogues_.current().lines > kLongDialogue) {
+      warned_ = true;
+      WarnOfLongDialogue(err_, options_, dialogues_.current().first_line, std::nullopt);
+    }
+    if (read.too_long || !FitsTheInputLine(line)) {
+      if (tally_.too_long++ == 0) tally_.first_too_long_line = line_number_;
+      if (options_.dialogue) learner_.End();
+      return;
+    }
+    const bool said = options_.dialogue ? Teach(TypedPhrase(line)) : Send(TypedPhrase(line));
+    if (!said) return;
+    if (!in_dialogue_) ++tally_.dialogues;
+    in_dialogue_ = true;
+    const std::size_t done = options_.dialogue ? tally_.taught : tally_.turns;
+    if (options_.save_every > 0 && done % static_cast<std::size_t>(options_.save_every) == 0) {
+      chat_.Save();
+      saved_after_ = line_number_;
+    }
+    if (options_.progress && (line_number_ & 63) == 0) {
+      const auto now = Clock::now();
+      if (now - last_shown_ >= std::chrono::milliseconds(100)) {
+        last_shown_ = now;
+        bar_.Show(line_number_, done, seconds());
+      }
+    }
+  }
+
+  void Break(std::size_t line) override {
+    dialogues_.Line(line, true);
+    EndDialogue();
+  }
+
+  // The input is over: what is still held is learned.
+  void Finish(std::size_t lines) {
+    if (options_.dialogue) learner_.End();
+    tally_.lines = lines;
+  }
+
+  double seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+  const Tally& tally() const { return tally_; }
+  const Dialogue& longest() const { return dialogues_.longest(); }
+  std::size_t records() const { return learner_.records(); }
+  ProgressBar& bar() { return bar_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void EndDialogue() {
+    in_dialogue_ = false;
+    if (options_.dialogue) {
+      learner_.End();
+    } else {
+      chat_.NewDialogue();
+    }
+  }
+
+  // Sends the phrase as a turn; false when no turn ran.
+  bool Send(std::string phrase) {
+    const TurnOutcome outcome = chat_.Send(std::move(phrase));
+    // The turn's intake left nothing of the line.
+    if (outcome == TurnOutcome::kNoPhrase) {
+      ++tally_.empty;
+      return false;
+    }
+    ++tally_.outcomes[static_cast<std::size_t>(outcome)];
+    if (outcome == TurnOutcome::kRefused) {
+      if (tally_.refused++ == 0) tally_.first_refused_line = line_number_;
+      return false;
+    }
+    ++tally_.turns;
+    return true;
+  }
+
+  // Takes the phrase into the dialogue's chains; false when it is not learned. A line the chat
+  // would never learn ends the chain: the next line starts a new one.
+  bool Teach(const std::string& phrase) {
+    const DialogueLine taken = TakeDialogueLine(phrase);
+    switch (taken.kind) {
+      case DialogueLine::Kind::kPhrase:
+        learner_.Line(taken.shown);
+        ++tally_.taught;
+        return true;
+      case DialogueLine::Kind::kEmpty:
+        ++tally_.empty;
+        return false;
+      case DialogueLine::Kind::kReserved:
+        if (tally_.refused++ == 0) tally_.first_refused_line = line_number_;
+        break;
+      case DialogueLine::Kind::kRude:
+        ++tally_.rude;
+        break;
+      case DialogueLine::Kind::kHumanTopic:
+        ++tally_.human_topic;
+        break;
+    }
+    learner_.End();
+    return false;
+  }
+
+  const TrainOptions& options_;
+  TrainingSession& chat_;
+  DialogueLearner learner_;
+  std::ostream& err_;
+  ProgressBar bar_;
+  bool warned_;
+  DialogueCounter dialogues_;
+  std::size_t& line_number_;
+  std::size_t& saved_after_;
+  Clock::time_point start_;
+  Clock::time_point last_shown_;
+  bool in_dialogue_ = false;
+  Tally tally_;
+};
+
+void SayWhatWasWritten(std::ostream& err, std::size_t saved_after) {
+  if (saved_after > 0) {
+    err << Fill(Tr("the Base files hold what was learned up to line %s."),
+                {std::to_string(saved_after)});
+  } else {
+    err << Tr("nothing was written.");
+  }
+}
+
+}  // namespace
+
 int Train(const WorkFolder& folder, const TrainOptions& options, Random& random, std::ostream& out,
           std::ostream& err) {
-  using Clock = std::chrono::steady_clock;
   const std::string file_name = options.file.string();
   std::size_t saved_after = 0;  // the line after which the files were last written
   std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
@@ -247,85 +479,43 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     // The lines may come from a pipe the user names (a process substitution, /dev/stdin): they
     // are sent as they come, and only the line being read is held.
     LineSource input(options.file, options.encoding, kLongestRawLine);
+    const SourceOptions source = SourceOf(options);
+    const SourceFormat format = FormatOf(input, source);
     std::optional<std::size_t> total;
-    if (input.regular_file()) total = Plan(options, err);
+    if (input.regular_file()) total = Plan(options, format, err);
 
     TrainingSession chat(folder, random);
-    Tally tally;
-    ProgressBar bar(err, total);
-    const auto start = Clock::now();
-    auto last_shown = start;
-    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    bool in_dialogue = false;
-    bool warned = total.has_value();
-    DialogueCounter dialogues(options.dialogue_lines);
-
+    TrainingRun run(options, chat, err, total, line_number, saved_after);
     started = true;
-    InputLine read;
-    while (input.Next(read)) {
-      line_number = read.number;
-      const std::string_view line = read.too_long ? std::string_view("-") : Trimmed(read.utf8);
-      if (dialogues.Line(line_number, line.empty()) || line.empty()) {
-        in_dialogue = false;
-        chat.NewDialogue();
-        if (line.empty()) continue;
-      }
-      if (!warned && dialogues.current().lines > kLongDialogue) {
-        warned = true;
-        WarnOfLongDialogue(err, options, dialogues.current().first_line, std::nullopt);
-      }
-      if (read.too_long || !FitsTheInputLine(line)) {
-        if (tally.too_long++ == 0) tally.first_too_long_line = line_number;
-        continue;
-      }
-      const TurnOutcome outcome = chat.Send(TypedPhrase(line));
-      // The turn's intake left nothing of the line.
-      if (outcome == TurnOutcome::kNoPhrase) {
-        ++tally.empty;
-        continue;
-      }
-      ++tally.outcomes[static_cast<std::size_t>(outcome)];
-      if (outcome == TurnOutcome::kRefused) {
-        if (tally.refused++ == 0) tally.first_refused_line = line_number;
-        continue;
-      }
-      if (!in_dialogue) ++tally.dialogues;
-      in_dialogue = true;
-      ++tally.turns;
-      if (options.save_every > 0 &&
-          tally.turns % static_cast<std::size_t>(options.save_every) == 0) {
-        chat.Save();
-        saved_after = line_number;
-      }
-      if (options.progress && (line_number & 63) == 0) {
-        const auto now = Clock::now();
-        if (now - last_shown >= std::chrono::milliseconds(100)) {
-          last_shown = now;
-          bar.Show(line_number, tally.turns, seconds());
-        }
-      }
-    }
-    tally.lines = line_number;
+    ReadTurns(input, file_name, format, source, run);
+    run.Finish(input.lines());
     line_number = 0;
     chat.Save();
-    const double elapsed = seconds();
+    const double elapsed = run.seconds();
+    const Tally& tally = run.tally();
     if (options.progress) {
-      bar.Show(tally.lines, tally.turns, elapsed);
-      bar.Finish();
+      run.bar().Show(tally.lines, options.dialogue ? tally.taught : tally.turns, elapsed);
+      run.bar().Finish();
     }
-    PrintSummary(out, options, tally, chat, DisplayName(folder, folder.Resolve(files::kWords)),
-                 elapsed, input.cp1251_lines(), dialogues.longest());
+    const std::string title = SourceTitle(options, FormatNote(format), input.cp1251_lines());
+    const std::string store_name = DisplayName(folder, folder.Resolve(files::kWords));
+    if (options.dialogue) {
+      PrintDialogueSummary(out, title, tally, chat, store_name, elapsed, run.records(),
+                           run.longest());
+    } else {
+      PrintSummary(out, title, tally, chat, store_name, elapsed, run.longest());
+    }
     return 0;
   } catch (const BinaryInput& binary) {
     if (options.progress && started) err << "\n";
-    err << "besedka: " << binary.what();
-    if (saved_after > 0) {
-      err << "; "
-          << Fill(Tr("the Base files hold what was learned up to line %s."),
-                  {std::to_string(saved_after)});
-    } else {
-      err << "; " << Tr("nothing was written.");
-    }
+    err << "besedka: " << binary.what() << "; ";
+    SayWhatWasWritten(err, saved_after);
+    err << "\n";
+    return 1;
+  } catch (const MalformedInput& malformed) {
+    if (options.progress && started) err << "\n";
+    err << "besedka: " << malformed.what() << "; ";
+    SayWhatWasWritten(err, saved_after);
     err << "\n";
     return 1;
   } catch (const std::exception& error) {
@@ -335,14 +525,9 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     if (line_number > 0) err << Fill(Tr("%s line %s: "), {file_name, std::to_string(line_number)});
     err << error.what() << "\n";
     if (started) {
-      if (saved_after > 0) {
-        err << "besedka: "
-            << Fill(Tr("the Base files hold what was learned up to line %s."),
-                    {std::to_string(saved_after)})
-            << "\n";
-      } else {
-        err << "besedka: " << Tr("nothing was written.") << "\n";
-      }
+      err << "besedka: ";
+      SayWhatWasWritten(err, saved_after);
+      err << "\n";
     }
     return 1;
   }
@@ -369,6 +554,22 @@ std::string RefuseDialogueLines(std::string_view value) {
                          : Tr("--dialogue-lines needs a whole number of lines from 1");
 }
 
+// A whole number from 0, the value of --gap and --gap-seconds: a silence longer than it ends a
+// dialogue.
+std::optional<int> Silence(std::string_view value) {
+  if (value == "0") return 0;
+  return Positive(value);
+}
+
+std::string RefuseGap(std::string_view value) {
+  return Silence(value) ? std::string() : Tr("--gap needs a whole number of minutes from 0");
+}
+
+std::string RefuseGapSeconds(std::string_view value) {
+  return Silence(value) ? std::string()
+                        : Tr("--gap-seconds needs a whole number of seconds from 0");
+}
+
 const Option kTrainOptions[] = {
     {.name = "--save-every",
      .value = N_("N"),
@@ -380,13 +581,28 @@ const Option kTrainOptions[] = {
      .help = N_("start a new dialogue after every N lines as well"),
      .needs = N_("--dialogue-lines needs a whole number of lines from 1"),
      .refuse = RefuseDialogueLines},
+    {.name = "--dialogue",
+     .help = N_("teach each line as the reply to the line before it, without turns")},
+    kFormatOption,
+    {.name = "--gap",
+     .value = N_("MINUTES"),
+     .help = N_("in a chat, a silence longer than this starts a new dialogue (360)"),
+     .needs = N_("--gap needs a whole number of minutes from 0"),
+     .refuse = RefuseGap},
+    {.name = "--gap-seconds",
+     .value = N_("N"),
+     .help = N_("in subtitles, a pause longer than this starts a new dialogue (5)"),
+     .needs = N_("--gap-seconds needs a whole number of seconds from 0"),
+     .refuse = RefuseGapSeconds},
     kEncodingOption,
     kHelpOption,
 };
 
 const Command kTrainTable{
     .prefix = "besedka train",
-    .usage = N_("Usage: besedka train [--save-every N] [--dialogue-lines N] [--encoding "
+    .usage = N_("Usage: besedka train [--dialogue] [--format plain|telegram|whatsapp|srt] "
+                "[--gap MINUTES]\n"
+                "       [--gap-seconds N] [--save-every N] [--dialogue-lines N] [--encoding "
                 "utf-8|cp1251] FILE\n"),
     .about = N_(
         "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
@@ -406,7 +622,24 @@ const Command kTrainTable{
         "A NUL byte is not text: the run stops there. A line longer than the input line's 255\n"
         "characters is refused, and the summary names the first.\n"
         "A damaged phrase file (see besedka base check --help) is refused: the run says which\n"
-        "and why in one line, keeps a copy as NAME.damaged-YYYY-MM-DD and writes nothing.\n"),
+        "and why in one line, keeps a copy as NAME.damaged-YYYY-MM-DD and writes nothing.\n"
+        "\n"
+        "With --dialogue each line of a dialogue is the reply to the line before it, whichever\n"
+        "side the user later takes: no turns run and no stock reply is drawn. For the lines L1,\n"
+        "L2, L3 ... the store gains L1->L2, L3->L4 ... as one chain and L2->L3, L4->L5 ... as\n"
+        "another, so a chat that opens with the first or the second line of the dialogue is\n"
+        "answered with the line after it, and so on down the dialogue. A line with a rude word,\n"
+        "on a human topic or with \"^\", \"_\" or \";\" is never learned: it ends the chain\n"
+        "there, and the summary counts each kind.\n"
+        "\n"
+        "FILE is recognised by its content (--format names its form instead): plain text as\n"
+        "above; Telegram Desktop's JSON export (result.json, one chat or all of them); WhatsApp's\n"
+        "chat exported as text; SubRip subtitles (.srt). In a chat consecutive messages of one\n"
+        "sender are one turn, service messages and media without text are passed over, and a new\n"
+        "chat or a silence longer than --gap MINUTES (360) starts a new dialogue. Each subtitle\n"
+        "is one turn, without its markup; a pause longer than --gap-seconds N (5) starts a new\n"
+        "dialogue. A file that is not of its form is refused with the line where it breaks, and\n"
+        "nothing is written.\n"),
     .options = kTrainOptions,
     .words = 1,
     .extra_word = N_("one FILE only, not also '%s'"),
@@ -442,6 +675,10 @@ int RunTrain(const WorkFolder& folder, const std::vector<std::string_view>& args
   }
   options.encoding = EncodingOf(*parsed);
   options.progress = progress;
+  options.dialogue = parsed->Has("--dialogue");
+  options.format = SourceFormatOf(*parsed);
+  if (const auto gap = parsed->Value("--gap")) options.gap_minutes = *Silence(*gap);
+  if (const auto gap = parsed->Value("--gap-seconds")) options.gap_seconds = *Silence(*gap);
   const std::unique_ptr<Random> random = RandomFromEnvironment(err);
   if (!random) return kUsageError;
   return Train(folder, options, *random, out, err);

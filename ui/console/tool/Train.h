@@ -1,7 +1,9 @@
 // `besedka train FILE`: teaches the phrase store from a text file, each line (without the white
 // space around it) sent as a phrase as if typed into the terminal chat, an empty line starting a
-// new dialogue. The Base files are
-// kept in memory and written at the end (and every N turns if asked), under the tool's lock.
+// new dialogue; or, with `dialogue`, each line taught as the reply to the line before it. FILE
+// may also be a chat exported from Telegram or WhatsApp, or subtitles (SourceFormat.h). The Base
+// files are kept in memory and written at the end (and every N turns if asked), under the
+// tool's lock.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "phrasebase/WorkFolder.h"
 #include "text/Random.h"
+#include "ui/console/tool/SourceFormat.h"
 #include "ui/console/tool/ToolInput.h"
 
 namespace besedka {
@@ -22,6 +25,11 @@ struct TrainOptions {
   int dialogue_lines = 0;  // also start a new dialogue after this many lines; 0: never
   InputEncoding encoding = InputEncoding::kDetect;
   bool progress = false;  // draw the progress bar on `err`
+  // Each line of a dialogue is taught as the reply to the line before it, without turns.
+  bool dialogue = false;
+  SourceFormat format = SourceFormat::kDetect;  // the file's form; kDetect: by its content
+  int gap_minutes = 360;                        // chats: a longer silence starts a new dialogue
+  int gap_seconds = 5;                          // subtitles: a longer pause starts a new dialogue
 };
 
 // The run itself, in `folder`, with the generator given. Returns the exit status: 0 when every

@@ -30,6 +30,8 @@ class TrainingSession final : private TurnHost {
   void Save();
 
   int LearnedCount() const { return base_.LearnedCount(); }
+  // The held phrase store, for what is taught without a turn (a dialogue's chains).
+  StoreAccess& Store() { return base_.Store(); }
   const ChatState& state() const { return state_; }
 
  private:
