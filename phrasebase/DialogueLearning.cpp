@@ -69,7 +69,9 @@ void DialogueLearner::WriteHead(const std::string& key, std::string_view answer)
   if (!known) line += std::string(answer) + ";";
   // Moved even when it knew the answer: the chain that follows belongs right after it.
   store_.Remove(index);
-  Write(std::move(line));
+  store_.Append(line);
+  store_.SaveChanges();
+  if (!known) ++records_;
 }
 
 }  // namespace besedka

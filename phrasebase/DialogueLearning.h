@@ -27,7 +27,8 @@ class DialogueLearner {
   // written and the next line starts a new run.
   void End();
 
-  // The records written, and those that gained an answer, so far.
+  // The records written, and those that gained an answer, so far (a record moved for a chain
+  // that it already answered is neither).
   std::size_t records() const { return records_; }
 
  private:

@@ -53,10 +53,10 @@ TEST_P(ToolLocale, PrintsMessagesSummariesAndHelpInTheLocalesLanguage) {
             check.out);
 
   const Result help = Run("train --help", c.environment);
-  EXPECT_EQ(c.russian ? "Использование: besedka train [--save-every N] [--dialogue-lines N] "
-                        "[--encoding utf-8|cp1251] ФАЙЛ"
-                      : "Usage: besedka train [--save-every N] [--dialogue-lines N] "
-                        "[--encoding utf-8|cp1251] FILE",
+  EXPECT_EQ(c.russian ? "Использование: besedka train [--dialogue] [--format "
+                        "plain|telegram|whatsapp|srt]"
+                      : "Usage: besedka train [--dialogue] [--format plain|telegram|whatsapp|srt] "
+                        "[--gap MINUTES]",
             help.out.substr(0, help.out.find('\n')));
 
   const Result usage = Run("base frob", c.environment);

@@ -213,13 +213,15 @@ TEST_F(TrainCommandTest, TheOptionsReachTheRunAndAFileIsTakenFromTheCaller) {
   EXPECT_EQ("", result.err);
 }
 
+constexpr std::string_view kTrainUsage =
+    "Usage: besedka train [--dialogue] [--format plain|telegram|whatsapp|srt] [--gap MINUTES]\n"
+    "       [--gap-seconds N] [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] "
+    "FILE\n";
+
 TEST_F(TrainCommandTest, TheHelpGoesToTheOutputStream) {
   const Result result = RunTrainLine({"--help"});
   EXPECT_EQ(0, result.status);
-  EXPECT_TRUE(
-      result.out.starts_with("Usage: besedka train [--save-every N] [--dialogue-lines N] "
-                             "[--encoding utf-8|cp1251] FILE\n"))
-      << result.out;
+  EXPECT_TRUE(result.out.starts_with(kTrainUsage)) << result.out;
   EXPECT_NE(std::string::npos, result.out.find("  --save-every N "));
   EXPECT_EQ("", result.err);
 }
@@ -237,10 +239,7 @@ TEST_P(TrainUsage, IsRefusedWithStatusTwoAndWritesNothing) {
   const Result result = RunTrainLine(GetParam().args);
   EXPECT_EQ(2, result.status);
   EXPECT_EQ("", result.out);
-  EXPECT_EQ("besedka train: " + GetParam().error +
-                "\nUsage: besedka train [--save-every N] [--dialogue-lines N] [--encoding "
-                "utf-8|cp1251] FILE\n",
-            result.err);
+  EXPECT_EQ("besedka train: " + GetParam().error + "\n" + std::string(kTrainUsage), result.err);
   EXPECT_EQ(before, Bytes("Words.Dat"));
 }
 
@@ -261,7 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "--dialogue-lines needs a whole number of lines from 1"},
         TrainUsageCase{"UnknownEncoding",
                        {"--encoding", "koi8-r", "a.txt"},
-                       "--encoding needs utf-8 or cp1251"}),
+                       "--encoding needs utf-8 or cp1251"},
+        TrainUsageCase{"UnknownFormat",
+                       {"--format", "docx", "a.txt"},
+                       "--format needs plain, telegram, whatsapp or srt"},
+        TrainUsageCase{"GapNegative",
+                       {"--gap", "-5", "a.txt"},
+                       "--gap needs a whole number of minutes from 0"},
+        TrainUsageCase{"GapSecondsNotANumber",
+                       {"--gap-seconds", "5s", "a.txt"},
+                       "--gap-seconds needs a whole number of seconds from 0"}),
     [](const auto& info) { return info.param.name; });
 
 struct TypedCase {
