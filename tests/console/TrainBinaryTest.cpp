@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/TrainingCorpus.h"
+#include "support/BaseFolder.h"
 #include "support/RunBesedka.h"
 #include "support/TempFolder.h"
 
@@ -74,6 +75,44 @@ TEST(TrainBinaryTest, FilesAreNamedFromWhereTheProgramStartsNotFromItsWorkingFol
       << caller.ReadBytes("err.txt");
   ASSERT_EQ(0, RunIn(caller, workdir + "base export", "0", "/dev/null"));
   EXPECT_EQ("Запас\nДА^Да.;\n", caller.ReadBytes("out.txt"));
+}
+
+// What `train --dialogue` taught, through the real program: a fresh terminal chat that opens
+// with a dialogue's first line is answered with its second, then its third with its fourth;
+// one that opens with the second line is answered with the third, then the fourth with the
+// fifth.
+TEST(TrainBinaryTest, ATaughtDialogueIsAnsweredWhicheverSideTheUserTakes) {
+  TempFolder folder;
+  testing::WriteSmallBase(folder);
+  folder.WriteBytes("dialogue.txt",
+                    "Привет, лодочник!\nЗдравствуй, путник.\nКуда плывем?\nНа тот берег.\n"
+                    "А что там?\nТам туман.\n\nКто здесь?\nСторож маяка.\n");
+  ASSERT_EQ(0, RunIn(folder, "train --dialogue dialogue.txt", "0", "/dev/null"))
+      << folder.ReadBytes("err.txt");
+
+  struct Chat {
+    const char* typed;
+    std::vector<std::string> replies;  // in this order
+  };
+  const Chat chats[] = {
+      {"привет, лодочник!\nкуда плывем?\n", {"Здравствуй, путник.", "На тот берег."}},
+      {"здравствуй, путник.\nна тот берег.\n", {"Куда плывем?", "А что там?"}},
+      {"кто здесь?\n", {"Сторож маяка."}},
+  };
+  for (const Chat& chat : chats) {
+    // Each chat starts afresh: what the one before learned is put back.
+    const std::string store = folder.ReadBytes("Base/Words.Dat");
+    folder.WriteBytes("typed.txt", chat.typed);
+    ASSERT_EQ(0, RunIn(folder, "--console", "0,0,0,0", "typed.txt")) << folder.ReadBytes("err.txt");
+    const std::string out = folder.ReadBytes("out.txt");
+    std::size_t at = 0;
+    for (const std::string& reply : chat.replies) {
+      at = out.find(reply, at);
+      ASSERT_NE(std::string::npos, at) << chat.typed << "\n" << out;
+      at += reply.size();
+    }
+    folder.WriteBytes("Base/Words.Dat", store);
+  }
 }
 
 }  // namespace
