@@ -2,13 +2,20 @@
 # Measures `besedka train` on real Russian text: the lines of Debian's fortunes-ru, with the "%"
 # between two fortunes turned into an empty line (a new dialogue), taken over again from the
 # start until there are as many lines as asked for, trained into the default Base in a fresh
-# folder. Prints the turns per second the run reports and its peak resident memory.
+# folder. Prints the turns per second the run reports and its peak resident memory. With
+# --dialogue the lines are taught as dialogues instead (`train --dialogue`), and the rate is
+# that of the lines taught.
 #
-# Usage: bench/train_bench.sh BESEDKA [LINES...]     (LINES default: 10000 100000)
+# Usage: bench/train_bench.sh [--dialogue] BESEDKA [LINES...]   (LINES default: 10000 100000)
 # BESEDKA is the program, best a Release build: cmake --preset release (or -DCMAKE_BUILD_TYPE=
 # Release) and cmake --build on it. Needs fortunes-ru and python3 (scripts/bootstrap bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+mode=()
+if [[ ${1:-} == --dialogue ]]; then
+  mode=(--dialogue)
+  shift
+fi
 program=$(realpath "${1:?usage: bench/train_bench.sh BESEDKA [LINES...]}")
 shift
 counts=("$@")
@@ -45,9 +52,10 @@ if status != 0:
 with open(sys.argv[1], "w") as times:
     print(f"{time.monotonic() - start:.2f}",
           resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, file=times)
-' "$scratch/time" "$scratch/summary" "$program" train "$corpus.cut")
+' "$scratch/time" "$scratch/summary" "$program" train "${mode[@]}" "$corpus.cut")
   read -r seconds peak_kb <"$scratch/time"
-  # The summary's last line: "N turns in S s: R turns per second."
+  # The summary's last line: "N turns in S s: R turns per second." ("N lines in S s: R per
+  # second." for dialogues)
   read -r turns _ _ _ _ rate _ < <(tail -n 1 "$scratch/summary")
   printf '%-8s %-8s %-10s %-12s %s MB\n' "$count" "$turns" "$seconds" "$rate" \
     "$((peak_kb / 1024))"
