@@ -30,7 +30,9 @@ trap 'rm -rf "$scratch"' EXIT
 find "$fortunes" -maxdepth 1 -type f ! -name '*.dat' -print0 | sort -z | xargs -0 cat |
   sed 's/^%$//' >"$scratch/fortunes.txt"
 
-printf '%-8s %-8s %-10s %-12s %s\n' lines turns seconds turns/s "peak memory"
+unit=turns
+[[ ${#mode[@]} -eq 0 ]] || unit=taught
+printf '%-8s %-8s %-10s %-12s %s\n' lines "$unit" seconds "$unit/s" "peak memory"
 for count in "${counts[@]}"; do
   corpus="$scratch/lines-$count.txt"
   : >"$corpus"
