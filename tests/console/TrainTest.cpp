@@ -215,8 +215,8 @@ TEST_F(TrainCommandTest, TheOptionsReachTheRunAndAFileIsTakenFromTheCaller) {
 
 constexpr std::string_view kTrainUsage =
     "Usage: besedka train [--dialogue] [--format plain|telegram|whatsapp|srt] [--gap MINUTES]\n"
-    "       [--gap-seconds N] [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] "
-    "FILE\n";
+    "       [--gap-seconds N] [--save-every N] [--dialogue-lines N]\n"
+    "       [--encoding utf-8|cp1251] FILE\n";
 
 TEST_F(TrainCommandTest, TheHelpGoesToTheOutputStream) {
   const Result result = RunTrainLine({"--help"});

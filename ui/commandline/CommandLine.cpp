@@ -79,7 +79,8 @@ std::string MainHelp() {
   return HelpText(
       kMainTable,
       {{Tr("base COMMAND"), Tr("look into and edit the phrase store (besedka base --help)")},
-       {Tr("train FILE"), Tr("teach the phrase store from a text file (besedka train --help)")}});
+       {Tr("train FILE"),
+        Tr("teach the phrase store from text, chats, subtitles (besedka train --help)")}});
 }
 
 constexpr int kUsageError = 2;

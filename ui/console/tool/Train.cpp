@@ -602,8 +602,8 @@ const Command kTrainTable{
     .prefix = "besedka train",
     .usage = N_("Usage: besedka train [--dialogue] [--format plain|telegram|whatsapp|srt] "
                 "[--gap MINUTES]\n"
-                "       [--gap-seconds N] [--save-every N] [--dialogue-lines N] [--encoding "
-                "utf-8|cp1251] FILE\n"),
+                "       [--gap-seconds N] [--save-every N] [--dialogue-lines N]\n"
+                "       [--encoding utf-8|cp1251] FILE\n"),
     .about = N_(
         "Teaches the phrase store in Base of the working folder (see besedka --help) from a text\n"
         "file. Each line of FILE is sent as a phrase, as if typed into the terminal chat one "
