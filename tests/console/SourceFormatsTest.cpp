@@ -182,6 +182,56 @@ TEST(JoinedTurns, LongerThanTheLongestLineAreGivenAsTooLong) {
   EXPECT_EQ((Lines{"1: (long)", "51: Да."}), recorded.events);
 }
 
+// Each form's fixture taught as dialogues, through the run itself: the reader's breaks end the
+// chains, and the summary names the form the content showed.
+struct TaughtCase {
+  const char* name;
+  const char* fixture;
+  const char* read_as;  // the summary's note after the file's name
+  Lines records;        // the records added to the phrase store
+};
+
+void PrintTo(const TaughtCase& c, std::ostream* os) { *os << c.name; }
+
+class Taught : public testing::BaseFolderTest<::testing::TestWithParam<TaughtCase>> {};
+
+TEST_P(Taught, EachFormsFixtureTeachesItsDialoguesChains) {
+  const TaughtCase& c = GetParam();
+  testing::WriteSmallBase(temp_);
+  Lines expected = Read("Words.Dat");
+  const fs::path file = Fixture(c.fixture);
+  DrawScript zeros({});
+  const Result result = testing::Captured([&](std::ostream& out, std::ostream& err) {
+    return Train(WorkFolder(temp_.path()), TrainOptions{.file = file, .dialogue = true}, zeros, out,
+                 err);
+  });
+  ASSERT_EQ(0, result.status) << result.err;
+  expected.insert(expected.end(), c.records.begin(), c.records.end());
+  EXPECT_EQ(expected, Read("Words.Dat"));
+  EXPECT_TRUE(
+      result.out.starts_with("Trained on " + file.string() + " (" + c.read_as + ") as dialogues: "))
+      << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Taught,
+    ::testing::Values(TaughtCase{"Telegram",
+                                 "telegram.json",
+                                 "read as a Telegram export",
+                                 {"ПРИВЕТ! ТЫ ЗДЕСЬ?^Да, здесь.;", "ДА, ЗДЕСЬ.^Как дела?;",
+                                  "ДОБРЫЙ ВЕЧЕР.^И тебе.;", "АЛЛО?^Слушаю.;"}},
+                      TaughtCase{"WhatsApp",
+                                 "whatsapp.txt",
+                                 "read as a WhatsApp chat",
+                                 {"ПРИВЕТ! ТЫ ЗДЕСЬ?^Да, здесь.;", "ДА, ЗДЕСЬ.^Как дела?;",
+                                  "ДОБРЫЙ ВЕЧЕР.^И тебе.;"}},
+                      TaughtCase{"SubRip",
+                                 "subtitles.srt",
+                                 "read as SubRip subtitles",
+                                 {"ПРИВЕТ!^Здравствуй, как дела?;",
+                                  "ЗДРАВСТВУЙ, КАК ДЕЛА?^Хорошо.;", "КТО ЗДЕСЬ?^Никого.;"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct MalformedCase {
   const char* name;
   const char* fixture;

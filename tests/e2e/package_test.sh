@@ -127,7 +127,7 @@ expect_eq "--version" "besedka 1.9.5.2.5" "$(cat "$scratch/version.out")"
 # The tool's messages in the user's language, from the installed translations.
 [[ -f "$root/usr/share/locale/ru/LC_MESSAGES/besedka.mo" ]] || fail "no Russian messages installed"
 extra="LANG=ru_RU.UTF-8 LC_ALL=" run train-help "" train --help
-expect_eq "train --help in Russian" "Использование: besedka train [--save-every N] [--dialogue-lines N] [--encoding utf-8|cp1251] ФАЙЛ" \
+expect_eq "train --help in Russian" "Использование: besedka train [--dialogue] [--format plain|telegram|whatsapp|srt]" \
   "$(sed -n 1p "$scratch/train-help.out")"
 
 extra="LANG=ru_RU.UTF-8 LC_ALL=" run help-ru "" --help
