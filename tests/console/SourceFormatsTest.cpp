@@ -276,14 +276,17 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, Malformed,
     ::testing::Values(
         MalformedCase{"TelegramTwoCommas", "telegram-malformed.json", "",
-                      " line 7, byte 135: the JSON of the Telegram export breaks off here"},
+                      " line 7, byte 135: the JSON of the Telegram export is broken here"},
+        // An export cut short, as an interrupted copy leaves it.
+        MalformedCase{"TelegramCutShort", "telegram-cut-short.json", "",
+                      " line 12, byte 162: the JSON of the Telegram export breaks off here"},
         MalformedCase{"WhatsAppNoSuchDate", "whatsapp-malformed.txt", "",
                       " line 3: the date or time of this message is not real"},
         MalformedCase{"SubRipNumberWithoutTiming", "subtitles-malformed.srt", "",
                       " line 6: a subtitle's number is not followed by its time line"},
         // Told to read a form the file is not in.
         MalformedCase{"PlainTextAsTelegram", "tabs.txt", "telegram",
-                      " line 1, byte 1: the JSON of the Telegram export breaks off here"},
+                      " line 1, byte 1: the JSON of the Telegram export is broken here"},
         MalformedCase{"PlainTextAsWhatsApp", "tabs.txt", "whatsapp",
                       " line 1: this is not a WhatsApp chat: the line has no date, time and "
                       "sender"},

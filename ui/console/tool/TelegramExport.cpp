@@ -32,9 +32,18 @@ class LinesBuffer final : public std::streambuf {
   // The byte of the current line the parser has reached, from 1.
   std::size_t column() const { return static_cast<std::size_t>(gptr() - eback()); }
 
+  // The whole input was read: a parse error here means the file was cut short.
+  bool ended() const { return ended_; }
+
  protected:
   int_type underflow() override {
-    if (!input_.Next(line_)) return traits_type::eof();
+    const std::size_t last = line_.number;
+    if (!input_.Next(line_)) {
+      // Where the input ends: just past the last line.
+      line_.number = last;
+      ended_ = true;
+      return traits_type::eof();
+    }
     if (line_.too_long) {
       throw MalformedInput(MalformedMessage(
           file_, line_.number, Tr("the line is too long for the JSON of a Telegram export")));
@@ -49,6 +58,7 @@ class LinesBuffer final : public std::streambuf {
   LineSource& input_;
   const std::string& file_;
   InputLine line_;
+  bool ended_ = false;
 };
 
 // What is read of one message.
@@ -138,9 +148,11 @@ class ExportEvents final : public nlohmann::json_sax<nlohmann::json> {
   }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    throw MalformedInput(MalformedMessage(file_, where_.line(),
-                                          Tr("the JSON of the Telegram export breaks off here"),
-                                          where_.column()));
+    throw MalformedInput(
+        MalformedMessage(file_, where_.line(),
+                         where_.ended() ? Tr("the JSON of the Telegram export breaks off here")
+                                        : Tr("the JSON of the Telegram export is broken here"),
+                         where_.column()));
   }
 
  private:
