@@ -38,86 +38,146 @@ std::string FoldForSearch(std::string_view cp1251) {
 }
 
 void LineSearch::Reset(const std::vector<std::string>& lines, std::size_t first, bool records) {
+  Reset(
+      lines.size(), [&lines](std::size_t i) -> const std::string& { return lines[i]; }, first,
+      records);
+}
+
+bool LineSearch::Reset(std::size_t count,
+                       const std::function<const std::string&(std::size_t)>& line_at,
+                       std::size_t first, bool records, std::stop_token stop) {
   const std::array<char, 256>& fold = Folding();
   folded_.clear();
   starts_.clear();
   indexes_.clear();
-  std::size_t total = 0;
-  for (std::size_t i = first; i < lines.size(); ++i) total += lines[i].size() + 1;
-  if (total > UINT32_MAX) throw std::length_error("too much text to search");
-  folded_.reserve(total);
-  starts_.reserve(lines.size() + 1);
-  indexes_.reserve(lines.size());
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
-    if (records) line.remove_prefix(std::min(line.find_first_not_of('_'), line.size()));
-    starts_.push_back(static_cast<std::uint32_t>(folded_.size()));
-    indexes_.push_back(static_cast<std::uint32_t>(i));
-    for (const char c : line) folded_ += fold[static_cast<unsigned char>(c)];
-    folded_ += '\n';
-  }
-  starts_.push_back(static_cast<std::uint32_t>(folded_.size()));
+  positions_.clear();
+  result_.clear();
   last_text_.clear();
+  last_valid_ = false;
+  std::size_t total = 0;
+  for (std::size_t i = first; i < count; ++i) total += line_at(i).size() + 1;
+  if (total > UINT32_MAX) throw std::length_error("too much text to search");
+  folded_.resize(total);
+  starts_.reserve(count + 1);
+  indexes_.reserve(count);
+  std::size_t at = 0;
+  for (std::size_t i = first; i < count; ++i) {
+    // Looked at between lines, often enough to stop within a millisecond at any store size.
+    if ((i & 0xFFF) == 0 && stop.stop_requested()) {
+      folded_.clear();
+      starts_.clear();
+      indexes_.clear();
+      starts_.push_back(0);
+      return false;
+    }
+    std::string_view line = line_at(i);
+    if (records) line.remove_prefix(std::min(line.find_first_not_of('_'), line.size()));
+    starts_.push_back(static_cast<std::uint32_t>(at));
+    indexes_.push_back(static_cast<std::uint32_t>(i));
+    for (const char c : line) folded_[at++] = fold[static_cast<unsigned char>(c)];
+    folded_[at++] = '\n';
+  }
+  folded_.resize(at);
+  starts_.push_back(static_cast<std::uint32_t>(at));
   positions_.resize(indexes_.size());
   for (std::size_t p = 0; p < positions_.size(); ++p) positions_[p] = static_cast<std::uint32_t>(p);
   result_ = indexes_;
+  last_valid_ = true;
+  return true;
 }
 
 const std::vector<std::uint32_t>& LineSearch::Find(std::string_view text) {
   const std::string folded = FoldForSearch(text);
-  if (folded == last_text_) return result_;
-  if (folded.find('\n') != std::string::npos) {
-    positions_.clear();  // no line holds a line break
-  } else if (!last_text_.empty() && folded.find(last_text_) != std::string::npos) {
-    NarrowTo(folded);
-  } else {
-    SearchAll(folded);
-  }
-  last_text_ = folded;
-  result_.clear();
-  result_.reserve(positions_.size());
-  for (const std::uint32_t p : positions_) result_.push_back(indexes_[p]);
+  if (last_valid_ && folded == last_text_) return result_;
+  Search(folded, {});
   return result_;
 }
 
-void LineSearch::SearchAll(const std::string& folded) {
+std::optional<std::vector<std::uint32_t>> LineSearch::Find(std::string_view text,
+                                                           std::stop_token stop) {
+  const std::string folded = FoldForSearch(text);
+  if (last_valid_ && folded == last_text_) return result_;
+  if (!Search(folded, stop)) return std::nullopt;
+  return result_;
+}
+
+bool LineSearch::Search(const std::string& folded, const std::stop_token& stop) {
+  bool done = true;
+  if (folded.find('\n') != std::string::npos) {
+    positions_.clear();  // no line holds a line break
+  } else if (last_valid_ && !last_text_.empty() && folded.find(last_text_) != std::string::npos) {
+    done = NarrowTo(folded, stop);
+  } else {
+    done = SearchAll(folded, stop);
+  }
+  // A search given up leaves positions_ half done: the next one looks at every line.
+  last_valid_ = done;
+  last_text_ = done ? folded : std::string();
+  result_.clear();
+  if (!done) return false;
+  result_.reserve(positions_.size());
+  for (const std::uint32_t p : positions_) result_.push_back(indexes_[p]);
+  return true;
+}
+
+bool LineSearch::SearchAll(const std::string& folded, const std::stop_token& stop) {
   positions_.clear();
   if (folded.empty()) {
     for (std::size_t p = 0; p < indexes_.size(); ++p) {
       positions_.push_back(static_cast<std::uint32_t>(p));
     }
-    return;
+    return true;
   }
-  // One pass over the whole text; a hit is mapped to its line and the search goes on from the
-  // next line. The text holds no line break, so no hit runs across the '\n' that ends a line.
+  // One pass over the whole text, a slice at a time so that a stop is seen soon; a hit is mapped
+  // to its line and the search goes on from the next line. The text holds no line break, so no
+  // hit runs across the '\n' that ends a line, nor across the end of a slice that ends one.
+  constexpr std::size_t kSlice = 1 << 18;
   const std::string_view all = folded_;
   std::size_t from = 0;
-  while ((from = all.find(folded, from)) != std::string_view::npos) {
-    const auto line = static_cast<std::size_t>(
-        std::upper_bound(starts_.begin(), starts_.end(), static_cast<std::uint32_t>(from)) -
-        starts_.begin() - 1);
-    positions_.push_back(static_cast<std::uint32_t>(line));
-    from = starts_[line + 1];
+  while (from < all.size()) {
+    if (stop.stop_requested()) return false;
+    std::size_t slice_end = std::min(all.size(), from + kSlice);
+    slice_end = std::min(all.size(), all.find('\n', slice_end - 1) + 1);
+    const std::string_view slice = all.substr(0, slice_end);
+    while ((from = slice.find(folded, from)) != std::string_view::npos) {
+      const auto line = static_cast<std::size_t>(
+          std::upper_bound(starts_.begin(), starts_.end(), static_cast<std::uint32_t>(from)) -
+          starts_.begin() - 1);
+      positions_.push_back(static_cast<std::uint32_t>(line));
+      from = starts_[line + 1];
+    }
+    from = slice_end;
   }
+  return true;
 }
 
-void LineSearch::NarrowTo(const std::string& folded) {
+bool LineSearch::NarrowTo(const std::string& folded, const std::stop_token& stop) {
   const std::string_view all = folded_;
   std::size_t kept = 0;
-  for (const std::uint32_t p : positions_) {
+  for (std::size_t i = 0; i < positions_.size(); ++i) {
+    if ((i & 0xFFF) == 0 && stop.stop_requested()) return false;
+    const std::uint32_t p = positions_[i];
     const std::string_view line = all.substr(starts_[p], starts_[p + 1] - starts_[p]);
     if (line.find(folded) != std::string_view::npos) positions_[kept++] = p;
   }
   positions_.resize(kept);
+  return true;
 }
 
 std::pair<std::size_t, std::size_t> ChainAround(const std::vector<std::string>& lines,
                                                 std::size_t index) {
-  if (index == 0 || index >= lines.size()) throw std::out_of_range("no such record");
+  return ChainAround(
+      lines.size(), [&lines](std::size_t i) -> const std::string& { return lines[i]; }, index);
+}
+
+std::pair<std::size_t, std::size_t> ChainAround(
+    std::size_t count, const std::function<const std::string&(std::size_t)>& line,
+    std::size_t index) {
+  if (index == 0 || index >= count) throw std::out_of_range("no such record");
   std::size_t top = index;
-  while (top > 1 && !StartsChain(lines[top])) --top;
+  while (top > 1 && !StartsChain(line(top))) --top;
   std::size_t bottom = index;
-  while (bottom + 1 < lines.size() && !StartsChain(lines[bottom + 1])) ++bottom;
+  while (bottom + 1 < count && !StartsChain(line(bottom + 1))) ++bottom;
   return {top, bottom};
 }
 

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,22 +22,30 @@ class LineSearch {
   // Searches `lines` from index `first` on. With `records`, a line is a phrase store record
   // and its depth prefix is not searched: "_" finds nothing that the user did not see.
   void Reset(const std::vector<std::string>& lines, std::size_t first, bool records);
+  // The same over `count` lines that `line` gives by index. With `stop`, gives up once a stop is
+  // asked for (false), leaving nothing to search.
+  bool Reset(std::size_t count, const std::function<const std::string&(std::size_t)>& line,
+             std::size_t first, bool records, std::stop_token stop = {});
 
   // The indexes into the lines given to Reset() of those that hold `text` (code page 1251),
   // ascending; every line from `first` on when `text` is empty.
   const std::vector<std::uint32_t>& Find(std::string_view text);
+  // The same, given up once a stop is asked for (nothing); the next search then starts afresh.
+  std::optional<std::vector<std::uint32_t>> Find(std::string_view text, std::stop_token stop);
 
   // The number of lines searched.
   std::size_t size() const { return indexes_.size(); }
 
  private:
-  void NarrowTo(const std::string& folded);
-  void SearchAll(const std::string& folded);
+  bool Search(const std::string& folded, const std::stop_token& stop);
+  bool NarrowTo(const std::string& folded, const std::stop_token& stop);
+  bool SearchAll(const std::string& folded, const std::stop_token& stop);
 
   std::string folded_;  // the searched part of every line, folded, each ended by '\n'
   std::vector<std::uint32_t> starts_;   // where each searched line begins in folded_, and the end
   std::vector<std::uint32_t> indexes_;  // the line index of each searched line
   std::string last_text_;
+  bool last_valid_ = false;               // positions_ hold the lines that hold last_text_
   std::vector<std::uint32_t> positions_;  // of the last result: positions in indexes_
   std::vector<std::uint32_t> result_;
 };
@@ -48,5 +59,9 @@ std::string FoldForSearch(std::string_view cp1251);
 // Both ends inclusive; index 0 is the header and never part of a chain.
 std::pair<std::size_t, std::size_t> ChainAround(const std::vector<std::string>& lines,
                                                 std::size_t index);
+// The same over `count` lines that `line` gives by index.
+std::pair<std::size_t, std::size_t> ChainAround(
+    std::size_t count, const std::function<const std::string&(std::size_t)>& line,
+    std::size_t index);
 
 }  // namespace besedka

@@ -1,6 +1,7 @@
 #include "phrasebase/PhraseStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 
@@ -131,7 +132,7 @@ void PhraseStore::Reload() {
   }
   StorageFormReader reader;
   // The strings of a content no writer holds are filled again rather than made anew.
-  if (!shared_) reader.Reuse(std::move(content_->lines));
+  if (!shared_ && !Lent()) reader.Reuse(std::move(content_->lines));
   Forget();
   ++reads_;
   // Stamped from the opened file before reading: a change during the read leaves a stamp that
@@ -238,11 +239,31 @@ void PhraseStore::TakeIndex() {
 PhraseStore::Content& PhraseStore::Own() {
   // Asking the writer, under its lock, whether every job that was given these lines has ended
   // orders its last read of them before the first change made here.
-  if (shared_ && saves_ && saves_->Busy(path_)) {
+  if ((shared_ && saves_ && saves_->Busy(path_)) || Lent()) {
     content_ = std::make_shared<Content>(*content_);
   }
   shared_ = false;
   return *content_;
+}
+
+std::shared_ptr<const StoreEntries> PhraseStore::Snapshot() {
+  TakeIndex();
+  if (std::shared_ptr<const StoreEntries> held = lent_.lock(); held && lent_of_ == content_.get()) {
+    return held;
+  }
+  auto entries = std::make_shared<const StoreEntries>(content_, content_->lines, content_->removed);
+  lent_ = entries;
+  lent_of_ = content_.get();
+  return entries;
+}
+
+bool PhraseStore::Lent() const {
+  if (lent_of_ != content_.get()) return false;
+  if (!lent_.expired()) return true;
+  // The last holder may have let go on another thread, right after reading the lines: that
+  // release is ordered before the change that follows here.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return false;
 }
 
 void PhraseStore::Compact() {

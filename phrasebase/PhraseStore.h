@@ -39,6 +39,7 @@
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreAccess.h"
 #include "phrasebase/StoreDamage.h"
+#include "phrasebase/StoreEntries.h"
 #include "phrasebase/StoreIndex.h"
 
 namespace besedka {
@@ -77,6 +78,10 @@ class PhraseStore final : public StoreAccess {
   // The lines the file holds (or would, once saved), and the same lines in order.
   int Count() const override { return content_->live; }
   std::vector<std::string> Entries() const;
+  // The same entries without a copy, for a reader that may be on another thread: while any
+  // holder keeps it, the store's changes go to a copy of the lines. Cheap to call again while
+  // nothing changed: the same snapshot comes back.
+  std::shared_ptr<const StoreEntries> Snapshot();
 
   // Holds the list as the current content and writes it whole (atomically). Throws
   // FileError::CannotCreate, after which nothing is held and the next Current() reads the file.
@@ -164,6 +169,8 @@ class PhraseStore final : public StoreAccess {
   void Compact();
   void Forget();
   void RequireHeld() const;
+  // Whether a snapshot of `content_` is still held by a reader.
+  bool Lent() const;
 
   std::filesystem::path path_;
   const WallClock* clock_ = nullptr;
@@ -187,6 +194,9 @@ class PhraseStore final : public StoreAccess {
   // The places taken out of the content the last Reload() replaced; empty when it had none.
   std::vector<bool> replaced_removed_;
   std::shared_ptr<Built> indexing_;
+  // The last snapshot handed out and the content it shows.
+  std::weak_ptr<const StoreEntries> lent_;
+  const Content* lent_of_ = nullptr;
 };
 
 }  // namespace besedka

@@ -1,8 +1,10 @@
 #include "ui/PhraseStoreModel.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
+#include "phrasebase/LineSearch.h"
 #include "phrasebase/Record.h"
 #include "text/Cp1251.h"
 #include "ui/QtText.h"
@@ -16,70 +18,151 @@ bool FitsCp1251(const QString& text) {
   return true;
 }
 
-PhraseStoreModel::PhraseStoreModel(QObject* parent) : QAbstractTableModel(parent) {}
+const std::shared_ptr<const StoreEntries>& PhraseStoreModel::None() {
+  static const auto none = std::make_shared<const StoreEntries>(std::vector<std::string>{});
+  return none;
+}
+
+PhraseStoreModel::PhraseStoreModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      newest_(None()),
+      shown_(None()),
+      search_([this](BackgroundSearch::Result result) {
+        // Shown on the window's thread; a result overtaken on its way there is dropped by Found.
+        QMetaObject::invokeMethod(
+            this, [this, result = std::move(result)]() mutable { Found(std::move(result)); },
+            Qt::QueuedConnection);
+      }) {}
+
+PhraseStoreModel::~PhraseStoreModel() = default;
+
+void PhraseStoreModel::SetEntries(std::shared_ptr<const StoreEntries> entries) {
+  newest_ = entries ? std::move(entries) : None();
+  Refill();
+}
 
 void PhraseStoreModel::SetLines(std::vector<std::string> lines) {
-  beginResetModel();
-  lines_ = std::move(lines);
-  search_.Reset(lines_, 1, true);
-  chain_ = false;
-  Refill();
-  endResetModel();
+  SetEntries(std::make_shared<const StoreEntries>(std::move(lines)));
+}
+
+void PhraseStoreModel::Release() {
+  search_.Drop();
+  searching_ = false;
+  newest_ = None();
+  Show(None(), Mode::kAll, {});
 }
 
 void PhraseStoreModel::SetSearchText(const QString& text) {
-  beginResetModel();
   search_text_ = text;
-  chain_ = false;
   Refill();
-  endResetModel();
 }
 
-void PhraseStoreModel::ShowChainOf(std::size_t index) {
-  beginResetModel();
-  const auto [top, bottom] = ChainAround(lines_, index);
-  chain_ = true;
-  chain_top_ = top;
-  chain_bottom_ = bottom;
-  Refill();
-  endResetModel();
-}
-
-void PhraseStoreModel::ShowAll() {
-  beginResetModel();
-  chain_ = false;
-  Refill();
-  endResetModel();
-}
+void PhraseStoreModel::ShowAll() { Refill(); }
 
 void PhraseStoreModel::Refill() {
-  rows_.clear();
-  if (chain_) {
-    for (std::size_t i = chain_top_; i <= chain_bottom_; ++i) {
-      rows_.push_back(static_cast<std::uint32_t>(i));
-    }
-  } else if (FitsCp1251(search_text_)) {
-    rows_ = search_.Find(ToCp1251(search_text_));
+  if (search_text_.isEmpty() || newest_->size() <= 1) {
+    search_.Cancel();
+    searching_ = false;
+    Show(newest_, Mode::kAll, {});
+  } else if (!FitsCp1251(search_text_)) {
+    search_.Cancel();
+    searching_ = false;
+    Show(newest_, Mode::kMatches, {});
+  } else {
+    // The rows shown stay until the search ends: they and their lines still agree.
+    ticket_ = search_.Search(newest_, ToCp1251(search_text_));
+    searching_ = true;
   }
 }
 
+void PhraseStoreModel::ShowChainOf(std::size_t index) {
+  search_.Cancel();
+  searching_ = false;
+  if (newest_->size() <= 1) return Show(newest_, Mode::kAll, {});
+  const StoreEntries& lines = *newest_;
+  const auto [top, bottom] = ChainAround(
+      lines.size(), [&lines](std::size_t i) -> const std::string& { return lines[i]; },
+      std::clamp<std::size_t>(index, 1, lines.size() - 1));
+  chain_top_ = top;
+  chain_bottom_ = bottom;
+  Show(newest_, Mode::kChain, {});
+}
+
+void PhraseStoreModel::FinishSearch() {
+  search_.Wait();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void PhraseStoreModel::Found(BackgroundSearch::Result result) {
+  // A newer search, or another view asked for since, makes this one stale.
+  if (!searching_ || result.ticket != ticket_) return;
+  searching_ = false;
+  Show(std::move(result.entries), Mode::kMatches, std::move(result.rows));
+}
+
+void PhraseStoreModel::Show(std::shared_ptr<const StoreEntries> entries, Mode mode,
+                            std::vector<std::uint32_t> rows) {
+  beginResetModel();
+  shown_ = std::move(entries);
+  mode_ = mode;
+  rows_ = std::move(rows);
+  endResetModel();
+  emit Rows();
+}
+
+std::size_t PhraseStoreModel::LineAt(int row) const {
+  const auto at = static_cast<std::size_t>(row);
+  switch (mode_) {
+    case Mode::kAll:
+      return at + 1;
+    case Mode::kChain:
+      return chain_top_ + at;
+    case Mode::kMatches:
+      break;
+  }
+  return rows_[at];
+}
+
+int PhraseStoreModel::FirstRowFrom(std::size_t line) const {
+  const int rows = rowCount();
+  switch (mode_) {
+    case Mode::kAll:
+      return static_cast<int>(std::clamp<std::size_t>(line, 1, static_cast<std::size_t>(rows) + 1) -
+                              1);
+    case Mode::kChain:
+      return static_cast<int>(std::clamp<std::size_t>(line, chain_top_, chain_bottom_ + 1) -
+                              chain_top_);
+    case Mode::kMatches:
+      break;
+  }
+  return static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), line) - rows_.begin());
+}
+
 int PhraseStoreModel::RowOf(std::size_t line) const {
-  const auto it = std::lower_bound(rows_.begin(), rows_.end(), line);
-  if (it == rows_.end() || *it != line) return -1;
-  return static_cast<int>(it - rows_.begin());
+  const int row = FirstRowFrom(line);
+  return row < rowCount() && LineAt(row) == line ? row : -1;
 }
 
 std::vector<std::string> PhraseStoreModel::AnswersOf(std::size_t line) const {
   std::vector<std::string> answers;
-  if (line == 0 || line >= lines_.size()) return answers;
-  if (const std::optional<Record> record = ParseRecord(lines_[line])) {
+  if (line == 0 || line >= shown_->size()) return answers;
+  if (const std::optional<Record> record = ParseRecord((*shown_)[line])) {
     for (const std::string_view answer : record->Answers()) answers.emplace_back(answer);
   }
   return answers;
 }
 
 int PhraseStoreModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  if (parent.isValid()) return 0;
+  switch (mode_) {
+    case Mode::kAll:
+      return shown_->empty() ? 0 : static_cast<int>(shown_->size()) - 1;
+    case Mode::kChain:
+      return static_cast<int>(chain_bottom_ - chain_top_ + 1);
+    case Mode::kMatches:
+      break;
+  }
+  return static_cast<int>(rows_.size());
 }
 
 int PhraseStoreModel::columnCount(const QModelIndex& parent) const {
@@ -89,7 +172,7 @@ int PhraseStoreModel::columnCount(const QModelIndex& parent) const {
 QVariant PhraseStoreModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const std::size_t line = LineAt(index.row());
-  const std::string& text = lines_[line];
+  const std::string& text = (*shown_)[line];
   const std::optional<Record> record = ParseRecord(text);
   if (role == Qt::TextAlignmentRole) {
     const bool number = index.column() == kNumber || index.column() == kDepth;

@@ -254,6 +254,11 @@ void PhraseStoreWindow::BuildControls() {
   setTabOrder(BackupButton, CloseButton);
 
   connect(SearchEdit, &QLineEdit::textChanged, this, &PhraseStoreWindow::ApplySearch);
+  // The rows change at once or when a search ends: the selection is taken before and put back.
+  connect(records_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (RecordsView->currentIndex().isValid()) reselect_ = SelectedLine();
+  });
+  connect(records_, &PhraseStoreModel::Rows, this, &PhraseStoreWindow::ShowRows);
   connect(RecordsView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &PhraseStoreWindow::ShowAnswersOfSelection);
   connect(AnswersList, &QListWidget::currentRowChanged, this, &PhraseStoreWindow::UpdateButtons);
@@ -333,6 +338,8 @@ void PhraseStoreWindow::GiveBack() {
     owner_.StartPoller();
     owner_.EnableMainWindow();
   }
+  // Hidden, the table holds none of the store's lines, which the store would copy at each change.
+  records_->Release();
   hide();
   if (QWidget* main = parentWidget()) main->activateWindow();
 }
@@ -340,26 +347,25 @@ void PhraseStoreWindow::GiveBack() {
 // --- Reading the files -----------------------------------------------------------------------
 
 void PhraseStoreWindow::LoadStore() {
-  const std::size_t selected = SelectedLine();
+  const std::size_t selected = SelectedLine() > 0 ? SelectedLine() : reselect_;
   const bool chain = ChainButton->isChecked();
-  std::vector<std::string> lines;
+  std::shared_ptr<const StoreEntries> entries;
   // Taken first, so that a save made while the store is read shows as a change.
   store_file_.Accept();
   try {
     // The main window's store as its turns left it, their saves included or still to come.
-    lines = store_.Current().Entries();
+    entries = store_.Current().Snapshot();
   } catch (const std::exception& error) {
     ReportError(this, FailureText(error));
   }
-  records_->SetLines(std::move(lines));
-  if (chain && records_->TotalRecords() > 0) {
-    records_->ShowChainOf(std::clamp<std::size_t>(selected, 1, records_->lines().size() - 1));
-  } else if (chain) {
+  reselect_near_ = true;
+  const bool records = entries && entries->size() > 1;
+  if (chain && !records) {
     const QSignalBlocker quiet(ChainButton);
     ChainButton->setChecked(false);
   }
-  SelectNear(selected);
-  UpdateCount();
+  records_->SetEntries(std::move(entries));
+  if (chain && records) records_->ShowChainOf(selected);
 }
 
 void PhraseStoreWindow::LoadFallback(int file) {
@@ -400,24 +406,23 @@ void PhraseStoreWindow::ReloadChanged() {
 // --- Search, selection and the chain ----------------------------------------------------------
 
 void PhraseStoreWindow::ApplySearch(const QString& text) {
-  const std::size_t selected = SelectedLine();
   {
     const QSignalBlocker quiet(ChainButton);
     ChainButton->setChecked(false);
   }
+  // The record selected before, if it is still shown; the first match otherwise.
+  reselect_near_ = false;
   records_->SetSearchText(text);
   fallback_->SetSearchText(text);
-  // The record selected before, if it is still shown; the first match otherwise.
-  if (!SelectLine(selected) && records_->rowCount() > 0) SelectLine(records_->LineAt(0));
   if (fallback_->rowCount() > 0) {
     FallbackView->setCurrentIndex(fallback_->index(0, FallbackModel::kPhrase));
   }
-  ShowAnswersOfSelection();
   UpdateCount();
 }
 
 void PhraseStoreWindow::ShowChain(bool on) {
   const std::size_t selected = SelectedLine();
+  reselect_near_ = true;
   if (on && selected > 0) {
     records_->ShowChainOf(selected);
   } else {
@@ -427,8 +432,6 @@ void PhraseStoreWindow::ShowChain(bool on) {
     }
     records_->SetSearchText(SearchEdit->text());
   }
-  SelectNear(selected);
-  UpdateCount();
 }
 
 std::size_t PhraseStoreWindow::SelectedLine() const {
@@ -450,16 +453,14 @@ bool PhraseStoreWindow::SelectLine(std::size_t line) {
   return true;
 }
 
-void PhraseStoreWindow::SelectNear(std::size_t line) {
-  const int rows = records_->rowCount();
-  if (rows == 0) {
-    ShowAnswersOfSelection();
-    return;
+void PhraseStoreWindow::ShowRows() {
+  if (const int rows = records_->rowCount(); rows > 0) {
+    int row = reselect_near_ ? std::min(records_->FirstRowFrom(reselect_), rows - 1)
+                             : records_->RowOf(reselect_);
+    SelectLine(records_->LineAt(std::max(row, 0)));
   }
-  int row = 0;
-  while (row < rows && records_->LineAt(row) < line) ++row;
-  SelectLine(records_->LineAt(std::min(row, rows - 1)));
   ShowAnswersOfSelection();
+  UpdateCount();
 }
 
 void PhraseStoreWindow::ShowAnswersOfSelection() {
@@ -509,7 +510,7 @@ void PhraseStoreWindow::RemoveSelectedAnswer() {
   const std::size_t line = SelectedLine();
   const int answer = SelectedAnswer();
   if (line == 0 || answer < 0) return;
-  const std::string shown = records_->lines()[line];
+  const std::string shown = records_->Line(line);
   const std::optional<Record> record = ParseRecord(shown);
   const std::vector<std::string> answers = records_->AnswersOf(line);
   if (!record || answer >= static_cast<int>(answers.size())) return;
@@ -531,7 +532,7 @@ void PhraseStoreWindow::RemoveSelectedAnswer() {
 void PhraseStoreWindow::RemoveSelectedRecord() {
   const std::size_t line = SelectedLine();
   if (line == 0) return;
-  const std::string shown = records_->lines()[line];
+  const std::string shown = records_->Line(line);
   const std::optional<Record> record = ParseRecord(shown);
   const std::size_t answers = records_->AnswersOf(line).size();
   QString question;

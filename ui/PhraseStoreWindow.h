@@ -120,9 +120,10 @@ class PhraseStoreWindow : public QWidget {
   // it changes, and shows as empty.
   void LoadStore();
   void LoadFallback(int file);
-  // After the store's rows changed: the selected line is `line` if a row shows it, else the
-  // first shown line after it, else the last row.
-  void SelectNear(std::size_t line);
+  // After the table's rows changed: the line selected before is selected again if a row shows
+  // it; else, after a search, the first row, and otherwise the first shown line after it, or the
+  // last row.
+  void ShowRows();
   void ShowAnswersOfSelection();
   void UpdateCount();
   void UpdateButtons();
@@ -147,6 +148,8 @@ class PhraseStoreWindow : public QWidget {
   BackupFileQuestion backup_question_;
   bool open_ = false;
   std::size_t answers_line_ = 0;  // the line whose answers the list shows
+  std::size_t reselect_ = 0;      // the line last selected, to select again when the rows change
+  bool reselect_near_ = true;     // false: after a search
 };
 
 }  // namespace besedka

@@ -86,9 +86,9 @@ class BackgroundSavesTest : public QObject {
     Say(form, QStringLiteral("совсем новая фраза"));
     besedka::testing::Item(form, "N41")->trigger();
     auto* window = besedka::testing::Find<besedka::PhraseStoreWindow>(form, "PhraseStoreWindow");
-    const std::vector<std::string>& shown = window->records().lines();
-    QCOMPARE(static_cast<int>(shown.size()), store.Count() + 1);
-    QCOMPARE(QString::fromStdString(besedka::Cp1251ToUtf8(shown.back())),
+    const besedka::PhraseStoreModel& shown = window->records();
+    QCOMPARE(static_cast<int>(shown.LineCount()), store.Count() + 1);
+    QCOMPARE(QString::fromStdString(besedka::Cp1251ToUtf8(shown.Line(shown.LineCount() - 1))),
              QStringLiteral("СОВСЕМ НОВАЯ ФРАЗА.^"));
     window->close();
     QCOMPARE(ErrorBoxTexts(), QStringList());

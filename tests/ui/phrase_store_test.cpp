@@ -283,6 +283,7 @@ class PhraseStoreTest : public QObject {
     StoreWindowFixture f;
     QVERIFY(f.OpenActive());
     TypeText(f.window->SearchEdit, typed);
+    f.window->records().FinishSearch();
     QCOMPARE(f.window->SearchEdit->text(), typed);
     QCOMPARE(f.ShownLines(), lines);
     QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: %1 из 6").arg(lines.size()));
@@ -300,6 +301,7 @@ class PhraseStoreTest : public QObject {
     QVERIFY(f.OpenActive());
     QVERIFY(f.window->SelectLine(2));
     TypeText(f.window->SearchEdit, QStringLiteral("дел"));
+    f.window->records().FinishSearch();
     QCOMPARE(f.ShownLines(), (QList<int>{1, 2}));
     QCOMPARE(f.window->SelectedLine(), std::size_t{2});
     QCOMPARE(f.Answers(), (QStringList{"Хорошо.", "А у тебя?"}));
@@ -323,6 +325,7 @@ class PhraseStoreTest : public QObject {
     QCOMPARE(f.ShownLines(), (QList<int>{5, 6}));
     // Typing a search ends the chain view.
     TypeText(f.window->SearchEdit, QStringLiteral("пок"));
+    f.window->records().FinishSearch();
     QVERIFY(!f.window->ChainButton->isChecked());
     QCOMPARE(f.ShownLines(), (QList<int>{4}));
   }
