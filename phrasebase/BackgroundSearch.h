@@ -2,11 +2,13 @@
 // pass over a large store: each request names the entries to search (LineSearch over them, the
 // header left out, records' depth prefixes unsearched) and the text; a newer request stops the
 // one in hand, and only the newest request's result is ever handed on. The searched copy of the
-// entries is made on that thread too, once for each new set of entries; the entries themselves
-// are let go as soon as it is made, so that the store they came from stops copying for them.
+// entries is made on that thread too, once for each new set of entries (Prepare() makes it before
+// the first keystroke needs it); a request over the same entries lets the copy in the making
+// finish rather than start it again. The thread lets each request's entries go once it is done
+// with them, so that the store they came from stops copying for them.
 //
-// Threads: Search(), Cancel() and Wait() are the owner's, from one thread. The result is handed
-// on on the search's thread.
+// Threads: Search(), Prepare(), Cancel(), Drop() and Wait() are the owner's, from one thread. The
+// result is handed on on the search's thread.
 #pragma once
 
 #include <condition_variable>
@@ -44,7 +46,9 @@ class BackgroundSearch {
   // Searches `entries` for `text` (code page 1251) in the background; every earlier request is
   // given up and none of them is handed on from now on. The ticket names the request's result.
   std::uint64_t Search(std::shared_ptr<const StoreEntries> entries, std::string text);
-  // Gives up every request so far; the searched copy is kept for the next one.
+  // Gives up every request so far and makes the searched copy of `entries`, handing nothing on.
+  void Prepare(std::shared_ptr<const StoreEntries> entries);
+  // Gives up every request so far; the searched copy is kept (or still made) for the next one.
   void Cancel();
   // The same, and lets the searched copy go.
   void Drop();
@@ -56,9 +60,13 @@ class BackgroundSearch {
     std::uint64_t ticket = 0;
     std::shared_ptr<const StoreEntries> entries;  // none: drop the searched copy
     std::string text;
+    bool prepare = false;  // only make the searched copy
   };
 
   void Run(std::stop_token quit);
+  // Under the lock: `request` replaces whatever waits, and what is in hand is stopped; the
+  // making of a searched copy only if `request` needs another one.
+  void Ask(Request request);
 
   Done done_;
   std::mutex mutex_;
@@ -66,7 +74,11 @@ class BackgroundSearch {
   std::uint64_t latest_ = 0;
   std::optional<Request> pending_;
   bool busy_ = false;
-  std::stop_source in_hand_;
+  // The request in hand: its entries (only compared, never read) and its two stops, one for the
+  // making of the searched copy and one for the search in it.
+  const StoreEntries* in_hand_entries_ = nullptr;
+  std::stop_source copy_stop_;
+  std::stop_source find_stop_;
   std::jthread thread_;  // last: it starts once the rest is made
 };
 

@@ -63,7 +63,7 @@ bool LineSearch::Reset(std::size_t count,
   std::size_t at = 0;
   for (std::size_t i = first; i < count; ++i) {
     // Looked at between lines, often enough to stop within a millisecond at any store size.
-    if ((i & 0xFFF) == 0 && stop.stop_requested()) {
+    if (((i - first) & 0xFFF) == 0 && stop.stop_requested()) {
       folded_.clear();
       starts_.clear();
       indexes_.clear();

@@ -61,7 +61,8 @@ void PhraseStoreModel::ShowAll() { Refill(); }
 
 void PhraseStoreModel::Refill() {
   if (search_text_.isEmpty() || newest_->size() <= 1) {
-    search_.Cancel();
+    // The searched copy is made meanwhile, so that the first keystroke only searches it.
+    search_.Prepare(newest_);
     searching_ = false;
     Show(newest_, Mode::kAll, {});
   } else if (!FitsCp1251(search_text_)) {

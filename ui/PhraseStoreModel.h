@@ -52,8 +52,10 @@ class PhraseStoreModel : public QAbstractTableModel {
   void ShowChainOf(std::size_t index);
   void ShowAll();
   bool showsChain() const { return mode_ == Mode::kChain; }
-  // Whether a search is asked for whose rows are not shown yet.
+  // Whether a search is asked for whose rows are not shown yet, and whether the rows shown are of
+  // the lines last given (else a search over those is still on its way).
   bool searching() const { return searching_; }
+  bool showsNewest() const { return shown_ == newest_; }
   // Waits for the search in hand and shows its rows, for tests and benchmarks.
   void FinishSearch();
 

@@ -421,6 +421,7 @@ void PhraseStoreWindow::ApplySearch(const QString& text) {
 }
 
 void PhraseStoreWindow::ShowChain(bool on) {
+  ShowNewestRows();
   const std::size_t selected = SelectedLine();
   reselect_near_ = true;
   if (on && selected > 0) {
@@ -506,7 +507,15 @@ void PhraseStoreWindow::TellLineChanged() {
                                    "Теперь в таблице то, что в файле сейчас."));
 }
 
+void PhraseStoreWindow::ShowNewestRows() {
+  // Rows still waiting for a search may show the store before its last change, whose line
+  // numbers no longer name the same records. Rows of the store as it is stay, search or not:
+  // what is selected on screen is what a removal removes.
+  if (!records_->showsNewest()) records_->FinishSearch();
+}
+
 void PhraseStoreWindow::RemoveSelectedAnswer() {
+  ShowNewestRows();
   const std::size_t line = SelectedLine();
   const int answer = SelectedAnswer();
   if (line == 0 || answer < 0) return;
@@ -530,6 +539,7 @@ void PhraseStoreWindow::RemoveSelectedAnswer() {
 }
 
 void PhraseStoreWindow::RemoveSelectedRecord() {
+  ShowNewestRows();
   const std::size_t line = SelectedLine();
   if (line == 0) return;
   const std::string shown = records_->Line(line);

@@ -125,6 +125,9 @@ class PhraseStoreWindow : public QWidget {
   // last row.
   void ShowRows();
   void ShowAnswersOfSelection();
+  // Waits for the search in hand if the rows show the store before its last change, so that the
+  // selection names a line of the store as it is.
+  void ShowNewestRows();
   void UpdateCount();
   void UpdateButtons();
   bool Confirm(const QString& question);

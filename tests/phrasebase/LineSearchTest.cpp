@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,42 @@ TEST(LineSearch, NarrowsAsTheTextGrowsAndWidensAsItShrinks) {
   search.Reset(Cp({"_Да", "Нет"}), 0, false);
   EXPECT_EQ(search.Find("_"), (Found{0}));
   EXPECT_EQ(search.size(), 2u);
+}
+
+// A search stopped half way (a newer keystroke came) leaves its narrowing unfinished: the next
+// search, a longer text included, must not narrow what it left.
+TEST(LineSearch, ASearchGivenUpLeavesTheNextOneRight) {
+  struct Case {
+    const char* before;
+    const char* stopped;
+    const char* next;
+    Found found;
+  };
+  for (const Case& c : {Case{"д", "де", "дел", {1, 2}}, Case{"", "к", "ка", {1, 2, 4, 6}},
+                        Case{"а", "ёж", "а", {1, 2, 4, 6, 7}}, Case{"д", "де", "д", {1, 2, 7}}}) {
+    LineSearch search;
+    search.Reset(kStore, 1, true);
+    search.Find(Utf8ToCp1251(c.before));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(search.Find(Utf8ToCp1251(c.stopped), stop.get_token()), std::nullopt) << c.stopped;
+    EXPECT_EQ(search.Find(Utf8ToCp1251(c.next)), c.found) << c.before << " " << c.stopped;
+  }
+}
+
+TEST(LineSearch, AStoppedResetLeavesNothingToSearch) {
+  std::stop_source stop;
+  stop.request_stop();
+  LineSearch search;
+  search.Reset(kStore, 1, true);
+  EXPECT_FALSE(search.Reset(
+      kStore.size(), [](std::size_t i) -> const std::string& { return kStore[i]; }, 1, true,
+      stop.get_token()));
+  EXPECT_EQ(search.size(), 0u);
+  EXPECT_EQ(search.Find(""), Found{});
+  EXPECT_TRUE(search.Reset(
+      kStore.size(), [](std::size_t i) -> const std::string& { return kStore[i]; }, 1, true));
+  EXPECT_EQ(search.Find(Utf8ToCp1251("пРиВеТ")), Found{1});
 }
 
 TEST(LineSearch, FoldsRussianAndLatinLettersAlone) {

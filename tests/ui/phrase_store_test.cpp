@@ -307,6 +307,50 @@ class PhraseStoreTest : public QObject {
     QCOMPARE(f.Answers(), (QStringList{"Хорошо.", "А у тебя?"}));
   }
 
+  // Keystrokes come faster than the searches end: the table shows what the last text finds,
+  // and no older search's rows come after it.
+  void theLastKeystrokeWins() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    TypeText(f.window->SearchEdit, QStringLiteral("при"));
+    f.window->SearchEdit->clear();
+    TypeText(f.window->SearchEdit, QStringLiteral("пок"));
+    QVERIFY(f.window->records().searching());
+    f.window->records().FinishSearch();
+    QCOMPARE(f.ShownLines(), QList<int>{4});
+    QTest::qWait(50);
+    QCOMPARE(f.ShownLines(), QList<int>{4});
+    QCOMPARE(f.window->SelectedLine(), std::size_t{4});
+    QCOMPARE(f.Answers(), QStringList{"До свидания."});
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: 1 из 6"));
+  }
+
+  // A removal made before the search's rows came removes what the table showed; one made before
+  // the search over the store after a removal ended waits for it, since the rows shown until
+  // then number the lines of the store before the removal.
+  void removalsWhileASearchRuns() {
+    StoreWindowFixture f;
+    QVERIFY(f.OpenActive());
+    QVERIFY(f.window->SelectLine(3));
+    TypeText(f.window->SearchEdit, QStringLiteral("а"));
+    QVERIFY(f.window->records().searching());
+    QTest::mouseClick(f.window->RemoveRecordButton, Qt::LeftButton);
+    QCOMPARE(f.questions, QStringList{"Удалить запись №3 «ХОРОШО.»?"});
+    QTest::mouseClick(f.window->RemoveRecordButton, Qt::LeftButton);
+    QCOMPARE(f.questions.size(), 2);
+    QCOMPARE(f.questions[1], QStringLiteral("Удалить запись №3 «ПОКА.» и её ответы (1)?"));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    QCOMPARE(f.fixture.ReadBase("Words.Dat"),
+             (QStringList{"Фразы Собеседника", "ПРИВЕТ.^Здравствуй.;Как дела?;",
+                          "_КАК ДЕЛА?^Хорошо.;А у тебя?;", "строка без знака",
+                          "_ЕЩЁ РАЗ.^Ёлки-палки.;"}));
+    f.window->records().FinishSearch();
+    QCOMPARE(f.ShownLines(), (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(f.window->SelectedLine(), std::size_t{3});
+    QCOMPARE(f.Cell(2, PhraseStoreModel::kKey), QStringLiteral("строка без знака"));
+    QCOMPARE(f.window->CountLabel->text(), QStringLiteral("Показано: 4 из 4"));
+  }
+
   void chainShowsTheRecordsAboveAndBelow() {
     StoreWindowFixture f;
     QVERIFY(f.OpenActive());
