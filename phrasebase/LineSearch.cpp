@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <thread>
 
 #include "text/UpperCyrillic.h"
 
@@ -120,47 +121,118 @@ bool LineSearch::Search(const std::string& folded, const std::stop_token& stop) 
   return true;
 }
 
+std::size_t LineSearch::Parts() const {
+  // A pass over a large store takes tens of milliseconds on one core: parts of it run side by
+  // side. Below a few megabytes one thread is done before others would have started.
+  constexpr std::size_t kMostParts = 4;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(folded_.size() / std::max<std::size_t>(part_bytes_, 1), 1,
+                                 std::min(cores, kMostParts));
+}
+
+bool LineSearch::InParts(std::size_t parts, std::size_t count, const std::stop_token& stop,
+                         const std::function<bool(std::size_t, std::size_t, std::size_t)>& part) {
+  const auto bounds = [&](std::size_t k) { return count * k / parts; };
+  if (parts == 1) return part(0, 0, count);
+  std::vector<char> done(parts, 0);
+  {
+    std::vector<std::jthread> others;
+    others.reserve(parts - 1);
+    for (std::size_t k = 1; k < parts; ++k) {
+      others.emplace_back([&, k] { done[k] = part(k, bounds(k), bounds(k + 1)); });
+    }
+    done[0] = part(0, 0, bounds(1));
+  }
+  return !stop.stop_requested() && std::all_of(done.begin(), done.end(), [](char d) { return d; });
+}
+
 bool LineSearch::SearchAll(const std::string& folded, const std::stop_token& stop) {
   positions_.clear();
+  const std::size_t lines = indexes_.size();
   if (folded.empty()) {
-    for (std::size_t p = 0; p < indexes_.size(); ++p) {
-      positions_.push_back(static_cast<std::uint32_t>(p));
-    }
+    positions_.resize(lines);
+    for (std::size_t p = 0; p < lines; ++p) positions_[p] = static_cast<std::uint32_t>(p);
     return true;
   }
-  // One pass over the whole text, a slice at a time so that a stop is seen soon; a hit is mapped
-  // to its line and the search goes on from the next line. The text holds no line break, so no
-  // hit runs across the '\n' that ends a line, nor across the end of a slice that ends one.
+  if (lines == 0) return true;
+  // Each part of the lines is one pass over its text, a slice at a time so that a stop is seen
+  // soon; a hit is mapped to its line and the search goes on from the next line. The text holds
+  // no line break, so no hit runs across the '\n' that ends a line, nor across the end of a slice
+  // or a part, which ends one.
   constexpr std::size_t kSlice = 1 << 18;
+  const std::size_t parts = std::min(Parts(), lines);
+  std::vector<std::vector<std::uint32_t>> found(parts);
   const std::string_view all = folded_;
-  std::size_t from = 0;
-  while (from < all.size()) {
-    if (stop.stop_requested()) return false;
-    std::size_t slice_end = std::min(all.size(), from + kSlice);
-    slice_end = std::min(all.size(), all.find('\n', slice_end - 1) + 1);
-    const std::string_view slice = all.substr(0, slice_end);
-    while ((from = slice.find(folded, from)) != std::string_view::npos) {
-      const auto line = static_cast<std::size_t>(
-          std::upper_bound(starts_.begin(), starts_.end(), static_cast<std::uint32_t>(from)) -
-          starts_.begin() - 1);
-      positions_.push_back(static_cast<std::uint32_t>(line));
-      from = starts_[line + 1];
-    }
-    from = slice_end;
+  const bool whole =
+      InParts(parts, lines, stop, [&](std::size_t k, std::size_t first, std::size_t end) {
+        std::vector<std::uint32_t>& out = found[k];
+        std::size_t line = first;  // no hit from here on lies in a line before it
+        std::size_t from = starts_[first];
+        const std::size_t until = starts_[end];
+        while (from < until) {
+          if (stop.stop_requested()) return false;
+          std::size_t slice_end = std::min(until, from + kSlice);
+          slice_end = all.find('\n', slice_end - 1) + 1;
+          const std::string_view slice = all.substr(0, slice_end);
+          while ((from = slice.find(folded, from)) != std::string_view::npos) {
+            // Hits come in order and mostly close together: a gallop from the last one's line.
+            std::size_t below = line;  // starts_[below] <= from
+            std::size_t step = 1;
+            // starts_[above] > from, or above == end
+            std::size_t above = std::min(end, below + step);
+            while (above < end && starts_[above] <= from) {
+              below = above;
+              step *= 2;
+              above = std::min(end, below + step);
+            }
+            line = static_cast<std::size_t>(
+                std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(below),
+                                 starts_.begin() + static_cast<std::ptrdiff_t>(above),
+                                 static_cast<std::uint32_t>(from)) -
+                starts_.begin() - 1);
+            out.push_back(static_cast<std::uint32_t>(line));
+            from = starts_[++line];
+          }
+          from = slice_end;
+        }
+        return true;
+      });
+  if (!whole) return false;
+  for (const std::vector<std::uint32_t>& part : found) {
+    positions_.insert(positions_.end(), part.begin(), part.end());
   }
   return true;
 }
 
 bool LineSearch::NarrowTo(const std::string& folded, const std::stop_token& stop) {
   const std::string_view all = folded_;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < positions_.size(); ++i) {
-    if ((i & 0xFFF) == 0 && stop.stop_requested()) return false;
-    const std::uint32_t p = positions_[i];
-    const std::string_view line = all.substr(starts_[p], starts_[p + 1] - starts_[p]);
-    if (line.find(folded) != std::string_view::npos) positions_[kept++] = p;
+  const std::size_t count = positions_.size();
+  const std::size_t parts = std::min(Parts(), std::max<std::size_t>(count, 1));
+  // Each part keeps its matches at its own beginning; the parts are then closed up.
+  std::vector<std::size_t> kept(parts, 0);
+  const bool whole =
+      InParts(parts, count, stop, [&](std::size_t k, std::size_t first, std::size_t end) {
+        std::size_t& part_kept = kept[k];
+        std::size_t to = first;
+        for (std::size_t i = first; i < end; ++i) {
+          if (((i - first) & 0xFFF) == 0 && stop.stop_requested()) return false;
+          const std::uint32_t p = positions_[i];
+          const std::string_view line = all.substr(starts_[p], starts_[p + 1] - starts_[p]);
+          if (line.find(folded) != std::string_view::npos) positions_[to++] = p;
+        }
+        part_kept = to - first;
+        return true;
+      });
+  if (!whole) return false;
+  std::size_t to = 0;
+  for (std::size_t k = 0; k < parts; ++k) {
+    const std::size_t first = count * k / parts;
+    std::copy(positions_.begin() + static_cast<std::ptrdiff_t>(first),
+              positions_.begin() + static_cast<std::ptrdiff_t>(first + kept[k]),
+              positions_.begin() + static_cast<std::ptrdiff_t>(to));
+    to += kept[k];
   }
-  positions_.resize(kept);
+  positions_.resize(to);
   return true;
 }
 

@@ -19,6 +19,10 @@ namespace besedka {
 
 class LineSearch {
  public:
+  // A large text is searched in parts of at least `part_bytes`, side by side.
+  static constexpr std::size_t kPartBytes = 4 << 20;
+  explicit LineSearch(std::size_t part_bytes = kPartBytes) : part_bytes_(part_bytes) {}
+
   // Searches `lines` from index `first` on. With `records`, a line is a phrase store record
   // and its depth prefix is not searched: "_" finds nothing that the user did not see.
   void Reset(const std::vector<std::string>& lines, std::size_t first, bool records);
@@ -37,10 +41,17 @@ class LineSearch {
   std::size_t size() const { return indexes_.size(); }
 
  private:
+  // How many parts of the lines are searched side by side, each on a thread of its own.
+  std::size_t Parts() const;
+  // Calls `part` with the number and the bounds of each of `parts` parts of `count` items, side
+  // by side; false if any part gave up.
+  static bool InParts(std::size_t parts, std::size_t count, const std::stop_token& stop,
+                      const std::function<bool(std::size_t, std::size_t, std::size_t)>& part);
   bool Search(const std::string& folded, const std::stop_token& stop);
   bool NarrowTo(const std::string& folded, const std::stop_token& stop);
   bool SearchAll(const std::string& folded, const std::stop_token& stop);
 
+  std::size_t part_bytes_;
   std::string folded_;  // the searched part of every line, folded, each ended by '\n'
   std::vector<std::uint32_t> starts_;   // where each searched line begins in folded_, and the end
   std::vector<std::uint32_t> indexes_;  // the line index of each searched line

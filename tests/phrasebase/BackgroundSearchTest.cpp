@@ -13,14 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "SearchFixture.h"
 #include "phrasebase/LineSearch.h"
 #include "text/Cp1251.h"
 
 namespace besedka {
 namespace {
 
-using Lines = std::vector<std::string>;
-using Rows = std::vector<std::uint32_t>;
+using testing::Generated;
+using testing::Lines;
+using testing::Rows;
+using testing::Walk;
 
 // Every result handed on, in order, and how many had come when the owner last looked.
 class Collector {
@@ -44,44 +47,6 @@ class Collector {
   std::mutex mutex_;
   std::vector<BackgroundSearch::Result> results_;
 };
-
-// The search as a reader would make it by hand: each record's text without its depth prefix,
-// folded, looked through for the folded text.
-Rows Walk(const Lines& lines, std::string_view text) {
-  const std::string folded = FoldForSearch(text);
-  Rows rows;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
-    line.remove_prefix(std::min(line.find_first_not_of('_'), line.size()));
-    if (FoldForSearch(line).find(folded) != std::string::npos) {
-      rows.push_back(static_cast<std::uint32_t>(i));
-    }
-  }
-  return rows;
-}
-
-// Records of Russian phrases at changing depths, with irregular lines among them: over a
-// megabyte, so that a pass over the text runs through several slices of it.
-Lines Generated(std::size_t records) {
-  const std::vector<std::string> words = {"привет", "Пока",  "как",   "ДЕЛА",  "ёлка",
-                                          "ежик",   "туман", "OKAY",  "приём", "Прибой",
-                                          "дом",    "кот",   "слово", "ответ", "да"};
-  Lines lines{Utf8ToCp1251("Фразы Собеседника")};
-  std::uint32_t seed = 12345;
-  const auto next = [&seed](std::uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % below;
-  };
-  for (std::size_t r = 0; r < records; ++r) {
-    std::string line(next(4), '_');
-    for (std::uint32_t w = 0, n = 1 + next(5); w < n; ++w) line += words[next(15)] + " ";
-    line += "^";
-    for (std::uint32_t a = 0, n = next(4); a < n; ++a) line += words[next(15)] + ".;";
-    if (next(50) == 0) line = "строка без знака " + words[next(15)];
-    lines.push_back(Utf8ToCp1251(line));
-  }
-  return lines;
-}
 
 std::shared_ptr<const StoreEntries> EntriesOf(Lines lines) {
   return std::make_shared<const StoreEntries>(std::move(lines));

@@ -8,8 +8,10 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "SearchFixture.h"
 #include "text/Cp1251.h"
 
 namespace besedka {
@@ -115,6 +117,18 @@ TEST(LineSearch, AStoppedResetLeavesNothingToSearch) {
   EXPECT_TRUE(search.Reset(
       kStore.size(), [](std::size_t i) -> const std::string& { return kStore[i]; }, 1, true));
   EXPECT_EQ(search.Find(Utf8ToCp1251("пРиВеТ")), Found{1});
+}
+
+// A large store is searched in parts side by side, each from its own first line: the parts'
+// rows, put together, are a walk's, whether searched afresh or narrowed.
+TEST(LineSearch, SearchesALargeStoreInPartsAsAWalkDoes) {
+  const Lines lines = testing::Generated(20'000);
+  LineSearch search(64 << 10);
+  search.Reset(lines, 1, true);
+  for (const std::string_view text :
+       {"п", "пр", "при", "прибой", "к", "кот ", "OKAY.;", "ничего"}) {
+    EXPECT_EQ(search.Find(Utf8ToCp1251(text)), testing::Walk(lines, Utf8ToCp1251(text))) << text;
+  }
 }
 
 TEST(LineSearch, FoldsRussianAndLatinLettersAlone) {
