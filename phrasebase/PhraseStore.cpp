@@ -246,24 +246,40 @@ PhraseStore::Content& PhraseStore::Own() {
   return *content_;
 }
 
+namespace {
+
+// What keeps a snapshot's lines alive, and says when the last holder let go of them: on any
+// thread, right after its last read of them, which the store's next change must come after.
+struct Lease {
+  Lease(std::shared_ptr<const void> lines, std::shared_ptr<std::atomic<int>> holders)
+      : lines(std::move(lines)), holders(std::move(holders)) {}
+  ~Lease() { holders->fetch_sub(1, std::memory_order_release); }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+
+  std::shared_ptr<const void> lines;
+  std::shared_ptr<std::atomic<int>> holders;
+};
+
+}  // namespace
+
 std::shared_ptr<const StoreEntries> PhraseStore::Snapshot() {
   TakeIndex();
   if (std::shared_ptr<const StoreEntries> held = lent_.lock(); held && lent_of_ == content_.get()) {
     return held;
   }
-  auto entries = std::make_shared<const StoreEntries>(content_, content_->lines, content_->removed);
+  auto holders = std::make_shared<std::atomic<int>>(1);
+  auto entries = std::make_shared<const StoreEntries>(
+      std::make_shared<const Lease>(content_, holders), content_->lines, content_->removed);
   lent_ = entries;
   lent_of_ = content_.get();
+  lent_holders_ = std::move(holders);
   return entries;
 }
 
 bool PhraseStore::Lent() const {
-  if (lent_of_ != content_.get()) return false;
-  if (!lent_.expired()) return true;
-  // The last holder may have let go on another thread, right after reading the lines: that
-  // release is ordered before the change that follows here.
-  std::atomic_thread_fence(std::memory_order_acquire);
-  return false;
+  return lent_of_ == content_.get() && lent_holders_ &&
+         lent_holders_->load(std::memory_order_acquire) > 0;
 }
 
 void PhraseStore::Compact() {

@@ -24,6 +24,7 @@
 // step, for the index the writer builds (IndexInBackground).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -194,9 +195,11 @@ class PhraseStore final : public StoreAccess {
   // The places taken out of the content the last Reload() replaced; empty when it had none.
   std::vector<bool> replaced_removed_;
   std::shared_ptr<Built> indexing_;
-  // The last snapshot handed out and the content it shows.
+  // The last snapshot handed out, the content it shows, and how many of it are still held (1 or
+  // 0, let go on whichever thread held it last).
   std::weak_ptr<const StoreEntries> lent_;
   const Content* lent_of_ = nullptr;
+  std::shared_ptr<std::atomic<int>> lent_holders_;
 };
 
 }  // namespace besedka

@@ -15,6 +15,7 @@
 
 #include "SearchFixture.h"
 #include "phrasebase/LineSearch.h"
+#include "phrasebase/PhraseStore.h"
 #include "text/Cp1251.h"
 
 namespace besedka {
@@ -156,6 +157,34 @@ TEST(BackgroundSearch, LetsGoOfTheLinesOnceDoneAndEndsWithASearchInHand) {
     search.reset();
   }
   EXPECT_EQ(watched.use_count(), 1);
+}
+
+// The store goes on changing while its lines are searched, and after the search let go of them:
+// the search never sees a line change under it (the ThreadSanitizer build runs this too).
+TEST(BackgroundSearch, SearchesAStoreThatChangesMeanwhile) {
+  Lines lines = Generated(100'000);
+  PhraseStore store(lines);
+  Collector collector;
+  BackgroundSearch search(collector.Done());
+  for (int round = 0; round < 4; ++round) {
+    const std::shared_ptr<const StoreEntries> lent = store.Snapshot();
+    search.Search(lent, Utf8ToCp1251("кот"));
+    // Changed while the search runs: the store copies the lines first.
+    store.Append(Utf8ToCp1251("КОТ И ДОМ^"));
+    store.Remove(1 + round);
+    search.Wait();
+    std::vector<BackgroundSearch::Result> results = collector.Taken();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.back().rows, Walk(lines, Utf8ToCp1251("кот")));
+    lines = store.Entries();
+  }
+  // Let go on the search's thread, with nothing else between the two threads: copied or not,
+  // the change comes after the search's last read of the lines.
+  search.Prepare(store.Snapshot());
+  for (int i = 0; i < 200; ++i) store.Append(Utf8ToCp1251("ДОМ^"));
+  search.Wait();
+  EXPECT_EQ(SearchAndWait(search, collector, store.Snapshot(), "дом"),
+            Walk(store.Entries(), Utf8ToCp1251("дом")));
 }
 
 }  // namespace
