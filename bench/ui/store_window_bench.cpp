@@ -79,8 +79,7 @@ void BM_OpenWindow(benchmark::State& state) {
 
 // One letter typed after `before`: the search field's text becomes `after`. With `to_rows`, until
 // the table shows the rows of `after`.
-void Keystroke(benchmark::State& state, const QString& before, const QString& after,
-               bool to_rows) {
+void Keystroke(benchmark::State& state, const QString& before, const QString& after, bool to_rows) {
   const WorkFolder folder(WorkFolderOf(static_cast<int>(state.range(0))));
   NoOwner owner;
   PhraseStore store(folder.Resolve(files::kWords));
