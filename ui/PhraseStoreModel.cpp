@@ -41,10 +41,6 @@ void PhraseStoreModel::SetEntries(std::shared_ptr<const StoreEntries> entries) {
   Refill();
 }
 
-void PhraseStoreModel::SetLines(std::vector<std::string> lines) {
-  SetEntries(std::make_shared<const StoreEntries>(std::move(lines)));
-}
-
 void PhraseStoreModel::Release() {
   search_.Drop();
   searching_ = false;

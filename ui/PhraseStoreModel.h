@@ -34,7 +34,6 @@ class PhraseStoreModel : public QAbstractTableModel {
   // The store's lines, header first (none: an empty store). The search text stays, and is
   // looked for again in them; the chain view ends, since its lines may have moved.
   void SetEntries(std::shared_ptr<const StoreEntries> entries);
-  void SetLines(std::vector<std::string> lines);
   // Lets the store's lines go (shows none), so that the store no longer copies them for this
   // table before a change.
   void Release();
