@@ -90,7 +90,10 @@ QVariant FallbackModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FallbackModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (orientation != Qt::Horizontal) return {};
+  // A screen reader reads "№" as a bare sign: it hears the word.
+  if (role == Qt::AccessibleTextRole && section == kNumber) return QStringLiteral("Номер");
+  if (role != Qt::DisplayRole) return {};
   switch (section) {
     case kFile:
       return QStringLiteral("Файл");

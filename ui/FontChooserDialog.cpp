@@ -42,17 +42,20 @@ FontChooserDialog::FontChooserDialog(const QFont& initial, FontSizes sizes, QWid
 
   FaceBox = new QComboBox(this);
   FaceBox->setObjectName("FaceBox");
+  FaceBox->setAccessibleName(QStringLiteral("Шрифт"));
   FaceBox->addItems(FacesWith(initial.family()));
   const int face = FaceBox->findText(initial.family(), Qt::MatchFixedString);
   FaceBox->setCurrentIndex(face < 0 ? 0 : face);
 
   StyleBox = new QComboBox(this);
   StyleBox->setObjectName("StyleBox");
+  StyleBox->setAccessibleName(QStringLiteral("Начертание"));
   StyleBox->addItems(StyleNames());
   StyleBox->setCurrentIndex(StyleIndex(initial));
 
   SizeBox = new QComboBox(this);
   SizeBox->setObjectName("SizeBox");
+  SizeBox->setAccessibleName(QStringLiteral("Размер"));
   if (sizes == FontSizes::kEightOnly) {
     SizeBox->addItem(QString::number(kOnlySize));
   } else {
@@ -73,6 +76,8 @@ FontChooserDialog::FontChooserDialog(const QFont& initial, FontSizes sizes, QWid
   Sample->setObjectName("Sample");
   Sample->setAlignment(Qt::AlignCenter);
   Sample->setMinimumSize(240, 60);
+  Sample->setAccessibleName(QStringLiteral("Образец шрифта"));
+  Sample->setAccessibleDescription(Sample->text());
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   Buttons->setObjectName("Buttons");

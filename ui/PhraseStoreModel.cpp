@@ -201,7 +201,10 @@ QVariant PhraseStoreModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant PhraseStoreModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (orientation != Qt::Horizontal) return {};
+  // A screen reader reads "№" as a bare sign: it hears the word.
+  if (role == Qt::AccessibleTextRole && section == kNumber) return QStringLiteral("Номер");
+  if (role != Qt::DisplayRole) return {};
   switch (section) {
     case kNumber:
       return QStringLiteral("№");

@@ -30,6 +30,7 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/Record.h"
 #include "ui/DamageText.h"
+#include "ui/DownArrowIntoView.h"
 #include "ui/ErrorBox.h"
 #include "ui/FallbackModel.h"
 #include "ui/Fonts.h"
@@ -174,6 +175,9 @@ void PhraseStoreWindow::BuildControls() {
   SearchEdit->setPlaceholderText(QStringLiteral("часть ключа, ответа или фразы"));
   SearchEdit->setClearButtonEnabled(true);
   search_label->setBuddy(SearchEdit);
+  SearchEdit->setAccessibleName(QStringLiteral("Найти в базе фраз"));
+  SearchEdit->setAccessibleDescription(
+      QStringLiteral("Часть ключа, ответа или фразы; стрелка вниз ведёт в таблицу"));
   CountLabel = new QLabel(this);
   CountLabel->setObjectName("CountLabel");
   search_row->addWidget(search_label);
@@ -183,6 +187,7 @@ void PhraseStoreWindow::BuildControls() {
 
   Tabs = new QTabWidget(this);
   Tabs->setObjectName("Tabs");
+  Tabs->setAccessibleName(QStringLiteral("Разделы базы фраз"));
   layout->addWidget(Tabs, 1);
 
   auto* records_page = new QWidget(Tabs);
@@ -191,12 +196,14 @@ void PhraseStoreWindow::BuildControls() {
   RecordsView->setColumnWidth(PhraseStoreModel::kNumber, 64);
   RecordsView->setColumnWidth(PhraseStoreModel::kDepth, 64);
   RecordsView->setColumnWidth(PhraseStoreModel::kKey, 280);
+  RecordsView->setAccessibleName(QStringLiteral("Записи базы фраз"));
   records_layout->addWidget(RecordsView, 1);
   auto* answers_label = new QLabel(QStringLiteral("Отв&еты записи:"), records_page);
   AnswersList = new QListWidget(records_page);
   AnswersList->setObjectName("AnswersList");
   AnswersList->setFixedHeight(5 * (AnswersList->fontMetrics().height() + 4));
   answers_label->setBuddy(AnswersList);
+  AnswersList->setAccessibleName(QStringLiteral("Ответы выбранной записи"));
   records_layout->addWidget(answers_label);
   records_layout->addWidget(AnswersList);
   auto* record_buttons = new QHBoxLayout();
@@ -208,6 +215,7 @@ void PhraseStoreWindow::BuildControls() {
   ChainButton->setCheckable(true);
   ChainButton->setToolTip(
       QStringLiteral("Показать одну цепочку диалога: записи выше и ниже выбранной"));
+  ChainButton->setAccessibleDescription(ChainButton->toolTip());
   record_buttons->addWidget(RemoveAnswerButton);
   record_buttons->addWidget(RemoveRecordButton);
   record_buttons->addWidget(ChainButton);
@@ -220,6 +228,7 @@ void PhraseStoreWindow::BuildControls() {
   FallbackView = MakeTable(fallback_page, "FallbackView", fallback_);
   FallbackView->setColumnWidth(FallbackModel::kFile, 72);
   FallbackView->setColumnWidth(FallbackModel::kNumber, 64);
+  FallbackView->setAccessibleName(QStringLiteral("Запасные фразы"));
   fallback_layout->addWidget(FallbackView, 1);
   auto* fallback_buttons = new QHBoxLayout();
   RemovePhraseButton =
@@ -233,6 +242,7 @@ void PhraseStoreWindow::BuildControls() {
   BackupButton = MakeButton(this, "BackupButton", QStringLiteral("Сохранить &копию..."));
   BackupButton->setToolTip(QStringLiteral(
       "Записать все файлы папки Base в один архив .tar.gz, как besedka base backup"));
+  BackupButton->setAccessibleDescription(BackupButton->toolTip());
   BackupLabel = new QLabel(this);
   BackupLabel->setObjectName("BackupLabel");
   // "к" belongs to "Сохранить копию", so closing takes "р".
@@ -288,6 +298,10 @@ void PhraseStoreWindow::BuildKeys() {
                               Qt::WidgetShortcut);
     connect(key, &QShortcut::activated, this, removal);
   }
+  // The down arrow in the search field goes on into the shown tab's table.
+  new DownArrowIntoView(SearchEdit, [this]() -> QAbstractItemView* {
+    return Tabs->currentWidget()->isAncestorOf(RecordsView) ? RecordsView : FallbackView;
+  });
   auto* escape =
       new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);

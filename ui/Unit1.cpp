@@ -97,6 +97,7 @@ TForm1::TForm1(ChatSession& session, Services services, QWidget* parent)
   BuildAbout();
   BuildPhraseStoreWindow();
   BuildPreferences();
+  BuildAccessibility();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   // While the About or Editor window is open: no closing from the title bar, readable texts.
   new DisabledWindow(this, {MainMenu1, panels_[0], panels_[1], panels_[2]});
@@ -478,7 +479,7 @@ void TForm1::SpeedButton1Click() { Send(); }
 
 void TForm1::Send() {
   try {
-    session_.Turn(*this, *random_);
+    AnnounceTurn(session_.Turn(*this, *random_));
   } catch (const std::exception& error) {
     Report(error);
   }

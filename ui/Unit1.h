@@ -16,6 +16,7 @@
 #include "appearance/LineLook.h"
 #include "appearance/WindowEffects.h"
 #include "engine/StatePoller.h"
+#include "engine/Turn.h"
 #include "engine/TurnHost.h"
 #include "history/Clock.h"
 #include "history/IdleRemarks.h"
@@ -48,6 +49,8 @@ class QTimer;
 class QToolButton;
 
 namespace besedka {
+
+class ReplyAnnouncer;
 
 // The fixed texts of the window.
 inline constexpr const char* kLoadingText = "Идёт загрузка подождите...";
@@ -244,6 +247,7 @@ class TForm1 : public QMainWindow,
   void BuildAbout();
   void BuildPhraseStoreWindow();
   void BuildPreferences();
+  void BuildAccessibility();
 
   // What the commands do.
   void Send();
@@ -273,6 +277,9 @@ class TForm1 : public QMainWindow,
   bool PickColor(QColor& picker, const QString& title = {});
   void PickViewFont(QFont& picker);
   void ApplyToViewSelection(const QTextCharFormat& format);
+  // Reads out a turn's reply, if the turn gave one, or a reply or idle remark shown.
+  void AnnounceTurn(TurnOutcome outcome);
+  void AnnounceReply(const std::string& reply);
   // Writes the poller's result; true when any state changed.
   bool ApplyPoll(const PollerOutputs& wanted);
   // The standard report for a failed command.
@@ -364,6 +371,8 @@ class TForm1 : public QMainWindow,
   ShrinkPaintHold* shrink_paint_hold_ = new ShrinkPaintHold(this);
 
   QLabel* panels_[3] = {};
+  // Tells assistive technology of each reply and idle remark.
+  ReplyAnnouncer* announcer_ = nullptr;
   QActionGroup* mode_group_ = nullptr;
   TickPacer poller_pace_;
   TickPacer guard_pace_;

@@ -101,6 +101,7 @@ void TForm1::StopClosingTimer() { Timer4->stop(); }
 void TForm1::AppendRemarkLine(const std::string& remark) {
   RichEdit1->Append(remark, RichEdit1->LookOfNewText(RgbOf(pickers_.ColorDialog1)));
   speech_menu_->Remark(remark);
+  AnnounceReply(remark);
 }
 
 }  // namespace besedka

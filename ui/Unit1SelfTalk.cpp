@@ -42,7 +42,7 @@ void TForm1::Timer6Timer() {
   try {
     self_talk_.Receive();
     Timer6->setInterval(ExchangePeriod(Form2->Interval()));
-    session_.Turn(*this, *random_);
+    AnnounceTurn(session_.Turn(*this, *random_));
     ShowDamage();
     session_.exchange_streak().Succeeded();
   } catch (const std::exception& error) {

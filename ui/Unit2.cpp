@@ -32,6 +32,7 @@ TForm2::TForm2(EditorOwner& owner, Random& random, QWidget* parent)
   Bevel1->setObjectName("Bevel1");
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
   Bevel1->setGeometry(0, 1, 305, 104);
+  Bevel1->setAccessibleName(QStringLiteral("Рамка окна"));
 
   GroupBox1 = new QGroupBox(QStringLiteral("Путь файла:"), this);
   GroupBox1->setObjectName("GroupBox1");
@@ -41,6 +42,7 @@ TForm2::TForm2(EditorOwner& owner, Random& random, QWidget* parent)
   Edit1->setGeometry(8, 24, 169, 21);
   Edit1->setMaxLength(std::numeric_limits<int>::max());
   Edit1->setValidator(new Cp1251Validator(Edit1));
+  Edit1->setAccessibleName(QStringLiteral("Путь файла обмена"));
 
   GroupBox2 = new QGroupBox(QStringLiteral("Интервал (сек.):"), this);
   GroupBox2->setObjectName("GroupBox2");
@@ -48,6 +50,7 @@ TForm2::TForm2(EditorOwner& owner, Random& random, QWidget* parent)
   SpinEdit1 = new IntervalSpinBox(GroupBox2);
   SpinEdit1->setObjectName("SpinEdit1");
   SpinEdit1->setGeometry(8, 24, 81, 22);
+  SpinEdit1->setAccessibleName(QStringLiteral("Интервал обмена в секундах"));
 
   Button1 = new QPushButton(QStringLiteral("Хорошо"), this);
   Button1->setObjectName("Button1");

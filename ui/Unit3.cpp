@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
 #include <QToolButton>
 #include <algorithm>
@@ -88,12 +89,14 @@ TForm3::~TForm3() = default;
 
 void TForm3::BuildControls() {
   TabControl1 = MakeFacePanel(this, "TabControl1", {0, 0, 377, 153});
+  TabControl1->setAccessibleName(QStringLiteral("Сведения о программе"));
 
   Bevel1 = new QFrame(TabControl1);
   Bevel1->setObjectName("Bevel1");
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
   Bevel1->setGeometry(3, 5, 371, 145);
   Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Bevel1->setAccessibleName(QStringLiteral("Рамка"));
 
   SpeedButton1 = new QToolButton(TabControl1);
   SpeedButton1->setObjectName("SpeedButton1");
@@ -113,6 +116,9 @@ void TForm3::BuildControls() {
   SpeedButton1->setPalette(version_palette);
   SpeedButton1->setAutoFillBackground(true);
   SpeedButton1->setCursor(Qt::PointingHandCursor);
+  // The caption's leading blanks only place it beside the picture; the button closes the window.
+  SpeedButton1->setAccessibleName(QString::fromUtf8(kVersionCaption).trimmed());
+  SpeedButton1->setAccessibleDescription(QStringLiteral("Закрыть окно «О программе»"));
 
   // Made after the version button, the picture and the history button lie above it: a click on
   // them stays with them.
@@ -121,6 +127,7 @@ void TForm3::BuildControls() {
   QRImage1->setGeometry(7, 8, 178, 137);
   QRImage1->setFrameStyle(QFrame::NoFrame);
   QRImage1->setScaledContents(true);
+  QRImage1->setAccessibleName(QStringLiteral("Рисунок программы"));
   QRImage1->setPixmap(QPixmap(QString::fromUtf8(kPicture)));
 
   Button1 = new QPushButton(QString::fromUtf8(kHistoryButtonCaption), TabControl1);
@@ -128,13 +135,19 @@ void TForm3::BuildControls() {
   Button1->setGeometry(190, 120, 179, 25);
   Button1->setCursor(Qt::PointingHandCursor);
   Button1->setAutoDefault(false);
+  Button1->setAccessibleDescription(QStringLiteral("Показать или скрыть историю программы"));
 
   TabControl2 = MakeFacePanel(this, "TabControl2", {1, 151, 376, 148});
+  TabControl2->setAccessibleName(QStringLiteral("Панель истории"));
 
   Memo1 = new QPlainTextEdit(TabControl2);
   Memo1->setObjectName("Memo1");
   Memo1->setGeometry(3, 4, 370, 140);
   Memo1->setReadOnly(true);
+  Memo1->setAccessibleName(QStringLiteral("История программы"));
+  Memo1->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории по вертикали"));
+  Memo1->horizontalScrollBar()->setAccessibleName(
+      QStringLiteral("Прокрутка истории по горизонтали"));
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,0 +1,242 @@
+#!/usr/bin/python3
+"""Uses the running program through AT-SPI alone, as a screen reader does.
+
+Every control the main window, the Editor, the About window and the phrase store window show has a
+name holding Russian letters (a table's column headers included; its cells are data, and a label
+that shows nothing has nothing to read). A phrase put into the input line through the line's
+editable text and sent by the send button's own action is answered with REPLY: the dialogue view
+tells of the inserted text carrying it, and a notification named for it shows, while the
+keyboard stays in the input line. A second phrase shows the notification again, named for the
+second reply. Ends with status 1 and a line per fault.
+    screen_reader.py PID REPLY
+"""
+import re
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+CYRILLIC = re.compile("[А-Яа-яЁё]")
+# Containers that only lay out others: no control of their own.
+LAYOUT_ROLES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL, pyatspi.ROLE_LAYERED_PANE}
+# Rows of data, not controls; the headers above them are read as controls.
+DATA_ROLES = {pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM}
+HEADER_ROLES = {pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_COLUMN_HEADER}
+
+faults = []
+events = []
+
+
+def fail(message):
+    for fault in faults + [message]:
+        print("FAIL: " + fault, file=sys.stderr)
+    sys.exit(1)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, probe, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.05)
+    fail(what)
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def children(accessible):
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def descendants(accessible):
+    for child in children(accessible):
+        yield child
+        yield from descendants(child)
+
+
+def find(root, role, name=None):
+    for accessible in descendants(root):
+        if accessible.getRole() == role and (name is None or accessible.name == name):
+            return accessible
+    return None
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in children(desktop):
+        if app.get_process_id() == pid:
+            return app
+    return None
+
+
+def window(app, name):
+    for top in children(app):
+        if top.name == name and showing(top):
+            return top
+    return None
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def lines_of(view):
+    text = text_of(view)
+    return text.split("\n") if text else []
+
+
+def unnamed_controls(root, where):
+    """The shown controls under root whose name holds no Russian letter."""
+    found = []
+
+    def visit(accessible):
+        if not showing(accessible):
+            return
+        role = accessible.getRole()
+        if role in DATA_ROLES:
+            return
+        shows_nothing = role == pyatspi.ROLE_LABEL and not accessible.name
+        if role not in LAYOUT_ROLES and not shows_nothing and not CYRILLIC.search(accessible.name):
+            found.append(f"{where}: {accessible.getRoleName()} {accessible.name!r}")
+        if role == pyatspi.ROLE_TABLE:
+            for child in children(accessible):
+                if child.getRole() in HEADER_ROLES:
+                    visit(child)
+            return
+        for child in children(accessible):
+            visit(child)
+
+    visit(root)
+    return found
+
+
+def check_window(app, open_item, name, close, before_check=None):
+    """Opens a window by the main menu's item, checks its names, closes it by its own button."""
+    main = window(app, MAIN_TITLE_OF[0])
+    item = find(main, pyatspi.ROLE_MENU_ITEM, open_item)
+    if item is None:
+        fail(f"no menu item {open_item!r}")
+    item.queryAction().doAction(0)
+    opened = wait_for(f"the window {name!r} did not open", lambda: window(app, name))
+    if before_check:
+        before_check(opened)
+    faults.extend(unnamed_controls(opened, name))
+    button = find(opened, pyatspi.ROLE_PUSH_BUTTON, close)
+    if button is None:
+        fail(f"no button {close!r} in {name!r}")
+    button.queryAction().doAction(0)
+    wait_for(f"the window {name!r} did not close", lambda: window(app, name) is None)
+    wait_for("the main window was not given back",
+             lambda: main.getState().contains(pyatspi.STATE_SENSITIVE))
+
+
+def record(event):
+    events.append((event.type, event.source, event.source.getRole(), event.source.name,
+                   event.any_data, event.detail1))
+
+
+def send(app, view, phrase):
+    """Puts the phrase into the input line and presses the send button; the reply shown."""
+    main = window(app, MAIN_TITLE_OF[0])
+    line = next((text for text in descendants(main) if text.getRole() == pyatspi.ROLE_TEXT
+                 and not text.getState().contains(pyatspi.STATE_MULTI_LINE)), None)
+    button = find(main, pyatspi.ROLE_PUSH_BUTTON, "Сказать")
+    if line is None or button is None:
+        fail("no input line or send button by their names")
+    before = lines_of(view)
+    line.queryEditableText().setTextContents(phrase)
+    # The window enables the button once the line holds text.
+    wait_for("the send button stayed disabled",
+             lambda: button.getState().contains(pyatspi.STATE_SENSITIVE))
+    button.queryAction().doAction(0)
+    # The phrase and the reply.
+    shown = wait_for("the phrase was not answered",
+                     lambda: (lambda now: now if len(now) >= len(before) + 2 else None)(
+                         lines_of(view)))
+    return line, shown[-1]
+
+
+def announced(app, view, line, reply, turn):
+    """The view's insertion and the notification of one reply; the focus left where it was."""
+    wait_for(f"{turn}: no text-inserted event on the view carrying {reply!r}", lambda: any(
+        kind.startswith("object:text-changed:insert") and source == view and reply in str(data)
+        for kind, source, _, _, data, _ in events))
+    wait_for(f"{turn}: no notification showing {reply!r}", lambda: any(
+        kind.startswith("object:state-changed:showing") and role == pyatspi.ROLE_NOTIFICATION
+        and detail == 1 and name == reply for kind, _, role, name, _, detail in events))
+    notification = find(app, pyatspi.ROLE_NOTIFICATION)
+    if notification is None or notification.name != reply or not showing(notification):
+        faults.append(f"{turn}: the notification in the tree does not show {reply!r}")
+    if not line.getState().contains(pyatspi.STATE_FOCUSED):
+        faults.append(f"{turn}: the input line lost the focus")
+
+
+MAIN_TITLE_OF = [None]
+
+
+def main():
+    pid, expected_reply = int(sys.argv[1]), sys.argv[2]
+    app = wait_for("the program is not on the accessibility bus", lambda: application(pid), 20)
+    main_window = wait_for("no main window", lambda: next(
+        (top for top in children(app) if top.name.startswith("Разработчик: Лорван.")), None))
+    MAIN_TITLE_OF[0] = main_window.name
+    wait_for("the loading step did not end",
+             lambda: find(main_window, pyatspi.ROLE_LABEL, "Загрузка окончена"))
+    faults.extend(unnamed_controls(main_window, "main window"))
+
+    view = find(main_window, pyatspi.ROLE_TEXT, "Разговор")
+    if view is None:
+        fail("no dialogue view named \"Разговор\"")
+    state = view.getState()
+    if not (state.contains(pyatspi.STATE_MULTI_LINE) and not state.contains(pyatspi.STATE_EDITABLE)):
+        faults.append("the dialogue view is not read-only multi-line text")
+
+    pyatspi.Registry.registerEventListener(record, "object:text-changed:insert",
+                                           "object:state-changed:showing")
+    line, first = send(app, view, "привет")
+    if first != expected_reply:
+        faults.append(f"the first reply is {first!r}, not {expected_reply!r}")
+    announced(app, view, line, first, "first reply")
+    events.clear()
+    line, second = send(app, view, "как дела")
+    announced(app, view, line, second, "second reply")
+    pyatspi.Registry.deregisterEventListener(record, "object:text-changed:insert",
+                                             "object:state-changed:showing")
+
+    check_window(app, "Редактор", "Редактор", "Хорошо")
+    check_window(app, "О программе...", "О программе", "ВЕРСИЯ: 1.9525",
+                 before_check=lambda about: expand_history(about))
+    check_window(app, "База фраз...", "База фраз", "Закрыть")
+
+    if faults:
+        fail(f"{len(faults)} of the checks above")
+
+
+def expand_history(about):
+    """The About window's history button shows the history text, which is checked too."""
+    button = find(about, pyatspi.ROLE_PUSH_BUTTON, "История")
+    if button is None:
+        fail("no button \"История\" in the About window")
+    button.queryAction().doAction(0)
+    wait_for("the history text did not show",
+             lambda: (lambda memo: memo is not None and showing(memo))(
+                 find(about, pyatspi.ROLE_TEXT, "История программы")))
+
+
+if __name__ == "__main__":
+    main()
