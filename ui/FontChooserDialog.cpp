@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -61,6 +62,7 @@ FontChooserDialog::FontChooserDialog(const QFont& initial, FontSizes sizes, QWid
   } else {
     for (const int size : kSizes) SizeBox->addItem(QString::number(size));
     SizeBox->setEditable(true);
+    SizeBox->lineEdit()->setAccessibleName(QStringLiteral("Размер"));
     SizeBox->setInsertPolicy(QComboBox::NoInsert);
     SizeBox->setValidator(new QIntValidator(1, kLargestSize, SizeBox));
     const int points = initial.pointSize() > 0 ? initial.pointSize() : kOnlySize;
@@ -81,6 +83,7 @@ FontChooserDialog::FontChooserDialog(const QFont& initial, FontSizes sizes, QWid
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   Buttons->setObjectName("Buttons");
+  Buttons->setAccessibleName(QStringLiteral("Кнопки"));
   Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
   Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
