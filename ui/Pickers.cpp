@@ -2,13 +2,19 @@
 
 #include <QColorDialog>
 
+#include "ui/ColourDialogNames.h"
 #include "ui/FontChooserDialog.h"
 
 namespace besedka {
 
 std::optional<QColor> DialogColorPicker::Pick(const QColor& initial, const QString& title,
                                               QWidget* parent) {
-  const QColor chosen = QColorDialog::getColor(initial, parent, title);
+  // As QColorDialog::getColor would, but with its parts named for screen readers first.
+  QColorDialog dialog(initial, parent);
+  if (!title.isEmpty()) dialog.setWindowTitle(title);
+  NameColourDialogParts(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QColor chosen = dialog.selectedColor();
   if (!chosen.isValid()) return std::nullopt;
   return chosen;
 }

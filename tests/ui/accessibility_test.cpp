@@ -1,21 +1,27 @@
 // The windows as assistive technology sees them: every shown control of every window named in
-// Russian, the dialogue view read-only multi-line text, and each reply and idle remark told as a
-// notification that shows anew, while the keyboard stays in the input line.
+// Russian and described where it has a tooltip, the dialogue view read-only multi-line text, and
+// each reply and idle remark told as a notification that shows anew, while the keyboard stays in
+// the input line.
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "text/Cp1251.h"
 #include "ui/FontChooserDialog.h"
 #include "ui/PhraseStoreWindow.h"
+#include "ui/Pickers.h"
+#include "ui/QtTranslations.h"
 #include "ui/ReplyAnnouncer.h"
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
+using besedka::DialogColorPicker;
 using besedka::FontChooserDialog;
 using besedka::FontSizes;
 using besedka::PhraseStoreWindow;
@@ -40,7 +46,7 @@ bool IsNoControl(const QAccessibleInterface& node) {
     case QAccessible::Row:
       return true;
     case QAccessible::StaticText:
-      return node.text(QAccessible::Name).isEmpty();  // a label that shows nothing
+      return node.text(QAccessible::Name).trimmed().isEmpty();  // a label that shows nothing
     default:
       return false;
   }
@@ -57,12 +63,23 @@ bool HasRussianName(QAccessibleInterface& node) {
   return false;
 }
 
-// "role 'name'" of every shown control under `node` without a name in Russian.
+// A tooltip is shown only to the mouse; the description is how a screen reader tells it.
+bool LacksItsTooltipsDescription(QAccessibleInterface& node) {
+  const auto* widget = qobject_cast<const QWidget*>(node.object());
+  return widget != nullptr && !widget->toolTip().isEmpty() &&
+         node.text(QAccessible::Description).isEmpty();
+}
+
+// "role 'name'" of every shown control under `node` without a name in Russian or without the
+// description its tooltip asks for.
 void CollectUnnamed(QAccessibleInterface* node, QStringList& unnamed) {
   if (node == nullptr || node->state().invisible) return;
   const QString name = node->text(QAccessible::Name);
   if (!IsNoControl(*node) && !HasRussianName(*node)) {
     unnamed << QStringLiteral("%1 '%2'").arg(int(node->role()), 0, 16).arg(name);
+  }
+  if (LacksItsTooltipsDescription(*node)) {
+    unnamed << QStringLiteral("%1 '%2' undescribed").arg(int(node->role()), 0, 16).arg(name);
   }
   for (int i = 0; i < node->childCount(); ++i) CollectUnnamed(node->child(i), unnamed);
 }
@@ -81,6 +98,9 @@ class AccessibilityTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Qt's own texts in the colour dialog are Russian as in the program.
+  void initTestCase() { QVERIFY(besedka::InstallRussianQtTexts(*qApp)); }
+
   // Each window as it shows when opened; the About window with its history shown too.
   void everyShownControlHasARussianName_data() {
     QTest::addColumn<QString>("window");
@@ -114,6 +134,26 @@ class AccessibilityTest : public QObject {
     }
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     const QStringList unnamed = UnnamedControls(shown);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+  }
+
+  // The colour picker as the appearance commands open it: Qt's dialog, its unnamed parts named.
+  void theColourPickerHasRussianNames() {
+    QStringList unnamed;
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      poll.stop();
+      seen = true;
+      unnamed = UnnamedControls(dialog);
+      dialog->reject();
+    });
+    poll.start(5);
+    DialogColorPicker picker;
+    QCOMPARE(picker.Pick(Qt::red, QStringLiteral("Цвет фона"), nullptr), std::nullopt);
+    QVERIFY(seen);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
   }
 
