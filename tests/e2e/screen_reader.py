@@ -3,7 +3,9 @@
 
 Every control the main window, the Editor, the About window and the phrase store window show has a
 name holding Russian letters (a table's column headers included; its cells are data, and a label
-that shows nothing has nothing to read). A phrase put into the input line through the line's
+that shows nothing has nothing to read). The dialogue view is read-only multi-line text, the
+input line is named for what to type, the controls with a tooltip tell it as their description,
+and the status bar's panels are labels whose text is read. A phrase put into the input line through the line's
 editable text and sent by the send button's own action is answered with REPLY: the dialogue view
 tells of the inserted text carrying it, and a notification named for it shows, while the
 keyboard stays in the input line. A second phrase shows the notification again, named for the
@@ -110,7 +112,7 @@ def unnamed_controls(root, where):
         role = accessible.getRole()
         if role in DATA_ROLES:
             return
-        shows_nothing = role == pyatspi.ROLE_LABEL and not accessible.name
+        shows_nothing = role == pyatspi.ROLE_LABEL and not accessible.name.strip()
         if role not in LAYOUT_ROLES and not shows_nothing and not CYRILLIC.search(accessible.name):
             found.append(f"{where}: {accessible.getRoleName()} {accessible.name!r}")
         if role == pyatspi.ROLE_TABLE:
@@ -188,6 +190,38 @@ def announced(app, view, line, reply, turn):
 
 MAIN_TITLE_OF = [None]
 
+# The main window's controls that have a tooltip, by name, and what it says.
+DESCRIPTIONS = {
+    (pyatspi.ROLE_TEXT, "Разговор"): "Поле для отображения диалога",
+    (pyatspi.ROLE_TEXT, "Введите фразу собеседнику"): "Поле для ввода фразы пользователя",
+    (pyatspi.ROLE_PUSH_BUTTON, "Сказать"):
+        "Кнопка отправки текста (Альтернатива клавиша: <INSERT>)",
+    (pyatspi.ROLE_PUSH_BUTTON, "Отменить последнюю строку разговора"):
+        "Отмена (Альтернатива клавиша: <Ctrl + Z>)",
+    (pyatspi.ROLE_STATUS_BAR, "Строка состояния"): "Индикатор",
+}
+
+
+def check_main_window(main_window):
+    """The descriptions of its controls, the input line's name and the status bar's panels."""
+    for (role, name), description in DESCRIPTIONS.items():
+        control = find(main_window, role, name)
+        if control is None:
+            faults.append(f"main window: no control named {name!r}")
+        elif control.description != description:
+            faults.append(f"main window: {name!r} is described {control.description!r}")
+    line = next((text for text in descendants(main_window) if text.getRole() == pyatspi.ROLE_TEXT
+                 and not text.getState().contains(pyatspi.STATE_MULTI_LINE)), None)
+    if line is None or "фраз" not in line.name:
+        faults.append("the input line's name does not say to type a phrase")
+    status_bar = find(main_window, pyatspi.ROLE_STATUS_BAR)
+    panels = [label.name for label in descendants(status_bar)
+              if label.getRole() == pyatspi.ROLE_LABEL and showing(label)] if status_bar else []
+    # The loading step's end and the learned count, as the panels show them.
+    if "Загрузка окончена" not in panels or not any(CYRILLIC.search(p) and re.search(r"\d", p)
+                                                     for p in panels):
+        faults.append(f"the status bar's panels read {panels!r}")
+
 
 def main():
     pid, expected_reply = int(sys.argv[1]), sys.argv[2]
@@ -198,6 +232,7 @@ def main():
     wait_for("the loading step did not end",
              lambda: find(main_window, pyatspi.ROLE_LABEL, "Загрузка окончена"))
     faults.extend(unnamed_controls(main_window, "main window"))
+    check_main_window(main_window)
 
     view = find(main_window, pyatspi.ROLE_TEXT, "Разговор")
     if view is None:
