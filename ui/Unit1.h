@@ -248,6 +248,8 @@ class TForm1 : public QMainWindow,
   void BuildPhraseStoreWindow();
   void BuildPreferences();
   void BuildAccessibility();
+  // The full-screen item's Russian name follows its caption ("Full Screen" or "Normal").
+  void NameFullScreenItem();
 
   // What the commands do.
   void Send();

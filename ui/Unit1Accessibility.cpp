@@ -1,6 +1,6 @@
-// The main window as a screen reader meets it: a Russian name for every control, its tooltip as
-// its description, and each new reply and idle remark read out while the keyboard stays in the
-// input line.
+// The main window as a screen reader meets it: a Russian name for every control and menu item,
+// its tooltip as its description, and each new reply and idle remark read out while the keyboard
+// stays in the input line.
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "ui/MenuItemAccessible.h"
 #include "ui/QtText.h"
 #include "ui/ReplyAnnouncer.h"
 #include "ui/Unit1.h"
@@ -33,7 +34,26 @@ void TForm1::BuildAccessibility() {
     // A control's tooltip says more of what it is for; tooltips are not read out on their own.
     if (!control->toolTip().isEmpty()) control->setAccessibleDescription(control->toolTip());
   }
+  // The menu items whose captions are English words, named in Russian with the caption after.
+  InstallMenuItemAccessibility();
+  const std::pair<QAction*, const char*> items[] = {
+      {User1, "Реплики пользователя (User)"},
+      {Cpu1, "Реплики программы (Cpu)"},
+      {Mystring2, "Строка ввода (My string)"},
+      {User2, "Реплики пользователя (User)"},
+      {Cpu2, "Реплики программы (Cpu)"},
+      {Mystring1, "Строка ввода (My string)"},
+      {CpuUser1, "Разговор с пользователем (Cpu\\User)"},
+      {Cpu31, "Разговор с другой копией программы (Cpu\\Cpu)"},
+  };
+  for (const auto& [item, name] : items) SetMenuItemAccessibleName(item, QString::fromUtf8(name));
+  NameFullScreenItem();
   announcer_ = new ReplyAnnouncer(centralWidget());
+}
+
+void TForm1::NameFullScreenItem() {
+  SetMenuItemAccessibleName(N40, N40->isChecked() ? QStringLiteral("Обычный размер окна (Normal)")
+                                                  : QStringLiteral("Во весь экран (Full Screen)"));
 }
 
 void TForm1::AnnounceTurn(TurnOutcome outcome) {

@@ -232,6 +232,7 @@ void TForm1::ToggleFullScreen() {
   const bool to_full = !N40->isChecked();
   N40->setChecked(to_full);
   N40->setText(to_full ? QStringLiteral("Normal") : QStringLiteral("Full Screen"));
+  NameFullScreenItem();
   if (to_full) {
     normal_position_ = pos();
     // The fixed size would keep the window from growing.

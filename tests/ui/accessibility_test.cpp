@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -155,6 +156,50 @@ class AccessibilityTest : public QObject {
     QCOMPARE(picker.Pick(Qt::red, QStringLiteral("Цвет фона"), nullptr), std::nullopt);
     QVERIFY(seen);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+  }
+
+  // Menu items are read whether or not their menu is open: each by a Russian name (the English
+  // captions too), with its own tooltip as its description.
+  void everyMenuItemHasARussianName() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    QStringList unnamed;
+    int items = 0;
+    for (QMenu* menu : form.findChildren<QMenu*>()) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(menu);
+      for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* item = node->child(i);
+        if (item->role() == QAccessible::Separator) continue;
+        ++items;
+        auto* action = qobject_cast<QAction*>(item->object());
+        QString caption = action->text();
+        caption.remove('&');
+        const QString described = action->toolTip() == caption ? QString() : action->toolTip();
+        if (!HasRussianName(*item) || item->text(QAccessible::Description) != described) {
+          unnamed << caption + " → " + item->text(QAccessible::Name);
+        }
+      }
+    }
+    QVERIFY(items > 20);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+  }
+
+  // The full-screen item acts through its accessible action, its name and state following it.
+  void theFullScreenItemIsPressedAndRenamed() {
+    WindowFixture fixture;
+    TForm1& form = fixture.CreateSettled();
+    QVERIFY(fixture.ShowActive());
+    QAccessibleInterface* item =
+        QAccessible::queryAccessibleInterface(besedka::testing::Item(form, "N40"));
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Во весь экран (Full Screen)"));
+    QVERIFY(item->state().checkable && !item->state().checked);
+    QAccessibleActionInterface* action = item->actionInterface();
+    QVERIFY(action != nullptr);
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(form.isMaximized());
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Обычный размер окна (Normal)"));
+    QVERIFY(item->state().checked);
   }
 
   void theViewIsReadOnlyMultiLineTextNamedForTheConversation() {
