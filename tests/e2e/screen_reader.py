@@ -203,7 +203,16 @@ DESCRIPTIONS = {
 
 
 def check_main_window(main_window):
-    """The descriptions of its controls, the input line's name and the status bar's panels."""
+    """The descriptions of its controls, the input line's name, the status bar's panels, and a
+    Russian name for every item of its menus, shown or not."""
+    menu_bar = find(main_window, pyatspi.ROLE_MENU_BAR)
+    items = [item for item in descendants(menu_bar) if item.getRole() in
+             (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_RADIO_MENU_ITEM,
+              pyatspi.ROLE_MENU)] if menu_bar else []
+    if len(items) < 20:
+        faults.append(f"the main menu shows {len(items)} items")
+    faults.extend(f"main menu: {item.getRoleName()} {item.name!r}" for item in items
+                  if not CYRILLIC.search(item.name))
     for (role, name), description in DESCRIPTIONS.items():
         control = find(main_window, role, name)
         if control is None:
