@@ -2,11 +2,10 @@
 # The real program read through AT-SPI, as a screen reader reads it, on a private session bus and
 # a display with a window manager: screen_reader.py checks that every shown control of the main
 # window, the Editor, the About window and the phrase store window has a Russian name, that the
-# main window's tooltips are told as descriptions, its menu items have Russian names and its status
-# bar's panels are read, and that a
-# phrase sent through the accessibility actions alone is answered with a text-inserted event on
-# the dialogue view and a notification carrying the reply. The phrase store answers "привет"
-# with "Ответ первый.".
+# main window's tooltips are told as descriptions, its menu items have Russian names and its
+# status bar's panels are read, and that a phrase sent through the accessibility actions alone is
+# answered with a text-inserted event on the dialogue view and a notification carrying the reply.
+# The phrase store answers "привет" with "Ответ первый.".
 #   screen_reader_test.sh BESEDKA_BINARY SOURCE_DIR
 set -euo pipefail
 binary=$(realpath "$1")
