@@ -6,6 +6,7 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "ui/Pickers.h"
 #include "ui/QtTranslations.h"
 #include "ui/ReplyAnnouncer.h"
+#include "ui/VoiceWindow.h"
 #include "ui/support/Form1Controls.h"
 #include "ui/support/WindowFixture.h"
 
@@ -28,6 +30,8 @@ using besedka::FontSizes;
 using besedka::PhraseStoreWindow;
 using besedka::ReplyAnnouncer;
 using besedka::TForm1;
+using besedka::VoiceSettings;
+using besedka::VoiceWindow;
 using besedka::testing::Edit1;
 using besedka::testing::Find;
 using besedka::testing::RichEdit1;
@@ -110,6 +114,7 @@ class AccessibilityTest : public QObject {
     QTest::newRow("About, history shown") << "about";
     QTest::newRow("phrase store window") << "store";
     QTest::newRow("font picker") << "font";
+    QTest::newRow("voice window") << "voice";
   }
   void everyShownControlHasARussianName() {
     QFETCH(QString, window);
@@ -119,6 +124,9 @@ class AccessibilityTest : public QObject {
     QVERIFY(fixture.ShowActive());
     QWidget* shown = &form;
     FontChooserDialog font_dialog(form.font(), FontSizes::kAny);
+    // The engine's voices go by their own, English names: the list's name says what it holds.
+    VoiceWindow voice_window({"Russian", "Russian+Alex"}, VoiceSettings{},
+                             [](const VoiceSettings&) {});
     if (window == "editor") {
       besedka::testing::N38(form)->trigger();
       shown = besedka::testing::Form2(form);
@@ -132,6 +140,10 @@ class AccessibilityTest : public QObject {
     } else if (window == "font") {
       font_dialog.show();
       shown = &font_dialog;
+    } else if (window == "voice") {
+      voice_window.VoiceBox->setCurrentIndex(1);
+      voice_window.show();
+      shown = &voice_window;
     }
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     const QStringList unnamed = UnnamedControls(shown);
