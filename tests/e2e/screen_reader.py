@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Uses the running program through AT-SPI alone, as a screen reader does.
 
-Every control the main window, the Editor, the About window and the phrase store window show has a
-name holding Russian letters (a table's column headers included; its cells are data, and a label
+Every control the main window, the Editor, the About window, the phrase store window and the
+voice window "Голос" show has a name holding Russian letters (a table's column headers included; its cells are data, and a label
 that shows nothing has nothing to read). The dialogue view is read-only multi-line text, the
 input line is named for what to type, the controls with a tooltip tell it as their description,
 and the status bar's panels are labels whose text is read. A phrase put into the input line through the line's
@@ -102,6 +102,14 @@ def lines_of(view):
     return text.split("\n") if text else []
 
 
+def named(accessible):
+    """Its name and its labels' (a combo box is named by its value, its label told with it)."""
+    labels = [target.name for relation in accessible.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    return " ".join([accessible.name] + labels)
+
+
 def unnamed_controls(root, where):
     """The shown controls under root whose name holds no Russian letter."""
     found = []
@@ -113,7 +121,7 @@ def unnamed_controls(root, where):
         if role in DATA_ROLES:
             return
         shows_nothing = role == pyatspi.ROLE_LABEL and not accessible.name.strip()
-        if role not in LAYOUT_ROLES and not shows_nothing and not CYRILLIC.search(accessible.name):
+        if role not in LAYOUT_ROLES and not shows_nothing and not CYRILLIC.search(named(accessible)):
             found.append(f"{where}: {accessible.getRoleName()} {accessible.name!r}")
         if role == pyatspi.ROLE_TABLE:
             for child in children(accessible):
@@ -145,6 +153,48 @@ def check_window(app, open_item, name, close, before_check=None):
     wait_for(f"the window {name!r} did not close", lambda: window(app, name) is None)
     wait_for("the main window was not given back",
              lambda: main.getState().contains(pyatspi.STATE_SENSITIVE))
+
+
+# libatspi's call timeouts, in ms: its own defaults, and the short wait for an item that opens a
+# modal window (the program answers that call only once the window closes).
+CALL_TIMEOUTS = (800, 15000)
+MODAL_TIMEOUTS = (1000, 1000)
+
+
+def press(accessible, opens_modal=False):
+    """Its first action; for an item that opens a modal window the call's timeout is no failure,
+    the window that shows is what counts."""
+    pyatspi.setTimeout(*(MODAL_TIMEOUTS if opens_modal else CALL_TIMEOUTS))
+    try:
+        accessible.queryAction().doAction(0)
+    except GLib.GError:
+        if not opens_modal:
+            raise
+    finally:
+        pyatspi.setTimeout(*CALL_TIMEOUTS)
+
+
+def check_voice_window(app):
+    """Opens "Голос" from "Настройки" once the speech engine is ready, checks its names and
+    closes it by "Отмена"."""
+    main = window(app, MAIN_TITLE_OF[0])
+    menu_bar = find(main, pyatspi.ROLE_MENU_BAR)
+    settings = next((item for item in children(menu_bar) if item.name == "Настройки"), None)
+    if settings is None:
+        fail("no menu \"Настройки\"")
+    # The speech engine starts when the menu first opens.
+    press(settings)
+    item = wait_for("the item \"Голос...\" stayed disabled", lambda: next(
+        (i for i in descendants(settings) if i.name == "Голос..."
+         and i.getState().contains(pyatspi.STATE_SENSITIVE)), None), 30)
+    press(item, opens_modal=True)
+    opened = wait_for("the window \"Голос\" did not open", lambda: window(app, "Голос"))
+    faults.extend(unnamed_controls(opened, "Голос"))
+    button = find(opened, pyatspi.ROLE_PUSH_BUTTON, "Отмена")
+    if button is None:
+        fail("no button \"Отмена\" in \"Голос\"")
+    press(button)
+    wait_for("the window \"Голос\" did not close", lambda: window(app, "Голос") is None)
 
 
 def record(event):
@@ -266,6 +316,7 @@ def main():
     check_window(app, "О программе...", "О программе", "ВЕРСИЯ: 1.9525",
                  before_check=lambda about: expand_history(about))
     check_window(app, "База фраз...", "База фраз", "Закрыть")
+    check_voice_window(app)
 
     if faults:
         fail(f"{len(faults)} of the checks above")
