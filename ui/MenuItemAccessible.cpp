@@ -22,6 +22,16 @@ QString Stripped(QString caption) {
   return caption;
 }
 
+// What QAction::toolTip() gives when no tooltip was set: the caption without its access key, its
+// "..." and the spaces around it.
+QString DefaultToolTip(QString caption) {
+  caption.remove(QStringLiteral("..."));
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption.at(i) == '&') caption.remove(i, 1);
+  }
+  return caption.trimmed();
+}
+
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
   MenuItemAccessible(QMenu* menu, QAction* item) : menu_(menu), item_(item) {}
@@ -47,9 +57,11 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
         const QVariant name = item_->property(kNameProperty);
         return name.isValid() ? name.toString() : caption;
       }
-      case QAccessible::Description:
-        // Without a tooltip of its own, QAction offers its caption as one.
-        return item_->toolTip() == caption ? QString() : item_->toolTip();
+      case QAccessible::Description: {
+        // Without a tooltip of its own, QAction offers its caption as one: nothing to add.
+        const QString tip = item_->toolTip();
+        return tip == DefaultToolTip(item_->text()) ? QString() : tip;
+      }
       case QAccessible::Accelerator:
         return item_->shortcut().toString(QKeySequence::NativeText);
       default:

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -171,11 +172,12 @@ class AccessibilityTest : public QObject {
   }
 
   // Menu items are read whether or not their menu is open: each by a Russian name (the English
-  // captions too), with its own tooltip as its description.
+  // captions too), and with a description only where it has a tooltip of its own.
   void everyMenuItemHasARussianName() {
     WindowFixture fixture;
     TForm1& form = fixture.CreateSettled();
     QStringList unnamed;
+    QMap<QString, QString> descriptions;
     int items = 0;
     for (QMenu* menu : form.findChildren<QMenu*>()) {
       QAccessibleInterface* node = QAccessible::queryAccessibleInterface(menu);
@@ -183,17 +185,21 @@ class AccessibilityTest : public QObject {
         QAccessibleInterface* item = node->child(i);
         if (item->role() == QAccessible::Separator) continue;
         ++items;
-        auto* action = qobject_cast<QAction*>(item->object());
-        QString caption = action->text();
-        caption.remove('&');
-        const QString described = action->toolTip() == caption ? QString() : action->toolTip();
-        if (!HasRussianName(*item) || item->text(QAccessible::Description) != described) {
-          unnamed << caption + " → " + item->text(QAccessible::Name);
-        }
+        if (!HasRussianName(*item)) unnamed << item->text(QAccessible::Name);
+        descriptions[item->object()->objectName()] = item->text(QAccessible::Description);
       }
     }
     QVERIFY(items > 20);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    // Captions with "...", an access key or a trailing space have no tooltip of their own.
+    for (const char* plain : {"N41", "N6", "N2", "User1", "N40"}) {
+      QVERIFY2(descriptions.value(plain).isEmpty(), plain);
+    }
+    // The speech items say in their tooltips what they do or why they cannot.
+    for (const char* tipped : {"SpeakReplies1", "Voice1"}) {
+      QCOMPARE(descriptions.value(tipped), besedka::testing::Item(form, tipped)->toolTip());
+      QVERIFY2(!descriptions.value(tipped).isEmpty(), tipped);
+    }
   }
 
   // The full-screen item acts through its accessible action, its name and state following it.
