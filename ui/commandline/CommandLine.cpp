@@ -65,6 +65,8 @@ const Command kMainTable{
            "In the window, \"Озвучивать ответы\" under \"Настройки\" reads the replies aloud\n"
            "through speech-dispatcher; that choice and the voice (\"Голос...\") are kept in\n"
            "${XDG_CONFIG_HOME:-$HOME/.config}/besedka/besedka.conf.\n"
+           "Screen readers (Orca) read every window through AT-SPI; with \"Озвучивать ответы\"\n"
+           "on as well, each reply is heard twice.\n"
            "A phrase store found damaged (cut short, or no phrase store: see besedka base check\n"
            "--help) is kept as it is and copied aside; the chat says so once, answers from what\n"
            "could be read and learns nothing until besedka base check --fix repairs it.\n"
