@@ -73,6 +73,7 @@ class StoreKeyboardTest : public QObject {
     f.window->Tabs->setCurrentIndex(tab);
     f.window->SearchEdit->setFocus();
     f.window->SearchEdit->setText(search);
+    f.window->records().FinishSearch();  // the table shows the finds before the key
     QTest::keyClick(f.window->SearchEdit, Qt::Key_Down);
     auto* view = besedka::testing::Find<QTableView>(*f.window, table.toUtf8().constData());
     QCOMPARE(QApplication::focusWidget(), view);
@@ -91,6 +92,7 @@ class StoreKeyboardTest : public QObject {
     QVERIFY(f.Open());
     f.window->SearchEdit->setFocus();
     f.window->SearchEdit->setText(QStringLiteral("нет такого"));
+    f.window->records().FinishSearch();
     QTest::keyClick(f.window->SearchEdit, Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), f.window->RecordsView);
     QVERIFY(!f.window->RecordsView->currentIndex().isValid());
