@@ -96,6 +96,7 @@ TForm1::TForm1(ChatSession& session, Services services, QWidget* parent)
   BuildSelfTalk();
   BuildAbout();
   BuildPhraseStoreWindow();
+  BuildTeachWindow();
   BuildPreferences();
   BuildAccessibility();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -250,6 +251,7 @@ void TForm1::BuildMenu() {
   N1 = AddSubmenu(MainMenu1, "N1", QStringLiteral("&Система"));
   N2 = AddItem(N1, "N2", QStringLiteral("&Новый диалог"), &TForm1::N2Click);
   N41 = AddItem(N1, "N41", QStringLiteral("&База фраз..."), &TForm1::N41Click);
+  N42 = AddItem(N1, "N42", QStringLiteral("&Обучить из файла..."), &TForm1::N42Click);
   N3 = AddSeparator(N1, "N3");
   N4 = AddItem(N1, "N4", QStringLiteral("&Выход"), &TForm1::N4Click);
 

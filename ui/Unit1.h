@@ -32,6 +32,7 @@
 #include "ui/ShakePacer.h"
 #include "ui/ShrinkPaintHold.h"
 #include "ui/SpeechMenu.h"
+#include "ui/TeachWindow.h"
 #include "ui/TickPacer.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -169,6 +170,7 @@ class TForm1 : public QMainWindow,
   //   item       caption                               method
   //   N2         "&Новый диалог"                       StartNewDialogue
   //   N41        "&База фраз..."                       OpenPhraseStoreWindow
+  //   N42        "&Обучить из файла..."                TeachFromFile
   //   N3         "-", Insert                           Send, as the send button
   //   N4         "&Выход"                              ExitWithLog
   //   N6         "&Цвет основного фона "               PickWindowBackground
@@ -231,6 +233,10 @@ class TForm1 : public QMainWindow,
   void N40Click();
   void N12Click();
   void N41Click();
+  void N42Click();
+
+  // The window of "&Обучить из файла...", for tests.
+  TeachWindow& teach_window() { return *TeachWindow1; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -246,6 +252,11 @@ class TForm1 : public QMainWindow,
   void BuildSelfTalk();
   void BuildAbout();
   void BuildPhraseStoreWindow();
+  void BuildTeachWindow();
+  // Around a training run: the saves put on disk and no turns taken (false when the saves
+  // failed, which is reported), then the store read again and the turns taken again.
+  bool BeginTeaching();
+  void EndTeaching();
   void BuildPreferences();
   void BuildAccessibility();
   // The full-screen item's Russian name follows its caption ("Full Screen" or "Normal").
@@ -271,6 +282,7 @@ class TForm1 : public QMainWindow,
   void OpenEditor();
   void OpenAbout();
   void OpenPhraseStoreWindow();
+  void TeachFromFile();
   void ToggleFullScreen();
 
   // The appearance commands' steps: a colour dialog on one picker value (true when confirmed),
@@ -298,6 +310,8 @@ class TForm1 : public QMainWindow,
   TForm3* Form3 = nullptr;
   // The phrase store window, created hidden after the About window.
   PhraseStoreWindow* PhraseStoreWindow1 = nullptr;
+  // The training window, created hidden after the phrase store window.
+  TeachWindow* TeachWindow1 = nullptr;
 
   // The controls, named as the design names them (each QObject carries the same name).
   QFrame* TabControl1 = nullptr;
@@ -315,6 +329,7 @@ class TForm1 : public QMainWindow,
   QMenu* N1 = nullptr;
   QAction* N2 = nullptr;
   QAction* N41 = nullptr;
+  QAction* N42 = nullptr;
   QAction* N3 = nullptr;
   QAction* N4 = nullptr;
   QMenu* N5 = nullptr;

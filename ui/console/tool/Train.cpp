@@ -257,16 +257,30 @@ void WarnOfLongDialogue(std::ostream& err, const TrainOptions& options, std::siz
   }
 }
 
+// Thrown between two lines once the caller has asked the run to stop.
+struct TrainingCancelled {};
+
+void StopIfCancelled(const TrainControl* control) {
+  if (control != nullptr && control->cancel.load(std::memory_order_relaxed)) {
+    throw TrainingCancelled{};
+  }
+}
+
 // Counts the dialogues of a run as the run itself will, for the warning before it starts.
 class PlannedDialogues final : public TurnSink {
  public:
-  explicit PlannedDialogues(int limit) : counter_(limit) {}
-  void Turn(const InputLine& turn) override { counter_.Line(turn.number, false); }
+  PlannedDialogues(int limit, const TrainControl* control) : counter_(limit), control_(control) {}
+  void Turn(const InputLine& turn) override {
+    // A large file takes a while to read through: a cancel need not wait for the end.
+    if ((turn.number & 1023) == 0) StopIfCancelled(control_);
+    counter_.Line(turn.number, false);
+  }
   void Break(std::size_t line) override { counter_.Line(line, true); }
   const Dialogue& longest() const { return counter_.longest(); }
 
  private:
   DialogueCounter counter_;
+  const TrainControl* control_;
 };
 
 SourceOptions SourceOf(const TrainOptions& options) {
@@ -281,9 +295,10 @@ SourceOptions SourceOf(const TrainOptions& options) {
 // (the user may rather stop and split the file), the progress bar's total, and a file that is
 // not of its form, refused before anything is learned. Returns the number of lines; throws
 // BinaryInput and MalformedInput as the run itself would.
-std::size_t Plan(const TrainOptions& options, SourceFormat format, std::ostream& err) {
+std::size_t Plan(const TrainOptions& options, SourceFormat format, std::ostream& err,
+                 const TrainControl* control) {
   LineSource input(options.file, options.encoding, kLongestRawLine);
-  PlannedDialogues planned(options.dialogue_lines);
+  PlannedDialogues planned(options.dialogue_lines, control);
   ReadTurns(input, options.file.string(), format, SourceOf(options), planned);
   if (planned.longest().lines > kLongDialogue) {
     WarnOfLongDialogue(err, options, planned.longest().first_line, planned.longest().lines);
@@ -318,8 +333,11 @@ namespace {
 class TrainingRun final : public TurnSink {
  public:
   TrainingRun(const TrainOptions& options, TrainingSession& chat, std::ostream& err,
-              std::optional<std::size_t> total, std::size_t& line_number, std::size_t& saved_after)
+              std::optional<std::size_t> total, std::size_t& line_number, std::size_t& saved_after,
+              TrainControl* control)
       : options_(options),
+        control_(control),
+        total_(total.value_or(0)),
         chat_(chat),
         learner_(chat.Store()),
         err_(err),
@@ -329,9 +347,12 @@ class TrainingRun final : public TurnSink {
         line_number_(line_number),
         saved_after_(saved_after),
         start_(Clock::now()),
-        last_shown_(start_) {}
+        last_shown_(start_) {
+    Report(0, 0);
+  }
 
   void Turn(const InputLine& read) override {
+    StopIfCancelled(control_);
     line_number_ = read.number;
     const std::string_view line = read.too_long ? std::string_view("-") : Trimmed(read.utf8);
     if (dialogues_.Line(line_number_, false)) EndDialogue();
@@ -353,24 +374,36 @@ class TrainingRun final : public TurnSink {
       chat_.Save();
       saved_after_ = line_number_;
     }
-    if (options_.progress && (line_number_ & 63) == 0) {
+    if ((options_.progress || control_ != nullptr) && (line_number_ & 63) == 0) {
       const auto now = Clock::now();
       if (now - last_shown_ >= std::chrono::milliseconds(100)) {
         last_shown_ = now;
-        bar_.Show(line_number_, done, seconds());
+        if (options_.progress) bar_.Show(line_number_, done, seconds());
+        Report(line_number_, seconds());
       }
     }
   }
 
   void Break(std::size_t line) override {
+    StopIfCancelled(control_);
     dialogues_.Line(line, true);
     EndDialogue();
   }
 
   // The input is over: what is still held is learned.
   void Finish(std::size_t lines) {
+    StopIfCancelled(control_);
     if (options_.dialogue) learner_.End();
     tally_.lines = lines;
+  }
+
+  // Tells the caller where the run stands, if it asked.
+  void Report(std::size_t lines, double elapsed) const {
+    if (control_ == nullptr || !control_->progress) return;
+    control_->progress({.lines = lines,
+                        .total = total_,
+                        .turns = options_.dialogue ? tally_.taught : tally_.turns,
+                        .seconds = elapsed});
   }
 
   double seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
@@ -435,6 +468,8 @@ class TrainingRun final : public TurnSink {
   }
 
   const TrainOptions& options_;
+  TrainControl* control_;
+  std::size_t total_;  // 0 while unknown: a pipe
   TrainingSession& chat_;
   DialogueLearner learner_;
   std::ostream& err_;
@@ -461,19 +496,22 @@ void SayWhatWasWritten(std::ostream& err, std::size_t saved_after) {
 }  // namespace
 
 int Train(const WorkFolder& folder, const TrainOptions& options, Random& random, std::ostream& out,
-          std::ostream& err) {
+          std::ostream& err, TrainControl* control) {
   const std::string file_name = options.file.string();
   std::size_t saved_after = 0;  // the line after which the files were last written
   std::size_t line_number = 0;  // the line being sent; 0 before and after the lines
   bool started = false;         // the lines are being sent, or have been
   try {
-    FinishUnfinishedWrites(folder);
-    BaseLock::Holder holder = BaseLock::Holder::kTool;
-    pid_t pid = 0;
-    std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
-    if (!lock) {
-      err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
-      return 1;
+    std::optional<BaseLock> lock;
+    if (control == nullptr || !control->chat_holds_lock) {
+      FinishUnfinishedWrites(folder);
+      BaseLock::Holder holder = BaseLock::Holder::kTool;
+      pid_t pid = 0;
+      lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
+      if (!lock) {
+        err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
+        return 1;
+      }
     }
     if (RefuseDamagedFiles(folder, err, true)) return 1;
     // The lines may come from a pipe the user names (a process substitution, /dev/stdin): they
@@ -482,10 +520,10 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     const SourceOptions source = SourceOf(options);
     const SourceFormat format = FormatOf(input, source);
     std::optional<std::size_t> total;
-    if (input.regular_file()) total = Plan(options, format, err);
+    if (input.regular_file()) total = Plan(options, format, err, control);
 
     TrainingSession chat(folder, random);
-    TrainingRun run(options, chat, err, total, line_number, saved_after);
+    TrainingRun run(options, chat, err, total, line_number, saved_after, control);
     started = true;
     ReadTurns(input, file_name, format, source, run);
     run.Finish(input.lines());
@@ -493,6 +531,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     chat.Save();
     const double elapsed = run.seconds();
     const Tally& tally = run.tally();
+    run.Report(tally.lines, elapsed);
     if (options.progress) {
       run.bar().Show(tally.lines, options.dialogue ? tally.taught : tally.turns, elapsed);
       run.bar().Finish();
@@ -506,6 +545,10 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       PrintSummary(out, title, tally, chat, store_name, elapsed, run.longest());
     }
     return 0;
+  } catch (const TrainingCancelled&) {
+    // Only a run that writes nothing before its end can be cancelled all or none.
+    if (options.progress && started) err << "\n";
+    return kTrainCancelled;
   } catch (const BinaryInput& binary) {
     if (options.progress && started) err << "\n";
     err << "besedka: " << binary.what() << "; ";

@@ -16,6 +16,7 @@
 #include "text/Random.h"
 #include "ui/console/tool/SourceFormat.h"
 #include "ui/console/tool/ToolInput.h"
+#include "ui/console/tool/TrainControl.h"
 
 namespace besedka {
 
@@ -33,9 +34,10 @@ struct TrainOptions {
 };
 
 // The run itself, in `folder`, with the generator given. Returns the exit status: 0 when every
-// line was sent and the files were written, 1 on an error (reported on `err`).
+// line was sent and the files were written, 1 on an error (reported on `err`); with `control`,
+// kTrainCancelled when it was cancelled (nothing written, nothing said).
 int Train(const WorkFolder& folder, const TrainOptions& options, Random& random, std::ostream& out,
-          std::ostream& err);
+          std::ostream& err, TrainControl* control = nullptr);
 
 // The command line's `train` and its arguments (after the word "train"), in `folder`, on the
 // streams given; a FILE named relative is taken from `caller`, the folder the program was started
