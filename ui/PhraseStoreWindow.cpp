@@ -247,6 +247,7 @@ void PhraseStoreWindow::BuildControls() {
   BackupLabel->setObjectName("BackupLabel");
   // "к" belongs to "Сохранить копию", so closing takes "р".
   CloseButton = MakeButton(this, "CloseButton", QStringLiteral("Зак&рыть"));
+  BuildTransferButtons(bottom);
   bottom->addWidget(BackupButton);
   bottom->addWidget(BackupLabel, 1);
   bottom->addWidget(CloseButton);
@@ -260,7 +261,9 @@ void PhraseStoreWindow::BuildControls() {
   setTabOrder(RemoveRecordButton, ChainButton);
   setTabOrder(ChainButton, FallbackView);
   setTabOrder(FallbackView, RemovePhraseButton);
-  setTabOrder(RemovePhraseButton, BackupButton);
+  setTabOrder(RemovePhraseButton, ExportButton);
+  setTabOrder(ExportButton, ImportButton);
+  setTabOrder(ImportButton, BackupButton);
   setTabOrder(BackupButton, CloseButton);
 
   connect(SearchEdit, &QLineEdit::textChanged, this, &PhraseStoreWindow::ApplySearch);

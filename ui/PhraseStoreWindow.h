@@ -10,6 +10,9 @@
 // copy of the program saved. A fallback file's saves still being written by the main window's
 // writer are waited for before the window reads or removes from it, so that a removal never
 // meets, nor is undone by, a turn's late save; the store waits for its own.
+// "Экспорт..." writes the store into a file as `besedka base export` does (text or tsv), and
+// "Импорт..." replaces it by such a file after the same checks and with the same summary as
+// `besedka base import`, the store as it was kept as Words.Dat.bak (StoreTransfer.h).
 // "Сохранить копию..." writes every file of Base into a .tar.gz as `besedka base backup` does
 // (BaseArchive.h), after those saves; the window, a chat, already holds the folder's lock shared.
 //
@@ -28,7 +31,9 @@
 #include "phrasebase/WatchedFile.h"
 #include "phrasebase/WorkFolder.h"
 #include "ui/AuxiliaryWindowOwner.h"
+#include "ui/StoreTransferQuestions.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -73,6 +78,8 @@ class PhraseStoreWindow : public QWidget {
   void SetConfirmation(Confirmation confirmation);
   // A save dialog for "*.tar.gz" unless a test gives another.
   void SetBackupFileQuestion(BackupFileQuestion question);
+  // The questions of the export and the import.
+  void SetTransferQuestions(StoreTransferQuestions questions);
 
   PhraseStoreModel& records() const { return *records_; }
   FallbackModel& fallback() const { return *fallback_; }
@@ -93,6 +100,8 @@ class PhraseStoreWindow : public QWidget {
   QPushButton* ChainButton = nullptr;  // checkable: the chain of the selected record alone
   QTableView* FallbackView = nullptr;
   QPushButton* RemovePhraseButton = nullptr;
+  QPushButton* ExportButton = nullptr;
+  QPushButton* ImportButton = nullptr;
   QPushButton* BackupButton = nullptr;
   QLabel* BackupLabel = nullptr;  // where the last backup went
   QPushButton* CloseButton = nullptr;
@@ -107,6 +116,12 @@ class PhraseStoreWindow : public QWidget {
   // Asks for a file and writes the backup of Base there; a failure is reported, nothing else
   // changes.
   void SaveBackup();
+  // Asks for a file and a format and writes the export there; what the tool would say of a
+  // store it cannot export is reported, and nothing is written.
+  void ExportStore();
+  // Asks for an export and replaces the store by it once the user agrees; a bad line is
+  // reported as the tool reports it, and nothing is written.
+  void ImportStore();
 
  protected:
   // Every way of closing gives the main window back.
@@ -115,6 +130,7 @@ class PhraseStoreWindow : public QWidget {
  private:
   void BuildControls();
   void BuildKeys();
+  void BuildTransferButtons(QHBoxLayout* row);
   void ApplySearch(const QString& text);
   // Each reads its file (or files) afresh; a file that cannot be read is reported once until
   // it changes, and shows as empty.
@@ -149,6 +165,7 @@ class PhraseStoreWindow : public QWidget {
   QTimer* watch_timer_ = nullptr;
   Confirmation confirmation_;
   BackupFileQuestion backup_question_;
+  StoreTransferQuestions transfer_questions_ = StoreTransferQuestions::Dialogs();
   bool open_ = false;
   std::size_t answers_line_ = 0;  // the line whose answers the list shows
   std::size_t reselect_ = 0;      // the line last selected, to select again when the rows change

@@ -13,6 +13,7 @@
 #include "phrasebase/StoreDamage.h"
 #include "ui/console/tool/BaseCommand.h"
 #include "ui/console/tool/DamagedFiles.h"
+#include "ui/console/tool/StoreTransfer.h"
 #include "ui/console/tool/ToolInput.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -34,10 +35,11 @@ ExportFormat FormatOf(std::string_view value) {
   return value == "tsv" ? ExportFormat::kTsv : ExportFormat::kText;
 }
 
-int RunExport(const ToolContext& tool, const Parsed& parsed) {
+}  // namespace
+
+int ExportStoreTo(const ToolContext& tool, ExportFormat format) {
   const BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));
   std::vector<LineProblem> problems;
-  const ExportFormat format = FormatOf(parsed.Value("--format").value_or("text"));
   const std::string text = ExportStore(store.entries, format, problems);
   if (!problems.empty()) {
     PrintCapped(tool.err, "besedka: ", problems, [&](const LineProblem& problem) {
@@ -62,6 +64,12 @@ int RunExport(const ToolContext& tool, const Parsed& parsed) {
   return 0;
 }
 
+namespace {
+
+int RunExport(const ToolContext& tool, const Parsed& parsed) {
+  return ExportStoreTo(tool, FormatOf(parsed.Value("--format").value_or("text")));
+}
+
 // Writes the imported entries as the store, keeping the old one as NAME.bak when there was one;
 // returns whether there was.
 bool WriteStore(const ToolContext& tool, std::vector<std::string> entries) {
@@ -81,11 +89,13 @@ bool WriteStore(const ToolContext& tool, std::vector<std::string> entries) {
   return existed;
 }
 
-int RunImport(const ToolContext& tool, const Parsed& parsed) {
-  const std::filesystem::path source = tool.Named(parsed.words[0]);
-  const auto format = parsed.Value("--format");
-  LineSource input(source, EncodingOf(parsed), kLongestImportLine);
-  StoreImport import(format ? std::optional(FormatOf(*format)) : std::nullopt);
+}  // namespace
+
+int ImportStoreFrom(const ToolContext& tool, const std::filesystem::path& source,
+                    std::optional<ExportFormat> format, InputEncoding encoding,
+                    bool chat_holds_lock) {
+  LineSource input(source, encoding, kLongestImportLine);
+  StoreImport import(format);
   InputLine line;
   try {
     while (input.Next(line)) {
@@ -112,8 +122,11 @@ int RunImport(const ToolContext& tool, const Parsed& parsed) {
              << "\n";
     return kToolFailed;
   }
-  const auto lock = tool.LockAlone();
-  if (!lock) return kToolFailed;
+  std::optional<BaseLock> lock;
+  if (!chat_holds_lock) {
+    lock = tool.LockAlone();
+    if (!lock) return kToolFailed;
+  }
   if (RefuseDamagedFiles(tool.folder, tool.err, false)) return kToolFailed;
   const std::string records =
       Counted(entries.empty() ? 0 : entries.size() - 1, "record", "records");
@@ -128,6 +141,15 @@ int RunImport(const ToolContext& tool, const Parsed& parsed) {
     tool.out << Fill(Tr("Imported %s from %s into %s.\n"), {records, from, name});
   }
   return 0;
+}
+
+namespace {
+
+int RunImport(const ToolContext& tool, const Parsed& parsed) {
+  const auto format = parsed.Value("--format");
+  return ImportStoreFrom(tool, tool.Named(parsed.words[0]),
+                         format ? std::optional(FormatOf(*format)) : std::nullopt,
+                         EncodingOf(parsed));
 }
 
 const Option kExportOptions[] = {kFormatOption, kHelpOption};
