@@ -505,9 +505,10 @@ class PhraseStoreTest : public QObject {
     StoreWindowFixture f;
     QVERIFY(f.OpenActive());
     QList<QWidget*> order = {
-        f.window->SearchEdit,  f.window->Tabs->tabBar(),     f.window->RecordsView,
-        f.window->AnswersList, f.window->RemoveAnswerButton, f.window->RemoveRecordButton,
-        f.window->ChainButton, f.window->BackupButton,       f.window->CloseButton};
+        f.window->SearchEdit,   f.window->Tabs->tabBar(),     f.window->RecordsView,
+        f.window->AnswersList,  f.window->RemoveAnswerButton, f.window->RemoveRecordButton,
+        f.window->ChainButton,  f.window->ExportButton,       f.window->ImportButton,
+        f.window->BackupButton, f.window->CloseButton};
     QList<QWidget*> seen = {QApplication::focusWidget()};
     for (int i = 1; i < order.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,0 +1,199 @@
+// "&Обучить из файла..." of the main window: the run is the tool's own (the same files and the
+// same summary as `besedka train` of the same lines, in Russian), the main window takes no turn
+// while it goes on, "Отмена" leaves every file byte for byte as it was, and a failure is
+// reported with everything given back.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/RunBesedka.h"
+#include "support/TempFolder.h"
+#include "ui/TeachWindow.h"
+#include "ui/console/Translation.h"
+#include "ui/support/Form1Controls.h"
+#include "ui/support/WindowFixture.h"
+
+using besedka::TeachWindow;
+using besedka::testing::CloseErrorBoxes;
+using besedka::testing::ErrorBoxTexts;
+using besedka::testing::Item;
+using besedka::testing::TempFolder;
+using besedka::testing::Timer3;
+using besedka::testing::WindowFixture;
+
+namespace {
+
+constexpr const char* kLines = "привет\nкак дела\nчто нового\n\nпока\nдо завтра\n";
+
+// The main window, shown and loaded, with a file of lines and scripted questions.
+class TeachFixture {
+ public:
+  TeachFixture() {
+    fixture.WriteOneRowReplies();
+    fixture.folder().WriteBytes("lines.txt", kLines);
+    main = &fixture.Create();
+    teach = &main->teach_window();
+    teach->SetFileQuestion([this](QWidget*) { return file; });
+    teach->SetModeQuestion([this](QWidget*) { return mode; });
+  }
+  ~TeachFixture() { CloseErrorBoxes(); }
+
+  bool ShowMain() {
+    return fixture.ShowActive() && QTest::qWaitFor([this] { return !Timer3(*main)->isActive(); });
+  }
+  // Waits for the run's end, as the window shows it.
+  bool AwaitEnd() {
+    QSignalSpy ended(teach, &TeachWindow::Ended);
+    return !teach->Running() || ended.wait(60000);
+  }
+  std::string Files() {
+    return fixture.folder().ReadBytes("Base/Words.Dat") +
+           fixture.folder().ReadBytes("Base/W1.Dat") + fixture.folder().ReadBytes("Base/W2.Dat");
+  }
+
+  WindowFixture fixture;
+  besedka::TForm1* main = nullptr;
+  TeachWindow* teach = nullptr;
+  QString file = QString::fromStdString((fixture.folder() / "lines.txt").string());
+  std::optional<bool> mode = false;
+};
+
+// The summary without its last line, the time the run took.
+QString WithoutTiming(const QString& summary) {
+  QStringList lines = summary.trimmed().split(u'\n');
+  lines.removeLast();
+  return lines.join(u'\n');
+}
+
+}  // namespace
+
+class TeachTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { besedka::UseMessageLanguage(); }
+
+  void theItemFollowsThePhraseStoreItem() {
+    TeachFixture f;
+    const QList<QAction*> items = besedka::testing::N1(*f.main)->actions();
+    const int store = static_cast<int>(items.indexOf(Item(*f.main, "N41")));
+    QVERIFY(store >= 0 && store + 1 < items.size());
+    QCOMPARE(items[store + 1]->objectName(), QStringLiteral("N42"));
+    QCOMPARE(items[store + 1]->text(), QStringLiteral("&Обучить из файла..."));
+  }
+
+  void learnsWhatTheToolLearnsAndSumsItUpAsTheToolDoes() {
+    // The same Base and lines, trained by the tool in a folder of their own.
+    TeachFixture f;
+    TempFolder tool;
+    std::filesystem::copy(f.fixture.folder().path(), tool.path(),
+                          std::filesystem::copy_options::recursive);
+    const auto by_tool =
+        besedka::testing::RunBesedka(tool, "train lines.txt", "LC_ALL=ru_RU.UTF-8", "/dev/null");
+    QCOMPARE(by_tool.status, 0);
+
+    QVERIFY(f.ShowMain());
+    Item(*f.main, "N42")->trigger();
+    // Until the run has ended the window takes no turn, by the button or by Insert.
+    QVERIFY(f.teach->Running());
+    QVERIFY(f.teach->isVisible());
+    QVERIFY(!besedka::testing::SpeedButton1(*f.main)->isEnabled());
+    QVERIFY(!Item(*f.main, "N3")->isEnabled());
+    QVERIFY(!Item(*f.main, "N41")->isEnabled());
+    QVERIFY(f.main->isEnabled());
+    QVERIFY(f.AwaitEnd());
+
+    QCOMPARE(f.teach->CancelButton->text(), QStringLiteral("Закрыть"));
+    const QString summary = f.teach->SummaryText->toPlainText();
+    QVERIFY2(summary.startsWith(QStringLiteral("Обучение по ")), qPrintable(summary));
+    // The tool names its own copy of the file.
+    QString expected = QString::fromStdString(by_tool.out);
+    expected.replace(QString::fromStdString(tool.path().string()),
+                     QString::fromStdString(f.fixture.folder().path().string()));
+    QCOMPARE(WithoutTiming(summary), WithoutTiming(expected));
+    QCOMPARE(f.teach->LinesLabel->text(), QStringLiteral("Строк: 6 из 6"));
+    for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat"}) {
+      QVERIFY2(f.fixture.folder().ReadBytes(std::string("Base/") + name) ==
+                   tool.ReadBytes(std::string("Base/") + name),
+               name);
+    }
+    // The window's store is what the files hold now, and the window says how much it holds.
+    const QStringList store = f.fixture.ReadBase("Words.Dat");
+    QCOMPARE(static_cast<qsizetype>(f.fixture.session().store().Current().Entries().size()),
+             store.size());
+    QCOMPARE(f.main->PanelText(1),
+             QStringLiteral("Загружено фраз выученных программой: %1").arg(store.size() - 1));
+    QVERIFY(Item(*f.main, "N41")->isEnabled());
+    QVERIFY(Item(*f.main, "N42")->isEnabled());
+    // The poller runs again: text in the input line enables the send button.
+    besedka::testing::Edit1(*f.main)->setText(QStringLiteral("привет"));
+    QVERIFY(QTest::qWaitFor([&] { return besedka::testing::SpeedButton1(*f.main)->isEnabled(); }));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+  }
+
+  void cancelLeavesEveryFileAsItWas() {
+    TeachFixture f;
+    std::string big;
+    for (int i = 0; i < 100000; ++i) big += "фраза номер " + std::to_string(i) + "\n";
+    f.fixture.folder().WriteBytes("big.txt", big);
+    f.file = QString::fromStdString((f.fixture.folder() / "big.txt").string());
+    QVERIFY(f.ShowMain());
+    const std::string before = f.Files();
+    const QString count = f.main->PanelText(1);
+    f.teach->Open();
+    QVERIFY(f.teach->Running());
+    QTest::mouseClick(f.teach->CancelButton, Qt::LeftButton);
+    QVERIFY(f.AwaitEnd());
+    QCOMPARE(f.teach->SummaryText->toPlainText(),
+             QStringLiteral("Обучение отменено: база фраз осталась такой, как была."));
+    QVERIFY(f.Files() == before);
+    QCOMPARE(f.main->PanelText(1), count);
+    QVERIFY(Item(*f.main, "N41")->isEnabled());
+    // Now the button closes the window.
+    QTest::mouseClick(f.teach->CancelButton, Qt::LeftButton);
+    QVERIFY(!f.teach->isVisible());
+  }
+
+  void aQuestionCancelledStartsNothing_data() {
+    QTest::addColumn<bool>("no_file");
+    QTest::newRow("no file chosen") << true;
+    QTest::newRow("no way of reading chosen") << false;
+  }
+  void aQuestionCancelledStartsNothing() {
+    QFETCH(bool, no_file);
+    TeachFixture f;
+    if (no_file) f.file.clear();
+    if (!no_file) f.mode.reset();
+    QVERIFY(f.ShowMain());
+    f.teach->Open();
+    QVERIFY(!f.teach->Running());
+    QVERIFY(!f.teach->isVisible());
+    QVERIFY(Item(*f.main, "N41")->isEnabled());
+  }
+
+  void aFileThatCannotBeReadIsReportedAndNothingIsWritten() {
+    TeachFixture f;
+    f.file = QString::fromStdString((f.fixture.folder() / "none.txt").string());
+    QVERIFY(f.ShowMain());
+    const std::string before = f.Files();
+    f.teach->Open();
+    QVERIFY(f.AwaitEnd());
+    const QStringList boxes = ErrorBoxTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(f.file), qPrintable(boxes[0]));
+    QCOMPARE(f.teach->SummaryText->toPlainText(), boxes[0]);
+    QVERIFY(f.Files() == before);
+    QVERIFY(Item(*f.main, "N42")->isEnabled());
+  }
+};
+
+QTEST_MAIN(TeachTest)
+#include "teach_test.moc"
