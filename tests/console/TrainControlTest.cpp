@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session/BaseLock.h"
@@ -20,20 +22,20 @@ namespace {
 
 using Result = testing::ProgramResult;
 
-// Draws 0 and sets the cancel flag at its `at`th draw (from 1; 0: never): the turns draw as
-// they go, so the run is stopped between two of its lines.
-class CancellingRandom : public Random {
+// Draws 0 and acts at its `at`th draw (from 1; 0: never): the turns draw as they go, so the act
+// comes between two of the run's lines.
+class ActingRandom : public Random {
  public:
-  CancellingRandom(TrainControl& control, int at) : control_(control), at_(at) {}
+  ActingRandom(int at, std::function<void()> act) : at_(at), act_(std::move(act)) {}
   void Reseed() override {}
   int RandomBelow(int) override {
-    if (++draws_ == at_) control_.cancel = true;
+    if (++draws_ == at_) act_();
     return 0;
   }
 
  private:
-  TrainControl& control_;
   int at_;
+  std::function<void()> act_;
   int draws_ = 0;
 };
 
@@ -45,7 +47,10 @@ class TrainControlTest : public testing::BaseFolderTest<> {
   }
 
   Result Run(TrainControl& control, int cancel_at = 0) {
-    CancellingRandom random(control, cancel_at);
+    return RunActing(control, cancel_at, [&] { control.cancel = true; });
+  }
+  Result RunActing(TrainControl& control, int at, std::function<void()> act) {
+    ActingRandom random(at, std::move(act));
     return testing::Captured([&](std::ostream& out, std::ostream& err) {
       return Train(WorkFolder(temp_.path()), TrainOptions{.file = temp_ / "lines.txt"}, random, out,
                    err, &control);
@@ -109,6 +114,30 @@ TEST_F(TrainControlTest, UnderAChatsSharedLockOnlyTheChatsOwnRunGoesOn) {
   const Result ran = Run(window);
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_NE(before, AllFiles());
+}
+
+TEST_F(TrainControlTest, UnderAChatsShareAnotherCopysSaveDuringTheRunIsNotWrittenOver) {
+  BaseLock chat;
+  ASSERT_TRUE(chat.TryTakeShared(WorkFolder(temp_.path())));
+  // Each of the files a run learns into, saved by another chat between two lines.
+  for (const char* name : {"Words.Dat", "W1.Dat", "W2.Dat"}) {
+    SCOPED_TRACE(name);
+    testing::WriteSmallBase(temp_);
+    std::string theirs;
+    TrainControl window;
+    window.chat_holds_lock = true;
+    const Result result = RunActing(window, 2, [&] {
+      Write(name, {"Фразы Собеседника", "ИХ КЛЮЧ.^Их ответ.;"});
+      theirs = AllFiles();
+    });
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(
+        "besedka: another copy of the program saved the Base files during the run\n"
+        "besedka: nothing was written.\n",
+        result.err);
+    EXPECT_EQ(theirs, AllFiles());
+  }
 }
 
 }  // namespace

@@ -12,10 +12,14 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/DialogueLine.h"
 #include "engine/PhraseIntake.h"
 #include "io/FileError.h"
+#include "io/FileStamp.h"
 #include "phrasebase/DialogueLearning.h"
 #include "phrasebase/PhraseFiles.h"
 #include "session/BaseLock.h"
@@ -322,6 +326,39 @@ std::string FormatNote(SourceFormat format) {
   return {};
 }
 
+// Writes the run's files. A run under a chat's share of the lock holds them in memory while
+// another copy of the program, sharing the lock too, may save its own turns: writing over those
+// would lose them, so such a run first checks that the files are still as it read them.
+class RunSaver {
+ public:
+  RunSaver(const WorkFolder& folder, bool shared) : folder_(folder) {
+    if (shared) Stamp();
+  }
+  void Save(TrainingSession& chat) {
+    for (const auto& [path, stamp] : stamps_) {
+      if (StampOf(path) != stamp) {
+        throw std::runtime_error(
+            Tr("another copy of the program saved the Base files during the run"));
+      }
+    }
+    chat.Save();
+    if (!stamps_.empty()) Stamp();
+  }
+
+ private:
+  void Stamp() {
+    stamps_.clear();
+    for (const std::string_view name :
+         {files::kWords, files::kQuestionReplies, files::kStatementReplies}) {
+      const std::filesystem::path path = folder_.Resolve(name);
+      stamps_.emplace_back(path, StampOf(path));
+    }
+  }
+
+  const WorkFolder& folder_;
+  std::vector<std::pair<std::filesystem::path, std::optional<FileStamp>>> stamps_;
+};
+
 }  // namespace
 
 std::string TypedPhrase(std::string_view utf8_line) { return PhraseFromLine(utf8_line); }
@@ -334,8 +371,9 @@ class TrainingRun final : public TurnSink {
  public:
   TrainingRun(const TrainOptions& options, TrainingSession& chat, std::ostream& err,
               std::optional<std::size_t> total, std::size_t& line_number, std::size_t& saved_after,
-              TrainControl* control)
+              TrainControl* control, RunSaver& saver)
       : options_(options),
+        saver_(saver),
         control_(control),
         total_(total.value_or(0)),
         chat_(chat),
@@ -371,7 +409,7 @@ class TrainingRun final : public TurnSink {
     in_dialogue_ = true;
     const std::size_t done = options_.dialogue ? tally_.taught : tally_.turns;
     if (options_.save_every > 0 && done % static_cast<std::size_t>(options_.save_every) == 0) {
-      chat_.Save();
+      saver_.Save(chat_);
       saved_after_ = line_number_;
     }
     if ((options_.progress || control_ != nullptr) && (line_number_ & 63) == 0) {
@@ -468,6 +506,7 @@ class TrainingRun final : public TurnSink {
   }
 
   const TrainOptions& options_;
+  RunSaver& saver_;
   TrainControl* control_;
   std::size_t total_;  // 0 while unknown: a pipe
   TrainingSession& chat_;
@@ -522,13 +561,15 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
     std::optional<std::size_t> total;
     if (input.regular_file()) total = Plan(options, format, err, control);
 
+    // Stamped before the files are read, so that a save in between is seen too.
+    RunSaver saver(folder, control != nullptr && control->chat_holds_lock);
     TrainingSession chat(folder, random);
-    TrainingRun run(options, chat, err, total, line_number, saved_after, control);
+    TrainingRun run(options, chat, err, total, line_number, saved_after, control, saver);
     started = true;
     ReadTurns(input, file_name, format, source, run);
     run.Finish(input.lines());
     line_number = 0;
-    chat.Save();
+    saver.Save(chat);
     const double elapsed = run.seconds();
     const Tally& tally = run.tally();
     run.Report(tally.lines, elapsed);
