@@ -91,12 +91,12 @@ switch_to_cpu_cpu() {
   sleep 0.3
 }
 
-# "&Система" -> "&Выход", the third item (the separator is passed); the copy writes its log record.
+# "&Система" -> "&Выход", the fourth item (the separator is passed); the copy writes its log record.
 exit_copy() {
   local name=$1 pid
   pid=$(eval "echo \$pid_$name")
   system_menu "$name"
-  xdotool key Down Down Down Return
+  xdotool key Down Down Down Down Return
   await_exit "$pid" || fail "copy $name did not end after \"&Выход\""
   ((exit_status == 0)) || fail "copy $name ended with status $exit_status"
 }

@@ -70,11 +70,11 @@ sleep 0.5
 
 say 'привет всем'
 
-# "&Система" by a click, "&Выход" the third item (the separator is passed).
+# "&Система" by a click, "&Выход" the fourth item (the separator is passed).
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 20)) $((Y + 8)) click 1
 sleep 0.5
-xdotool key Down Down Down Return
+xdotool key Down Down Down Down Return
 await_exit "$app_pid" || fail "the program did not end after \"&Выход\""
 ((exit_status == 0)) || fail "the program ended with status $exit_status"
 

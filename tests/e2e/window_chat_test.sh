@@ -30,11 +30,11 @@ sleep 1.5
 xwd -root -display "$DISPLAY" | /usr/bin/convert xwd:- png:"$artefacts/window_chat.png" ||
   echo "note: no screenshot" >&2
 
-# "&Система" by a click on the menu bar, then "&Выход", the third item (the separator is passed).
+# "&Система" by a click on the menu bar, then "&Выход", the fourth item (the separator is passed).
 # (Its access key works as well, but Alt with a Russian letter goes through a lent key code too.)
 xdotool mousemove $((X + 20)) $((Y + 8)) click 1
 sleep 0.5
-xdotool key Down Down Down Return
+xdotool key Down Down Down Down Return
 await_exit "$app_pid" || fail "the program did not end after \"&Выход\""
 ((exit_status == 0)) || fail "the program ended with status $exit_status"
 

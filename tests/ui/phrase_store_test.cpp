@@ -26,6 +26,8 @@
 #include "ui/FallbackModel.h"
 #include "ui/PhraseStoreModel.h"
 #include "ui/PhraseStoreWindow.h"
+#include "ui/RussianMessages.h"
+#include "ui/console/Translation.h"
 #include "ui/console/tool/BaseArchive.h"
 #include "ui/console/tool/BaseTool.h"
 #include "ui/support/Form1Controls.h"
@@ -138,12 +140,45 @@ struct ForgetRun {
   int status = -1;
 };
 
+// `besedka base ARGS` on a Base whose store is `store`, in a folder of its own, in Russian as the
+// window speaks.
+struct ToolRun {
+  ToolRun(const std::vector<std::string>& store, std::vector<std::string> args) {
+    WriteBaseFiles(folder);
+    folder.WritePlainLines("Base/Words.Dat", store);
+    std::vector<std::string_view> views(args.begin(), args.end());
+    const besedka::RussianMessages russian;
+    result = besedka::testing::Captured([&](std::ostream& out, std::ostream& err) {
+      return besedka::RunBase(WorkFolder(folder.path()), views, out, err);
+    });
+  }
+  std::string Bytes(const std::string& name) const { return folder.ReadBytes("Base/" + name); }
+  // What the tool said on standard error, as the window's box says it: without "besedka: ".
+  QString Said() const {
+    return QString::fromStdString(result.err)
+        .replace(QStringLiteral("besedka: "), QString())
+        .trimmed();
+  }
+
+  TempFolder folder;
+  besedka::testing::ProgramResult result;
+};
+
+// kStore without the line the tsv form cannot hold.
+std::vector<std::string> RegularStore() {
+  std::vector<std::string> store = kStore;
+  store.erase(store.begin() + 5);
+  return store;
+}
+
 }  // namespace
 
 class PhraseStoreTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { besedka::UseMessageLanguage(); }
+
   void menuItemOpensTheWindowAsAModalOne() {
     StoreWindowFixture f;
     QVERIFY(f.window->isHidden());
@@ -585,6 +620,125 @@ class PhraseStoreTest : public QObject {
              QStringList{"Cannot create file " + answer + ": no such file or directory"});
     QCOMPARE(f.window->BackupLabel->text(), QString());
     QVERIFY(f.window->isVisible());
+  }
+
+  void exportWritesWhatTheToolPrints_data() {
+    QTest::addColumn<bool>("tsv");
+    QTest::addColumn<bool>("regular");
+    QTest::newRow("text") << false << false;
+    QTest::newRow("tsv") << true << true;
+    QTest::newRow("tsv of a line without a key") << true << false;
+  }
+  void exportWritesWhatTheToolPrints() {
+    QFETCH(bool, tsv);
+    QFETCH(bool, regular);
+    const std::vector<std::string> store = regular ? RegularStore() : kStore;
+    std::vector<std::string> args = {"export"};
+    if (tsv) args = {"export", "--format", "tsv"};
+    const ToolRun tool(store, args);
+    StoreWindowFixture f;
+    f.fixture.folder().WritePlainLines("Base/Words.Dat", store);
+    QVERIFY(f.OpenActive());
+    const std::filesystem::path file = f.fixture.folder() / "export";
+    QStringList asked;
+    besedka::StoreTransferQuestions questions;
+    questions.export_file = [&](QWidget* parent) {
+      asked << parent->objectName();
+      return besedka::StoreTransferQuestions::ExportTarget{
+          .path = QString::fromStdString(file.string()), .tsv = tsv};
+    };
+    f.window->SetTransferQuestions(questions);
+    const std::string before = f.Bytes("Words.Dat");
+    // By its access key, Alt and "э".
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x42D),
+                        QStringLiteral("э"), Qt::AltModifier);
+    QTRY_COMPARE(asked, QStringList{"PhraseStoreWindow"});
+    if (tool.result.status == 0) {
+      QCOMPARE(ErrorBoxTexts(), QStringList());
+      QVERIFY(f.fixture.folder().ReadBytes("export") == tool.result.out);
+      QCOMPARE(
+          f.window->BackupLabel->text(),
+          QStringLiteral("База фраз выгружена в %1.").arg(QString::fromStdString(file.string())));
+    } else {
+      // Refused as the tool refuses it, line by line, and nothing is written.
+      QVERIFY2(tool.Said().contains(QStringLiteral("Base/Words.Dat")), qPrintable(tool.Said()));
+      QCOMPARE(ErrorBoxTexts(), QStringList{tool.Said()});
+      QVERIFY(!std::filesystem::exists(file));
+      QCOMPARE(f.window->BackupLabel->text(), QString());
+    }
+    QVERIFY(f.Bytes("Words.Dat") == before);
+  }
+
+  void importReplacesTheStoreAsTheToolDoes() {
+    // An export of another store, made by the tool.
+    const std::vector<std::string> other = {"Фразы Собеседника", "ДОБРЫЙ ДЕНЬ.^И вам.;",
+                                            "_КАК ВЫ?^Неплохо.;"};
+    const ToolRun exported(other, {"export"});
+    QCOMPARE(exported.result.status, 0);
+    StoreWindowFixture f;
+    f.fixture.folder().WriteBytes("other.txt", exported.result.out);
+    const std::string source = (f.fixture.folder() / "other.txt").string();
+    const ToolRun imported(kStore, {"import", source});
+    QCOMPARE(imported.result.status, 0);
+    QVERIFY(f.OpenActive());
+    QStringList asked;
+    besedka::StoreTransferQuestions questions;
+    questions.import_file = [&](QWidget*) { return QString::fromStdString(source); };
+    questions.replace = [&](QWidget*, const QString& question) {
+      asked << question;
+      return true;
+    };
+    f.window->SetTransferQuestions(questions);
+    const std::string before = f.Bytes("Words.Dat");
+    // By its access key, Alt and "и".
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x418),
+                        QStringLiteral("и"), Qt::AltModifier);
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked[0], QStringLiteral("Заменить базу фраз записями из other.txt? Прежняя база "
+                                      "останется в Base/Words.Dat.bak."));
+    QCOMPARE(ErrorBoxTexts(), QStringList());
+    QVERIFY(f.Bytes("Words.Dat") == imported.Bytes("Words.Dat"));
+    QVERIFY(f.Bytes("Words.Dat.bak") == before);
+    QCOMPARE(f.window->BackupLabel->text(), QString::fromStdString(imported.result.out).trimmed());
+    QVERIFY(f.window->BackupLabel->text().startsWith(QStringLiteral("Загружено: 2 записи")));
+    // The table and the chat itself hold the imported store.
+    QCOMPARE(f.window->records().TotalRecords(), 2);
+    QCOMPARE(f.Cell(0, PhraseStoreModel::kKey), QStringLiteral("ДОБРЫЙ ДЕНЬ."));
+    QCOMPARE(f.fixture.session().store().Current().Entries().size(), std::size_t{3});
+  }
+
+  void anImportRefusedOrDeclinedWritesNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("declined") << QByteArray("0\tКЛЮЧ.\tОтвет.\n") << false;
+    QTest::newRow("a depth that is no number") << QByteArray("x\tКЛЮЧ.\tОтвет.\n") << true;
+    QTest::newRow("a NUL byte") << QByteArray("0\tКЛЮЧ.\tОт\0вет.\n", 21) << true;
+  }
+  void anImportRefusedOrDeclinedWritesNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, agree);
+    StoreWindowFixture f;
+    f.fixture.folder().WriteBytes("bad.tsv", bytes.toStdString());
+    const std::string source = (f.fixture.folder() / "bad.tsv").string();
+    const ToolRun tool(kStore, {"import", source});
+    QVERIFY(f.OpenActive());
+    besedka::StoreTransferQuestions questions;
+    questions.import_file = [&](QWidget*) { return QString::fromStdString(source); };
+    questions.replace = [&](QWidget*, const QString&) { return agree; };
+    f.window->SetTransferQuestions(questions);
+    const std::string before = f.Bytes("Words.Dat");
+    QTest::mouseClick(f.window->ImportButton, Qt::LeftButton);
+    if (agree) {
+      QCOMPARE(tool.result.status, 1);
+      QVERIFY2(tool.Said().contains(QStringLiteral("ничего не записано")), qPrintable(tool.Said()));
+      QCOMPARE(ErrorBoxTexts(), QStringList{tool.Said()});
+    } else {
+      QCOMPARE(ErrorBoxTexts(), QStringList());
+    }
+    QVERIFY(f.Bytes("Words.Dat") == before);
+    QVERIFY(!std::filesystem::exists(f.fixture.folder() / "Base/Words.Dat.bak"));
+    QCOMPARE(f.window->BackupLabel->text(), QString());
+    QCOMPARE(f.window->records().TotalRecords(), 6);
   }
 
   void aStoreChangedOnDiskIsShownAfresh() {
