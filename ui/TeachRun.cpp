@@ -1,11 +1,10 @@
 #include "ui/TeachRun.h"
 
 #include <exception>
+#include <memory>
 #include <sstream>
 #include <string_view>
 #include <utility>
-
-#include "text/Random.h"
 
 namespace besedka {
 namespace {
@@ -46,8 +45,10 @@ void TeachRun::Run(WorkFolder folder, TrainOptions options) {
   std::ostringstream err;
   int status = 1;
   try {
-    ClockRandom random;
-    status = Train(folder, options, random, out, err, &control_);
+    // Drawn as the tool draws, so that a scripted run is the tool's run to the byte.
+    if (const std::unique_ptr<Random> random = TrainingRandom(err)) {
+      status = Train(folder, options, *random, out, err, &control_);
+    }
   } catch (const std::exception& error) {
     // Train reports its own failures; anything else (memory) still ends the run, said.
     err << error.what() << "\n";

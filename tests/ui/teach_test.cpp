@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -90,15 +91,29 @@ class TeachTest : public QObject {
     QCOMPARE(items[store + 1]->text(), QStringLiteral("&Обучить из файла..."));
   }
 
+  void learnsWhatTheToolLearnsAndSumsItUpAsTheToolDoes_data() {
+    QTest::addColumn<bool>("dialogue");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("как мои реплики") << false << QStringLiteral("train lines.txt");
+    QTest::newRow("как диалог") << true << QStringLiteral("train --dialogue lines.txt");
+  }
   void learnsWhatTheToolLearnsAndSumsItUpAsTheToolDoes() {
+    QFETCH(bool, dialogue);
+    QFETCH(QString, command);
     // The same Base and lines, trained by the tool in a folder of their own.
     TeachFixture f;
+    f.mode = dialogue;
     TempFolder tool;
     std::filesystem::copy(f.fixture.folder().path(), tool.path(),
                           std::filesystem::copy_options::recursive);
-    const auto by_tool =
-        besedka::testing::RunBesedka(tool, "train lines.txt", "LC_ALL=ru_RU.UTF-8", "/dev/null");
+    // Both draw the same: the learning's draws decide where a record goes.
+    const char* const kDraws = "0,1,2";
+    const auto by_tool = besedka::testing::RunBesedka(
+        tool, command.toStdString(),
+        std::string("LC_ALL=ru_RU.UTF-8 BESEDKA_RANDOM_SCRIPT=") + kDraws, "/dev/null");
     QCOMPARE(by_tool.status, 0);
+    qputenv("BESEDKA_RANDOM_SCRIPT", kDraws);
+    const auto unset = qScopeGuard([] { qunsetenv("BESEDKA_RANDOM_SCRIPT"); });
 
     QVERIFY(f.ShowMain());
     Item(*f.main, "N42")->trigger();
@@ -113,7 +128,7 @@ class TeachTest : public QObject {
 
     QCOMPARE(f.teach->CancelButton->text(), QStringLiteral("Закрыть"));
     const QString summary = f.teach->SummaryText->toPlainText();
-    QVERIFY2(summary.startsWith(QStringLiteral("Обучение по ")), qPrintable(summary));
+    QVERIFY2(summary.startsWith(QStringLiteral("Обучение ")), qPrintable(summary));
     // The tool names its own copy of the file.
     QString expected = QString::fromStdString(by_tool.out);
     expected.replace(QString::fromStdString(tool.path().string()),

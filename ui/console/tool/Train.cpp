@@ -218,18 +218,6 @@ void PrintSummary(std::ostream& out, const std::string& file, const Tally& tally
               {Counted(tally.turns, "turn", "turns"), TrDecimal(seconds, 2), std::to_string(rate)});
 }
 
-std::unique_ptr<Random> RandomFromEnvironment(std::ostream& err) {
-  const char* script = std::getenv("BESEDKA_RANDOM_SCRIPT");
-  if (script == nullptr) return std::make_unique<ClockRandom>();
-  auto values = ParseDrawScript(script);
-  if (!values) {
-    err << "besedka: "
-        << Tr("BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers") << "\n";
-    return nullptr;
-  }
-  return std::make_unique<DrawScript>(std::move(*values));
-}
-
 // Longer than this a line is not kept whole while it is read: far more than the input line's
 // 255 characters take in UTF-8, spaces and escape sequences around them included.
 constexpr std::size_t kLongestRawLine = kLongestImportLine;
@@ -360,6 +348,18 @@ class RunSaver {
 };
 
 }  // namespace
+
+std::unique_ptr<Random> TrainingRandom(std::ostream& err) {
+  const char* script = std::getenv("BESEDKA_RANDOM_SCRIPT");
+  if (script == nullptr) return std::make_unique<ClockRandom>();
+  auto values = ParseDrawScript(script);
+  if (!values) {
+    err << "besedka: "
+        << Tr("BESEDKA_RANDOM_SCRIPT must be a comma-separated list of whole numbers") << "\n";
+    return nullptr;
+  }
+  return std::make_unique<DrawScript>(std::move(*values));
+}
 
 std::string TypedPhrase(std::string_view utf8_line) { return PhraseFromLine(utf8_line); }
 
@@ -763,7 +763,7 @@ int RunTrain(const WorkFolder& folder, const std::vector<std::string_view>& args
   options.format = SourceFormatOf(*parsed);
   if (const auto gap = parsed->Value("--gap")) options.gap_minutes = *Silence(*gap);
   if (const auto gap = parsed->Value("--gap-seconds")) options.gap_seconds = *Silence(*gap);
-  const std::unique_ptr<Random> random = RandomFromEnvironment(err);
+  const std::unique_ptr<Random> random = TrainingRandom(err);
   if (!random) return kUsageError;
   return Train(folder, options, *random, out, err);
 }

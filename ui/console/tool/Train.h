@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ int RunTrain(const WorkFolder& folder, const std::vector<std::string_view>& args
 // The same in the current folder, on standard output and error, with the progress bar when
 // standard error is a terminal.
 int RunTrainCommand(const std::vector<std::string_view>& args, const std::filesystem::path& caller);
+
+// The generator a run draws from, as `besedka train` picks it: the draws of BESEDKA_RANDOM_SCRIPT
+// when it is set, else the clock's; none (said on `err`) when the script is no list of numbers.
+std::unique_ptr<Random> TrainingRandom(std::ostream& err);
 
 // The phrase a line of the terminal chat's input sends: the line (without its line break) in
 // code page 1251, a break inside it a space, cut to the input line's 255 characters.
