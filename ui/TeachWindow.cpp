@@ -32,7 +32,8 @@ QString AskForTeachFile(QWidget* parent) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   // The run tells the kind by the content; the filters only narrow what the dialog lists.
   dialog.setNameFilters(
-      {QStringLiteral("Текст (*.txt)"), QStringLiteral("Экспорт Telegram (result.json *.json)"),
+      {QStringLiteral("Тексты, чаты и субтитры (*.txt *.json *.srt)"),
+       QStringLiteral("Текст (*.txt)"), QStringLiteral("Экспорт Telegram (result.json *.json)"),
        QStringLiteral("Чат WhatsApp (*.txt)"), QStringLiteral("Субтитры SubRip (*.srt)"),
        QStringLiteral("Все файлы (*)")});
   dialog.setDirectory(QDir::home());
@@ -41,9 +42,8 @@ QString AskForTeachFile(QWidget* parent) {
 }
 
 std::optional<bool> AskForMode(QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kTeachCaption),
-                  QStringLiteral("Как читать файл?\n\n"
-                                 "Как диалог: каждая строка — ответ на строку перед ней.\n"
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Как читать файл"),
+                  QStringLiteral("Как диалог: каждая строка — ответ на строку перед ней.\n"
                                  "Как мои реплики: каждая строка — моя фраза, как если бы я "
                                  "набрал её сам."),
                   QMessageBox::NoButton, parent);

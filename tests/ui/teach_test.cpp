@@ -2,21 +2,29 @@
 // same summary as `besedka train` of the same lines, in Russian), the main window takes no turn
 // while it goes on, "Отмена" leaves every file byte for byte as it was, and a failure is
 // reported with everything given back.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/RunBesedka.h"
 #include "support/TempFolder.h"
+#include "ui/QtTranslations.h"
 #include "ui/TeachWindow.h"
 #include "ui/console/Translation.h"
 #include "ui/support/Form1Controls.h"
@@ -37,11 +45,13 @@ constexpr const char* kLines = "привет\nкак дела\nчто новог
 // The main window, shown and loaded, with a file of lines and scripted questions.
 class TeachFixture {
  public:
-  TeachFixture() {
+  // `scripted`: the questions answer `file` and `mode` instead of showing the dialogs.
+  explicit TeachFixture(bool scripted = true) {
     fixture.WriteOneRowReplies();
     fixture.folder().WriteBytes("lines.txt", kLines);
     main = &fixture.Create();
     teach = &main->teach_window();
+    if (!scripted) return;
     teach->SetFileQuestion([this](QWidget*) { return file; });
     teach->SetModeQuestion([this](QWidget*) { return mode; });
   }
@@ -67,6 +77,38 @@ class TeachFixture {
   std::optional<bool> mode = false;
 };
 
+QStringList ButtonTexts(const QWidget& widget) {
+  QStringList texts;
+  for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>()) {
+    if (button->isVisible() && !button->text().isEmpty()) texts << button->text();
+  }
+  return texts;
+}
+
+// Acts on the modal dialogs as they come, one by one, each `act` given the one on top; an act
+// returning false leaves the dialog for the next look.
+class DialogScript : public QObject {
+ public:
+  explicit DialogScript(std::vector<std::function<bool(QWidget*)>> acts) : acts_(std::move(acts)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (next_ < acts_.size() && dialog != nullptr && dialog != last_ && acts_[next_](dialog)) {
+        last_ = dialog;
+        ++next_;
+      }
+    });
+    timer_.start();
+  }
+  bool Done() const { return next_ == acts_.size(); }
+
+ private:
+  std::vector<std::function<bool(QWidget*)>> acts_;
+  std::size_t next_ = 0;
+  QWidget* last_ = nullptr;
+  QTimer timer_;
+};
+
 // The summary without its last line, the time the run took.
 QString WithoutTiming(const QString& summary) {
   QStringList lines = summary.trimmed().split(u'\n');
@@ -80,7 +122,60 @@ class TeachTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { besedka::UseMessageLanguage(); }
+  void initTestCase() {
+    besedka::UseMessageLanguage();
+    QVERIFY(besedka::InstallRussianQtTexts(*qApp));
+  }
+
+  void theQuestionsAreRussianDialogsForEachKindOfFile() {
+    TeachFixture f(false);
+    QVERIFY(f.ShowMain());
+    QString file_title;
+    QStringList filters;
+    QStringList file_buttons;
+    QString mode_title;
+    QStringList mode_buttons;
+    DialogScript script({[&](QWidget* top) {
+                           auto* dialog = qobject_cast<QFileDialog*>(top);
+                           if (dialog == nullptr) return false;
+                           file_title = dialog->windowTitle();
+                           filters = dialog->nameFilters();
+                           file_buttons = ButtonTexts(*dialog);
+                           dialog->selectFile(f.file);
+                           static_cast<QDialog*>(dialog)->accept();
+                           return true;
+                         },
+                         [&](QWidget* top) {
+                           auto* box = qobject_cast<QMessageBox*>(top);
+                           if (box == nullptr) return false;
+                           mode_title = box->windowTitle();
+                           mode_buttons = ButtonTexts(*box);
+                           for (QAbstractButton* button : box->buttons()) {
+                             if (button->text() == QStringLiteral("как &диалог")) button->click();
+                           }
+                           return true;
+                         }});
+    Item(*f.main, "N42")->trigger();
+    QVERIFY(script.Done());
+    QCOMPARE(file_title, QStringLiteral("Обучить из файла"));
+    for (const char* kind : {"Текст (*.txt)", "Экспорт Telegram (result.json *.json)",
+                             "Чат WhatsApp (*.txt)", "Субтитры SubRip (*.srt)"}) {
+      QVERIFY2(filters.contains(QString::fromUtf8(kind)), qPrintable(filters.join(" | ")));
+    }
+    // Qt's own texts of the dialog, in Russian.
+    QVERIFY2(file_buttons.contains(QStringLiteral("Отмена")), qPrintable(file_buttons.join(" | ")));
+    QVERIFY2(!file_buttons.join(' ').contains(QLatin1String("Cancel")),
+             qPrintable(file_buttons.join(" | ")));
+    QCOMPARE(mode_title, QStringLiteral("Как читать файл"));
+    QVERIFY2(mode_buttons.contains(QStringLiteral("как &диалог")) &&
+                 mode_buttons.contains(QStringLiteral("как &мои реплики")),
+             qPrintable(mode_buttons.join(" | ")));
+    // The choice went to the run.
+    QVERIFY(f.AwaitEnd());
+    QCOMPARE(f.teach->FileLabel->text(), QStringLiteral("Файл: lines.txt (как диалог)"));
+    QVERIFY2(f.teach->SummaryText->toPlainText().startsWith(QStringLiteral("Обучение диалогами")),
+             qPrintable(f.teach->SummaryText->toPlainText()));
+  }
 
   void theItemFollowsThePhraseStoreItem() {
     TeachFixture f;
