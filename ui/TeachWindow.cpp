@@ -121,6 +121,8 @@ void TeachWindow::BuildControls() {
   CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
   CancelButton->setObjectName("CancelButton");
   CancelButton->setAccessibleName(QStringLiteral("Отмена"));
+  // Enter presses it when it has the focus, as in a dialog: this window is none.
+  CancelButton->setAutoDefault(true);
   layout->addWidget(FileLabel);
   layout->addWidget(LinesLabel);
   layout->addWidget(RateLabel);

@@ -260,7 +260,9 @@ class TeachTest : public QObject {
     const QString count = f.main->PanelText(1);
     f.teach->Open();
     QVERIFY(f.teach->Running());
-    QTest::mouseClick(f.teach->CancelButton, Qt::LeftButton);
+    // Enter on "Отмена", which has the focus, as in a dialog.
+    QCOMPARE(f.teach->focusWidget(), f.teach->CancelButton);
+    QTest::keyClick(f.teach->CancelButton, Qt::Key_Return);
     QVERIFY(f.AwaitEnd());
     QCOMPARE(f.teach->SummaryText->toPlainText(),
              QStringLiteral("Обучение отменено: база фраз осталась такой, как была."));
