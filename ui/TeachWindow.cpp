@@ -199,7 +199,7 @@ void TeachWindow::Finish() {
   show_timer_->stop();
   const TeachRun::Result result = run_->Take();
   run_.reset();
-  if (owner_.end) owner_.end();
+  ending_ = true;
   ProgressBar1->setRange(0, 1);
   if (result.status == kTrainCancelled) {
     ProgressBar1->setValue(0);
@@ -222,6 +222,17 @@ void TeachWindow::Finish() {
   CancelButton->setAccessibleName(QStringLiteral("Закрыть"));
   CancelButton->setEnabled(true);
   CancelButton->setFocus();
+  // Only a run that ended well wrote the files.
+  if (result.status == 0) {
+    QTimer::singleShot(kSettleMs, this, &TeachWindow::End);
+  } else {
+    End();
+  }
+}
+
+void TeachWindow::End() {
+  ending_ = false;
+  if (owner_.end) owner_.end();
   emit Ended();
 }
 

@@ -44,6 +44,10 @@ class TeachWindow : public QWidget {
 
   // How often the window shows where the run stands.
   static constexpr int kShowIntervalMs = 100;
+  // How long after a run that wrote the files the owner's `end` waits: the store reads a file
+  // changed in the last 100 ms twice (a later change could share its stamp), and the window's
+  // event loop would wait for both reads.
+  static constexpr int kSettleMs = 150;
 
   // Created hidden, over the Base of `folder`.
   TeachWindow(const WorkFolder& folder, Owner owner, QWidget* parent = nullptr);
@@ -54,7 +58,8 @@ class TeachWindow : public QWidget {
   void Open();
   // Starts the run itself, as after the questions.
   void Start(const QString& file, bool dialogue);
-  bool Running() const { return run_ != nullptr; }
+  // From the start until the owner's `end` has run.
+  bool Running() const { return run_ != nullptr || ending_; }
 
   void SetFileQuestion(FileQuestion question);
   void SetModeQuestion(ModeQuestion question);
@@ -73,7 +78,7 @@ class TeachWindow : public QWidget {
   void ShowProgress();
 
  signals:
-  // The run ended (done, failed or cancelled) and the window shows how.
+  // The run ended (done, failed or cancelled), the window shows how, and the owner's `end` ran.
   void Ended();
 
  protected:
@@ -83,12 +88,14 @@ class TeachWindow : public QWidget {
  private:
   void BuildControls();
   void Finish();
+  void End();
 
   WorkFolder folder_;
   Owner owner_;
   FileQuestion file_question_;
   ModeQuestion mode_question_;
   std::unique_ptr<TeachRun> run_;
+  bool ending_ = false;  // the run is over, the owner's `end` still to come
   QTimer* show_timer_ = nullptr;
 };
 
