@@ -114,6 +114,8 @@ class StoreKeyboardTest : public QObject {
                                       f.window->RemoveAnswerButton,
                                       f.window->RemoveRecordButton,
                                       f.window->ChainButton,
+                                      f.window->ExportButton,
+                                      f.window->ImportButton,
                                       f.window->BackupButton,
                                       f.window->CloseButton,
                                       f.window->SearchEdit};
