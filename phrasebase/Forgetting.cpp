@@ -1,5 +1,6 @@
 #include "phrasebase/Forgetting.h"
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -9,6 +10,8 @@
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StoreDamage.h"
+#include "phrasebase/StorageForm.h"
+#include "phrasebase/StoreJournal.h"
 
 namespace besedka {
 namespace {
@@ -108,14 +111,21 @@ Removal ForgetEntry(std::vector<std::string>& entries, std::size_t index, Remova
 
 namespace {
 
-// The store's file as it is now, bytes and lines alike: the store's own saves are finished first,
-// and the bytes are read again should another writer's file come in meanwhile.
+// The store's file as it is now, for the backup: the store's own saves are finished and its
+// journal folded in first, and the bytes are read again should another writer's file come in
+// meanwhile. A journal that could not be folded (another copy's entries not read yet) is part
+// of the store too: the backup then holds the lines as the store shows them.
 std::string CurrentBytes(PhraseStore& store) {
+  store.FinishSaving();
+  store.FoldJournal();
   store.FinishSaving();
   std::string bytes;
   for (int attempt = 0; attempt < 3; ++attempt) {
     store.Current();
     const std::uint64_t reads = store.reads();
+    if (std::filesystem::exists(JournalPathOf(store.path()))) {
+      return WriteStorageForm(store.Current().Entries());
+    }
     bytes = ReadFileBytes(store.path());
     store.Current();
     if (store.reads() == reads) break;

@@ -36,6 +36,14 @@ bool IsTheWrittenFile(const FileStamp& now, const FileStamp& written) {
 // a long run of removals costs its memory back at an amortised O(1) a removal.
 constexpr int kCompactAfter = 4096;
 
+// The journal is folded into the file once it passes a quarter of the file's size, so that the
+// rewrites cost a turn no more than a few times its own entries, and never below this size.
+constexpr std::int64_t kJournalFloor = 1 << 20;
+
+bool JournalTooLarge(std::int64_t journal, std::int64_t store) {
+  return journal > std::max(kJournalFloor, store / 4);
+}
+
 }  // namespace
 
 PhraseStore::PhraseStore(std::filesystem::path file, const WallClock& clock, BackgroundSaves* saves)
@@ -86,6 +94,9 @@ PhraseStore& PhraseStore::Current() {
   // Changes asked to be saved are what the file will hold: no other writer's file may replace
   // them before they are written.
   if (held_ || unsaved_) return *this;
+  // While this store's own save is being written, what it holds is newer than the disk; another
+  // copy's entries are read at the first use after it, so a turn never waits for the disk.
+  if (saves_ && stamp_ && saves_->Busy(path_)) return *this;
   Settle();
   const std::optional<FileStamp> now = StampOf(path_);
   if (!now) {
@@ -93,7 +104,11 @@ PhraseStore& PhraseStore::Current() {
     Forget();
     throw FileError::CannotOpen(path_, cause);
   }
-  if (!StillCurrent(*now)) Reload();
+  if (!StillCurrent(*now)) {
+    Reload();
+  } else {
+    CatchUp();
+  }
   return *this;
 }
 
@@ -122,7 +137,7 @@ std::vector<std::string> PhraseStore::Entries() const {
   return entries;
 }
 
-void PhraseStore::Reload() {
+void PhraseStore::Reload(JournalLock* lock) {
   // The clock is read before the file is opened, so a change made after the stamp is taken is
   // stamped no earlier than this moment less one tick.
   const std::int64_t read_at = clock_->NowNanos();
@@ -144,6 +159,68 @@ void PhraseStore::Reload() {
   stamp_ = stamp;
   const std::int64_t last_change = std::max(stamp->modified_ns, stamp->changed_ns);
   racy_ = last_change > read_at - RacyWindowNanos(stamp->fine_grained);
+  journal_seen_ = 0;
+  journal_writer_ = NewJournalWriter();
+  CatchUp(lock);
+}
+
+void PhraseStore::CatchUp(JournalLock* lock) {
+  if (!stamp_) return;
+  const std::optional<JournalRead> read = lock ? std::optional(lock->Read(*stamp_, journal_seen_))
+                                               : ReadJournal(path_, *stamp_, journal_seen_);
+  if (!read) return;  // a writer holds the journal: its entries are read at the next use
+  if (!read->names_store) {
+    journal_seen_ = 0;
+    return;
+  }
+  applying_ = true;
+  for (const JournalRecord& record : read->records) {
+    if (record.writer != journal_writer_) Apply(record.entry);
+  }
+  applying_ = false;
+  journal_seen_ = read->end;
+}
+
+void PhraseStore::Apply(const JournalEntry& entry) {
+  switch (entry.kind) {
+    case JournalEntry::Kind::kAppend:
+      // A line the store refuses was never written by a store; it is left out, as a torn one is.
+      if (!HoldsControlByte(entry.text)) Append(entry.text);
+      return;
+    case JournalEntry::Kind::kRemove:
+      if (const int place = FindLine(entry.place, entry.text); place >= 0) Remove(place);
+      return;
+    case JournalEntry::Kind::kReplace:
+      if (const int place = FindLine(entry.place, entry.text); place >= 0) {
+        Replace(place, entry.replacement);
+      }
+      return;
+  }
+}
+
+int PhraseStore::FindLine(int place, const std::string& text) {
+  const Content& content = *content_;
+  const auto live = [&content, &text](int at) {
+    const auto index = static_cast<std::size_t>(at);
+    return at >= 0 && index < content.lines.size() && !content.removed[index] &&
+           content.lines[index] == text;
+  };
+  if (live(place)) return place;
+  // Another copy numbers its lines otherwise; a record's whole key is nearly always its own.
+  if (const std::size_t caret = text.find('^'); caret != std::string::npos && caret > 0) {
+    const int found =
+        index_.FirstWithWholeKey(content.lines, std::string_view(text).substr(0, caret));
+    if (live(found)) return found;
+  }
+  for (int at = static_cast<int>(content.lines.size()) - 1; at >= 0; --at) {
+    if (live(at)) return at;
+  }
+  return -1;
+}
+
+void PhraseStore::Record(JournalEntry entry) {
+  if (held_ || applying_) return;
+  journal_pending_.push_back(std::move(entry));
 }
 
 void PhraseStore::Save(const PhraseList& list) { Save(PhraseList(list)); }
@@ -152,6 +229,7 @@ void PhraseStore::Save(PhraseList&& list) {
   TakeIndex();
   Forget();
   content_ = Hold(std::move(list.entries()));
+  rewrite_ = Rewrite::kAlways;
   Persist();
 }
 
@@ -171,32 +249,129 @@ void PhraseStore::Persist() {
     unsaved_ = true;
     return;
   }
+  auto written = std::make_shared<Written>();
   try {
-    const std::optional<FileStamp> stamp = WriteWhole(path_, *content_);
-    if (!stamp) return Forget();
-    // This is our own file, whatever the clock says: no other writer can have made it.
-    stamp_ = stamp;
-    racy_ = false;
+    RunSave(NextSave(), *written);
   } catch (...) {
     Forget();
     throw;
+  }
+  TakeWritten({written});
+}
+
+PhraseStore::SaveJob PhraseStore::NextSave() {
+  SaveJob job;
+  job.path = path_;
+  job.rewrite = std::exchange(rewrite_, Rewrite::kIfLarge);
+  // A file read too soon after its change cannot be told from a later change by its stamp, so
+  // it would be read again at every use: the first save makes it this store's own file.
+  if (racy_ && job.rewrite == Rewrite::kIfLarge) job.rewrite = Rewrite::kFold;
+  if (!journal_pending_.empty() && job.rewrite != Rewrite::kAlways) {
+    job.journal = EncodeJournalSave(journal_writer_, journal_pending_);
+  }
+  journal_pending_.clear();
+  job.writer = journal_writer_;
+  job.seen = journal_seen_;
+  job.base = stamp_;
+  if (job.rewrite == Rewrite::kIfLarge) {
+    // Only a save that may rewrite the file holds a snapshot: any other leaves the next change
+    // free to change the lines in place.
+    std::error_code error;
+    const auto journal = std::filesystem::file_size(JournalPathOf(path_), error);
+    const std::int64_t store = stamp_ ? stamp_->size : 0;
+    const std::int64_t held = error ? 0 : static_cast<std::int64_t>(journal);
+    if (!JournalTooLarge(held + static_cast<std::int64_t>(job.journal.size()), store)) {
+      job.rewrite = Rewrite::kNo;
+    }
+  }
+  if (job.rewrite != Rewrite::kNo) {
+    job.snapshot = content_;
+    shared_ = true;
+  }
+  return job;
+}
+
+void PhraseStore::RunSave(const SaveJob& job, Written& written) {
+  try {
+    SaveOn(job, written);
+  } catch (const FileError& error) {
+    // The file and its journal are one content to the user: a failure names the phrase file.
+    if (error.path() == job.path) throw;
+    throw FileError::CannotCreate(job.path, error.cause());
+  }
+}
+
+void PhraseStore::SaveOn(const SaveJob& job, Written& written) {
+  const std::filesystem::path journal = JournalPathOf(job.path);
+  if (job.rewrite == Rewrite::kFold && job.journal.empty() && !std::filesystem::exists(journal)) {
+    written.failed = false;
+    return;
+  }
+  JournalLock lock(job.path);
+  const auto rewrite = [&] {
+    written.stamp = WriteWhole(job.path, *job.snapshot);
+    // Another writer's file took the place of ours: nothing of what is held can be trusted.
+    if (!written.stamp) return;
+    lock.Remove();
+    written.rewritten = true;
+    written.failed = false;
+  };
+  const std::optional<FileStamp> store = StampOf(job.path);
+  if (job.rewrite == Rewrite::kAlways || !store) {
+    if (job.snapshot) return rewrite();
+    throw FileError::CannotCreate(job.path,
+                                  std::make_error_code(std::errc::no_such_file_or_directory));
+  }
+  if (!job.journal.empty()) {
+    try {
+      lock.Adopt(*store);
+      lock.Append(job.journal);
+    } catch (const FileError&) {
+      // A failed first save (a full disk) leaves no empty journal behind.
+      try {
+        if (!lock.HoldsEntries()) lock.Remove();
+      } catch (const FileError&) {
+      }
+      throw;
+    }
+  }
+  written.failed = false;
+  if (job.rewrite == Rewrite::kNo) return;
+  // A journal naming another file holds nothing that file lacks, or nothing it may have.
+  if (!lock.Names(*store)) {
+    if (job.rewrite == Rewrite::kFold) lock.Remove();
+    return;
+  }
+  // Folded only when the file and the journal hold nothing the snapshot lacks: another copy's
+  // entries, or its rewrite, are first read by the owner, and the fold comes at a later save.
+  if (!job.base || !IsTheWrittenFile(*store, *job.base) || !lock.OnlyFrom(job.seen, job.writer)) {
+    return;
+  }
+  if (job.rewrite == Rewrite::kFold && !lock.HoldsEntries()) return lock.Remove();
+  if (job.rewrite == Rewrite::kFold || JournalTooLarge(lock.size(), store->size)) rewrite();
+}
+
+void PhraseStore::TakeWritten(const std::vector<std::shared_ptr<Written>>& written) {
+  const bool failed = std::any_of(written.begin(), written.end(),
+                                  [](const std::shared_ptr<Written>& w) { return w->failed; });
+  if (failed) return Forget();
+  for (const std::shared_ptr<Written>& w : written) {
+    if (!w->rewritten) continue;
+    // This is our own file, whatever the clock says: no other writer can have made it.
+    stamp_ = w->stamp;
+    racy_ = false;
+    journal_seen_ = 0;
   }
 }
 
 void PhraseStore::StartSaving() {
   if (!unsaved_) return;
   auto written = std::make_shared<Written>();
-  // The job holds the path and a snapshot of its own: the writer touches nothing of the store.
-  // Keyed by this store, so a waiting job of ours (an older snapshot) gives way to this one and
-  // another store's job on the same path is kept.
+  // The job holds what it writes: the writer touches nothing of the store. Keyed by the job
+  // itself, so no save gives way to a later one: each carries only its own entries.
   saves_->Save(
-      path_,
-      [path = path_, snapshot = std::shared_ptr<const Content>(content_), written] {
-        written->stamp = WriteWhole(path, *snapshot);
-      },
-      this);
-  shared_ = true;
-  writing_ = std::move(written);
+      path_, [job = NextSave(), written] { RunSave(job, *written); }, written.get());
+  writing_.push_back(std::move(written));
   unsaved_ = false;
 }
 
@@ -216,16 +391,32 @@ void PhraseStore::FinishSaving() {
   Settle();
 }
 
+void PhraseStore::FoldJournal() {
+  if (held_) return;
+  Settle();
+  if (!stamp_ || unsaved_) return;
+  try {
+    // What another copy appended goes into the file too, else the fold would wait for it.
+    CatchUp();
+  } catch (const FileError&) {
+    // Not folded: the file and its journal still hold everything, and the next start reads both.
+    return;
+  }
+  rewrite_ = Rewrite::kFold;
+  if (saves_) {
+    unsaved_ = true;
+    return StartSaving();
+  }
+  Persist();
+}
+
 void PhraseStore::Settle() {
   if (!saves_) return;
   saves_->Wait(path_);
   shared_ = false;
   TakeIndex();
-  if (!writing_) return;
-  const std::optional<FileStamp> stamp = std::exchange(writing_, nullptr)->stamp;
-  if (!stamp) return Forget();
-  stamp_ = stamp;
-  racy_ = false;
+  if (writing_.empty()) return;
+  TakeWritten(std::exchange(writing_, {}));
 }
 
 void PhraseStore::TakeIndex() {
@@ -289,6 +480,8 @@ void PhraseStore::Compact() {
 }
 
 void PhraseStore::Forget() {
+  journal_pending_.clear();
+  rewrite_ = Rewrite::kIfLarge;
   content_ = Hold({});
   shared_ = false;
   index_.Reset();
@@ -298,7 +491,7 @@ void PhraseStore::Forget() {
 }
 
 void PhraseStore::RequireHeld() const {
-  if (!held_ && !stamp_ && !unsaved_ && !writing_)
+  if (!held_ && !stamp_ && !unsaved_ && writing_.empty())
     throw std::logic_error("the phrase store holds nothing: call Current() first");
 }
 
@@ -320,6 +513,7 @@ void PhraseStore::Replace(int index, std::string text) {
   if (index < 0 || index >= static_cast<int>(content_->lines.size())) return;
   const auto at = static_cast<std::size_t>(index);
   if (content_->removed[at]) return;
+  Record({JournalEntry::Kind::kReplace, index, content_->lines[at], text});
   Own().lines[at] = std::move(text);
   // Rare (the phrase store window's edit): the index is built again when next needed.
   index_.Reset();
@@ -331,23 +525,40 @@ void PhraseStore::SaveNow(FileBatch& batch) {
   RequireHeld();
   if (damage_) throw DamagedFileError(path_, *damage_);
   if (saves_) {
-    // What is held is newer than anything the writer has of this store.
+    // What is held is newer than anything the writer has of this store; its entries are in the
+    // journal already, and read back below if another writer's file came in meanwhile.
     saves_->Wait(path_);
     shared_ = false;
-    writing_.reset();
+    writing_.clear();
   }
   try {
+    // Under the journal's lock no other copy appends or rewrites until the journal is emptied:
+    // what they appended is taken in first, and nothing they write later is lost.
+    JournalLock lock(path_);
+    const std::optional<FileStamp> now = StampOf(path_);
+    if (now && stamp_ && !IsTheWrittenFile(*now, *stamp_)) {
+      // Another writer's file: read it, then make this store's changes not yet saved on it.
+      std::vector<JournalEntry> mine = std::move(journal_pending_);
+      Reload(&lock);
+      for (const JournalEntry& entry : mine) Apply(entry);
+    } else {
+      CatchUp(&lock);
+    }
     std::string bytes;
     WriteStorageForm(content_->lines, content_->removed,
                      [&bytes](std::string_view piece) { bytes.append(piece); });
     batch.Add(path_, std::move(bytes));
     batch.Commit();
+    stamp_ = StampOf(path_);
+    lock.Remove();
+    journal_seen_ = 0;
   } catch (...) {
     Forget();
     throw;
   }
+  journal_pending_.clear();
+  rewrite_ = Rewrite::kIfLarge;
   unsaved_ = false;
-  stamp_ = StampOf(path_);
   racy_ = false;
 }
 
@@ -382,6 +593,7 @@ void PhraseStore::Append(std::string_view text) {
   Content& content = Own();
   const int first_new = static_cast<int>(content.lines.size());
   for (std::string& piece : pieces.entries()) {
+    Record({JournalEntry::Kind::kAppend, static_cast<int>(content.lines.size()), piece, {}});
     content.lines.push_back(std::move(piece));
     content.removed.push_back(false);
     ++content.live;
@@ -395,6 +607,7 @@ void PhraseStore::Remove(int index) {
   if (index < 0 || index >= static_cast<int>(content_->lines.size())) return;
   const auto at = static_cast<std::size_t>(index);
   if (content_->removed[at]) return;
+  Record({JournalEntry::Kind::kRemove, index, content_->lines[at], {}});
   Content& content = Own();
   content.removed[at] = true;
   --content.live;

@@ -12,6 +12,12 @@
 // of this program always save a new file; only a same-size rewrite in place by another program
 // within the file system's clock tick after our own save could pass unseen, and a file system
 // that keeps fine-grained timestamps, as ext4 on a recent kernel does, leaves no such tick.)
+// Between rewrites, the changes are appended to the journal beside the file (StoreJournal.h): a
+// save writes what changed, and the file is rewritten whole only when the journal has grown past
+// a quarter of it (and a megabyte), when the owner folds it in (FoldJournal(): at exit, the
+// tool) or when the owner saves a list whole. The file and its journal are one content: a read
+// applies the journal's entries, and a later use applies the entries another copy has appended
+// since, without reading the file again, so two copies learning at once keep both's learning.
 // Held (a training run, the tool), the lines are given once and the owner writes Entries() when
 // it chooses; the disk is never looked at.
 //
@@ -42,6 +48,7 @@
 #include "phrasebase/StoreDamage.h"
 #include "phrasebase/StoreEntries.h"
 #include "phrasebase/StoreIndex.h"
+#include "phrasebase/StoreJournal.h"
 
 namespace besedka {
 
@@ -121,6 +128,11 @@ class PhraseStore final : public StoreAccess {
   void StartSaving();
   // Starts what is asked for and waits until the writer has put it on disk (or failed to).
   void FinishSaving();
+  // On disk: has the file rewritten whole with what is held and its journal emptied (in the
+  // background, given a writer), when the journal holds anything. Left for later when another
+  // copy's entries came in that this store has not read yet. Throws FileError::CannotCreate
+  // without a writer.
+  void FoldJournal();
   // Has the writer's thread build every index over a snapshot of what is held, so that the first
   // turns after a read neither walk the store nor build an index; the next use waits for it and
   // takes the index over. Without a writer, or with nothing held, nothing is done.
@@ -146,9 +158,23 @@ class PhraseStore final : public StoreAccess {
     std::vector<bool> removed;
     int live = 0;
   };
+  // How a save goes about the file: its journal alone, or the whole file too.
+  enum class Rewrite { kNo, kIfLarge, kFold, kAlways };
   // What the writer leaves for the owner, read once its job has ended.
   struct Written {
-    std::optional<FileStamp> stamp;  // empty: it failed, or another writer's file took our place
+    bool failed = true;  // set until the job ends well; also when another file took our place
+    bool rewritten = false;
+    std::optional<FileStamp> stamp;  // a rewrite's new file
+  };
+  // One save, as the writer (or the owner, without one) runs it; it touches nothing of the store.
+  struct SaveJob {
+    std::filesystem::path path;
+    std::string journal;  // the save's entries, encoded; empty: none
+    Rewrite rewrite = Rewrite::kNo;
+    std::shared_ptr<const Content> snapshot;  // for a rewrite
+    std::optional<FileStamp> base;            // the file the snapshot holds with the journal
+    std::uint64_t writer = 0;
+    std::int64_t seen = 0;
   };
   struct Built {
     StoreIndex index;
@@ -158,8 +184,20 @@ class PhraseStore final : public StoreAccess {
   static std::shared_ptr<Content> Hold(std::vector<std::string> lines);
   static std::optional<FileStamp> WriteWhole(const std::filesystem::path& path,
                                              const Content& content);
+  static void RunSave(const SaveJob& job, Written& written);
+  static void SaveOn(const SaveJob& job, Written& written);
+  SaveJob NextSave();
+  // Takes the outcomes of the saves that have ended.
+  void TakeWritten(const std::vector<std::shared_ptr<Written>>& written);
+  // Applies the journal's entries not held yet (all of them after a read of the file); reads
+  // through `lock` when this store holds it.
+  void CatchUp(JournalLock* lock = nullptr);
+  void Apply(const JournalEntry& entry);
+  // The place of a live line `text`, tried first at `place`; -1 when no live line holds it.
+  int FindLine(int place, const std::string& text);
+  void Record(JournalEntry entry);
   bool StillCurrent(const FileStamp& now) const;
-  void Reload();
+  void Reload(JournalLock* lock = nullptr);
   void Persist();
   // Waits for this store's write in the background and takes its outcome.
   void Settle();
@@ -191,7 +229,15 @@ class PhraseStore final : public StoreAccess {
   bool unsaved_ = false;
   // A job given `content_` may not have ended yet.
   bool shared_ = false;
-  std::shared_ptr<Written> writing_;
+  std::vector<std::shared_ptr<Written>> writing_;
+  // The journal: the changes since the last save was started, the next save's way with the
+  // file, how far the journal's entries are held, and the id of this store's entries (drawn
+  // again at each read of the file, so the entries written before it are applied by it).
+  std::vector<JournalEntry> journal_pending_;
+  Rewrite rewrite_ = Rewrite::kIfLarge;
+  std::int64_t journal_seen_ = 0;
+  std::uint64_t journal_writer_ = 0;
+  bool applying_ = false;  // another writer's entries are being applied: not this store's changes
   // The places taken out of the content the last Reload() replaced; empty when it had none.
   std::vector<bool> replaced_removed_;
   std::shared_ptr<Built> indexing_;

@@ -103,6 +103,9 @@ std::vector<ChatSession::SaveFailure> ChatSession::TakeSaveFailures() {
 
 std::vector<ChatSession::SaveFailure> ChatSession::FinishSaves() {
   store_.FinishSaving();
+  // At the end the store's journal goes into the file, so that the files alone hold everything.
+  store_.FoldJournal();
+  store_.FinishSaving();
   saves_.WaitAll();
   return TakeSaveFailures();
 }

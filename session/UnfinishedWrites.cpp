@@ -1,21 +1,31 @@
 #include "session/UnfinishedWrites.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "io/AtomicFile.h"
 #include "io/UnfinishedCommits.h"
+#include "phrasebase/JournalFold.h"
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/StoreJournal.h"
 #include "session/BaseLock.h"
 
 namespace besedka {
 
 void FinishUnfinishedWrites(const WorkFolder& folder) {
   const std::filesystem::path base = folder.Resolve("Base");
-  if (HasUnfinishedCommits(base)) {
+  const std::filesystem::path words = folder.Resolve(files::kWords);
+  const bool journal = std::filesystem::exists(JournalPathOf(words));
+  if (HasUnfinishedCommits(base) || journal) {
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
     // Held only for the finishing; the start then takes the lock it runs under.
     const std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
     if (lock) FinishUnfinishedCommits(base);
+    // A journal with nobody else on the folder is what a killed chat left: its changes go into
+    // the store, so that every reader of the file alone sees them. One naming another file is
+    // left for `besedka base check` to report.
+    if (lock && journal && std::filesystem::exists(words)) FoldJournalInto(words, false);
   }
   // Temporaries a record still names are left for the start that finishes it.
   RemoveDeadTemporaries(base);

@@ -1,8 +1,8 @@
 // The first thing every start does with a working folder, before anything reads its Base: a
-// write of several files that a killed run left half renamed is finished, and dead runs'
-// temporary files are removed. The finishing needs the folder to itself, so it is done under the
-// tool's lock (BaseLock); while a chat or a run of the tool holds the lock, that one did it when
-// it started.
+// write of several files that a killed run left half renamed is finished, dead runs' temporary
+// files are removed, and the journal a killed chat left beside the store is folded into it. The
+// finishing needs the folder to itself, so it is done under the tool's lock (BaseLock); while a
+// chat or a run of the tool holds the lock, that one did it when it started.
 #pragma once
 
 #include "phrasebase/WorkFolder.h"

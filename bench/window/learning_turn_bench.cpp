@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "history/VoiceSettings.h"
@@ -344,10 +345,16 @@ class Chat {
   std::string out_text_, err_text_;
 };
 
-ino_t InodeOf(const fs::path& path) {
+// What changes when a save has ended: the store's file is renamed into place anew, or its
+// journal grows (or goes, once folded into the file).
+std::pair<ino_t, off_t> SavedMark(const fs::path& store) {
   struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_ino;
+  stat(store.c_str(), &info);
+  struct stat journal {};
+  fs::path journal_path = store;
+  journal_path.replace_extension(".Jnl");
+  const off_t journal_size = stat(journal_path.c_str(), &journal) == 0 ? journal.st_size : -1;
+  return {info.st_ino, journal_size};
 }
 
 ConsoleFigures MeasureConsole(const std::string& program, const fs::path& root, int turns) {
@@ -357,14 +364,13 @@ ConsoleFigures MeasureConsole(const std::string& program, const fs::path& root, 
   chat.Say("здравствуй");
   const fs::path words = root / "Base/Words.Dat";
   for (int turn = 0; turn < turns; ++turn) {
-    const ino_t before = InodeOf(words);
+    const auto before = SavedMark(words);
     const auto sent = Clock::now();
     chat.Say("проверка терминала номер " + std::to_string(turn));
     const double reply_ms = Ms(Clock::now() - sent);
     if (std::getenv("BESEDKA_BENCH_VERBOSE"))
       std::fprintf(stderr, "terminal turn %d: %.2f ms\n", turn, reply_ms);
-    // Every save is a new file renamed into place.
-    while (InodeOf(words) == before) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (SavedMark(words) == before) std::this_thread::sleep_for(std::chrono::microseconds(200));
     const double on_disk_ms = Ms(Clock::now() - sent);
     // The save ends after the rename, with a flush of the folder: as a user types the next line
     // long after, so the next line comes well after it.

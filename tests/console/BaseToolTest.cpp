@@ -573,11 +573,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoCommand",
                   {},
                   "besedka base: a command is missing\n"
-                  "Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n"},
+                  "Usage: besedka base stats|export|import|forget|check|compact|log|backup|restore "
+                  "...\n"},
         UsageCase{"UnknownCommand",
                   {"shrink"},
                   "besedka base: unknown command 'shrink'\n"
-                  "Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n"},
+                  "Usage: besedka base stats|export|import|forget|check|compact|log|backup|restore "
+                  "...\n"},
         UsageCase{"UnknownOption",
                   {"stats", "--xml"},
                   "besedka base stats: unknown option '--xml'\n"

@@ -64,9 +64,10 @@ TEST_P(ToolLocale, PrintsMessagesSummariesAndHelpInTheLocalesLanguage) {
   EXPECT_EQ(
       c.russian
           ? "besedka base: неизвестная команда «frob»\n"
-            "Использование: besedka base stats|export|import|forget|check|log|backup|restore ...\n"
+            "Использование: besedka base "
+            "stats|export|import|forget|check|compact|log|backup|restore ...\n"
           : "besedka base: unknown command 'frob'\n"
-            "Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n",
+            "Usage: besedka base stats|export|import|forget|check|compact|log|backup|restore ...\n",
       usage.err);
 
   // The files' error texts are the same in every language; the system's reason after them is in

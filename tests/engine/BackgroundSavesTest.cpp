@@ -228,9 +228,12 @@ TEST_F(BackgroundStore, ATurnsTwoSavesAreOneWriteOfTheFinalContentReadNoMore) {
   const std::uint64_t reads = store.reads();
 
   store.StartSaving();
-  // The next use waits for the write and knows the file as its own.
+  // A use while the write runs takes what is held; once written, the store knows the file as
+  // its own.
   EXPECT_EQ(learned, testing::Utf8Entries(store.Current().Entries()));
+  store.FinishSaving();
   EXPECT_EQ(learned, Read("Words.Dat"));
+  EXPECT_EQ(learned, testing::Utf8Entries(store.Current().Entries()));
   EXPECT_EQ(reads, store.reads());
   EXPECT_EQ(1u, saves_.TakeOutcomes().size()) << "one write for both saves";
 }
@@ -292,9 +295,9 @@ TEST_F(BackgroundStore, ChangesWhileAnOlderSnapshotIsWrittenReachTheStoreAndTheN
   }
 }
 
-// Saves asked for while the writer is busy are coalesced into one write, which carries every
-// change asked for until then, removals included.
-TEST_F(BackgroundStore, ACoalescedSaveKeepsEveryEdit) {
+// Saves asked for while the writer is busy wait their turn, each with the changes asked for
+// since the one before, removals included: together they keep every edit.
+TEST_F(BackgroundStore, SavesQueuedBehindABusyWriterKeepEveryEdit) {
   Write("Words.Dat", {"Фразы", "А.^", "Б.^", "В.^"});
   PhraseStore store(Path(), &saves_);
   store.Current();
@@ -314,7 +317,7 @@ TEST_F(BackgroundStore, ACoalescedSaveKeepsEveryEdit) {
   gate.Open();
   saves_.WaitAll();
   EXPECT_EQ((Lines{"Фразы", "В.^", "Г.^", "Д.^"}), Read("Words.Dat"));
-  EXPECT_EQ(2u, saves_.TakeOutcomes().size()) << "the gate's and one write of the store";
+  EXPECT_EQ(4u, saves_.TakeOutcomes().size()) << "the gate's and the store's three";
   EXPECT_EQ((Lines{"Фразы", "В.^", "Г.^", "Д.^"}), testing::Utf8Entries(store.Current().Entries()));
   EXPECT_EQ(1u, store.reads()) << "the store knows the file it wrote";
 }

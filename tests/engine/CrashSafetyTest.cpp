@@ -2,7 +2,8 @@
 // and is killed with SIGKILL at random moments. The store must then be, byte for byte, the
 // content before or after the save in progress, never torn, and nothing may be left in its
 // folder but at most one temporary file, which the next save removes. The same holds for the
-// saves that learning turns leave to the background writer.
+// saves that learning turns leave to the background writer, which append to the journal beside
+// the store: the file with its journal must then read as the store some turn left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
+#include "phrasebase/StorageForm.h"
 #include "phrasebase/WorkFolder.h"
 #include "support/BaseFolder.h"
 #include "support/FakeTurnHost.h"
@@ -57,6 +59,11 @@ std::string ReadBytes(const fs::path& path) {
   std::string bytes(fs::file_size(path), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return bytes;
+}
+
+// The store as the next start reads it: the file with the journal beside it.
+std::string StoreAsRead(const fs::path& path) {
+  return WriteStorageForm(testing::ReadEntries(path));
 }
 
 std::vector<std::string> NamesIn(const fs::path& folder) {
@@ -183,18 +190,22 @@ TEST(CrashSafety, ATurnsBackgroundSaveKilledAtAnyMomentLeavesTheStoreBeforeOrAft
   const PhraseList start = LargeStore(12000, 'A');
   auto reset = [&] {
     start.Save(path);
+    fs::remove(base / "Words.Jnl");
     testing::WriteBaseFile(temp, "W2.Dat", {"Понятно."});
   };
 
   // What the turns leave after each of them, as they leave it when every save is made in place.
   reset();
-  std::set<std::string> after_a_turn{ReadBytes(path)};
+  const std::string before_the_turns = StoreAsRead(path);
+  std::set<std::string> after_a_turn{before_the_turns};
+  std::string after_the_turns;
   const auto started = Clock::now();
   {
     LearningTurns turns(temp.path(), nullptr);
     for (int turn = 0; turn < kTurnsPerRun; ++turn) {
       turns.Run(turn);
-      after_a_turn.insert(ReadBytes(path));
+      after_the_turns = StoreAsRead(path);
+      after_a_turn.insert(after_the_turns);
     }
   }
   const auto turn_time = (Clock::now() - started) / kTurnsPerRun;
@@ -203,7 +214,7 @@ TEST(CrashSafety, ATurnsBackgroundSaveKilledAtAnyMomentLeavesTheStoreBeforeOrAft
   std::mt19937 engine(std::random_device{}());
   std::uniform_int_distribution<long long> delay_us(
       0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(turn_time).count());
-  int kills_mid_save = 0;
+  int kills_between_turns = 0;
   constexpr int kRuns = 60;
   for (int run = 0; run < kRuns; ++run) {
     reset();
@@ -234,21 +245,23 @@ TEST(CrashSafety, ATurnsBackgroundSaveKilledAtAnyMomentLeavesTheStoreBeforeOrAft
     ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
     ASSERT_TRUE(WIFSIGNALED(status)) << "the turns failed on their own, status " << status;
 
-    ASSERT_TRUE(after_a_turn.contains(ReadBytes(path)))
+    const std::string left = StoreAsRead(path);
+    ASSERT_TRUE(after_a_turn.contains(left))
         << "after kill " << run << " the store is not what a turn left";
+    if (left != before_the_turns && left != after_the_turns) ++kills_between_turns;
     std::vector<std::string> names = NamesIn(base);
     std::erase(names, "Words.Dat");
+    std::erase(names, "Words.Jnl");
     std::erase(names, "W2.Dat");
     ASSERT_LE(names.size(), 1u) << "after kill " << run << " more than one file is left over";
     if (!names.empty()) {
       ASSERT_TRUE(names.front().starts_with(".Words.Dat.tmp") ||
                   names.front().starts_with(".W2.Dat.tmp"))
           << "after kill " << run << " left " << names.front();
-      if (names.front().starts_with(".Words")) ++kills_mid_save;
       fs::remove(base / names.front());
     }
   }
-  EXPECT_GT(kills_mid_save, kRuns / 10);
+  EXPECT_GT(kills_between_turns, kRuns / 10);
 }
 
 }  // namespace

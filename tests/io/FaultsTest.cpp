@@ -185,8 +185,9 @@ std::string FullDisk(Workplace& place) {
 }
 
 std::string SizeLimit(Workplace& place) {
-  // Every file of the small Base is far below it; the first rewrite as RTF is not.
-  place.options.file_size_limit = 160;
+  // Every file of the small Base is far below it; the first rewrite as RTF is not, nor is the
+  // store's journal once a turn's entries follow its first line.
+  place.options.file_size_limit = 100;
   return {};
 }
 

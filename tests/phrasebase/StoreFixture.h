@@ -16,6 +16,7 @@
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
+#include "support/BaseFolder.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -46,13 +47,7 @@ class StoreFixture : public ::testing::Test {
   void Write(std::string_view name, const Lines& utf8_lines) const {
     folder_.WritePlainLines(name, utf8_lines);
   }
-  Lines Read(std::string_view name) const {
-    PhraseList list;
-    list.Load(folder_ / name);
-    Lines lines;
-    for (const auto& entry : list.entries()) lines.push_back(Utf(entry));
-    return lines;
-  }
+  Lines Read(std::string_view name) const { return testing::ReadEntriesUtf8(folder_ / name); }
   // The phrase store with its header line and then the given records.
   void WriteStore(const Lines& records) const {
     Lines lines{std::string(kHeader)};

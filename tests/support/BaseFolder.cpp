@@ -1,6 +1,8 @@
 #include "support/BaseFolder.h"
 
 #include "phrasebase/PhraseList.h"
+#include "phrasebase/PhraseStore.h"
+#include "phrasebase/StoreJournal.h"
 #include "text/Cp1251.h"
 
 namespace besedka::testing {
@@ -13,9 +15,18 @@ std::vector<std::string> Utf8Entries(const std::vector<std::string>& cp1251) {
 }
 
 std::vector<std::string> ReadEntriesUtf8(const std::filesystem::path& file) {
+  return Utf8Entries(ReadEntries(file));
+}
+
+std::vector<std::string> ReadEntries(const std::filesystem::path& file) {
+  // Beside its journal a file holds only what its last rewrite left: read both, as a store does.
+  if (std::filesystem::exists(JournalPathOf(file))) {
+    PhraseStore store(file);
+    return store.Current().Entries();
+  }
   PhraseList list;
   list.Load(file);
-  return Utf8Entries(list.entries());
+  return std::move(list.entries());
 }
 
 void WriteBaseFile(const TempFolder& folder, const std::string& name,

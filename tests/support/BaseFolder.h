@@ -15,7 +15,9 @@ namespace besedka::testing {
 
 // Code page 1251 entries in UTF-8.
 std::vector<std::string> Utf8Entries(const std::vector<std::string>& cp1251);
-// The entries of a phrase file as the program reads it, in UTF-8.
+// The entries of a phrase file as the program reads it (with the journal beside it), in code
+// page 1251 and in UTF-8.
+std::vector<std::string> ReadEntries(const std::filesystem::path& file);
 std::vector<std::string> ReadEntriesUtf8(const std::filesystem::path& file);
 
 // Writes Base/NAME in the folder: code page 1251 plain text, CR LF after each line.

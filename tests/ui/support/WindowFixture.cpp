@@ -10,6 +10,7 @@
 
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/WorkFolder.h"
+#include "support/BaseFolder.h"
 #include "ui/ErrorBox.h"
 #include "ui/QtText.h"
 #include "ui/support/Form1Controls.h"
@@ -75,10 +76,11 @@ void WindowFixture::WriteBase(const std::string& name, const std::vector<std::st
 }
 
 QStringList WindowFixture::ReadBase(const std::string& name) const {
-  PhraseList list;
-  list.Load(WorkFolder(folder_.path()).Resolve("Base\\" + name));
   QStringList lines;
-  for (const std::string& entry : list.entries()) lines << FromCp1251(entry);
+  for (const std::string& entry :
+       testing::ReadEntries(WorkFolder(folder_.path()).Resolve("Base\\" + name))) {
+    lines << FromCp1251(entry);
+  }
   return lines;
 }
 

@@ -17,8 +17,10 @@
 #include "io/FileError.h"
 #include "io/WholeFile.h"
 #include "phrasebase/FileBatch.h"
+#include "phrasebase/JournalFold.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/StorageForm.h"
+#include "phrasebase/StoreJournal.h"
 #include "ui/console/Translation.h"
 #include "ui/console/tool/ToolText.h"
 
@@ -276,6 +278,9 @@ std::vector<std::filesystem::path> FilesToBackUp(const WorkFolder& folder,
     const std::filesystem::path& path = entry.path();
     if (!IsBackedUpName(path.filename().string())) continue;
     if (!std::filesystem::is_regular_file(path, ec)) continue;
+    // The journal's changes go into the store's copy: a journal restored beside a new file
+    // would name another file and never be applied.
+    if (path == JournalPathOf(folder.Resolve(files::kWords))) continue;
     // An archive written into Base would otherwise go into the next one, and grow each time.
     if (std::filesystem::equivalent(path, archive, ec)) continue;
     found.push_back(path);
@@ -312,7 +317,11 @@ std::size_t WriteBaseBackup(const WorkFolder& folder, const std::filesystem::pat
     if (size > limits.file_bytes) {
       throw ArchiveRefusal(ArchiveRefusal::Kind::kTooLarge, file, {}, limits);
     }
-    const std::string bytes = ReadFileBytes(file, limits.file_bytes);
+    const std::string bytes =
+        file == *store ? ReadStoreBytes(file) : ReadFileBytes(file, limits.file_bytes);
+    if (bytes.size() > limits.file_bytes) {
+      throw ArchiveRefusal(ArchiveRefusal::Kind::kTooLarge, file, {}, limits);
+    }
     total += bytes.size();
     if (total > limits.total_bytes) {
       throw ArchiveRefusal(ArchiveRefusal::Kind::kTooMuch, folder.Resolve("Base"), {}, limits);

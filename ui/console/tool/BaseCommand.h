@@ -50,6 +50,7 @@ extern const BaseCommand kExportCommand;
 extern const BaseCommand kImportCommand;
 extern const BaseCommand kForgetCommand;
 extern const BaseCommand kCheckCommand;
+extern const BaseCommand kCompactCommand;
 extern const BaseCommand kLogCommand;
 extern const BaseCommand kBackupCommand;
 extern const BaseCommand kRestoreCommand;

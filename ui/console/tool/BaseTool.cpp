@@ -15,11 +15,11 @@ namespace {
 constexpr int kUsageError = 2;
 
 constexpr const char* kBaseUsage =
-    N_("Usage: besedka base stats|export|import|forget|check|log|backup|restore ...\n");
+    N_("Usage: besedka base stats|export|import|forget|check|compact|log|backup|restore ...\n");
 
 const BaseCommand* const kCommands[] = {
-    &kStatsCommand, &kExportCommand, &kImportCommand, &kForgetCommand,
-    &kCheckCommand, &kLogCommand,    &kBackupCommand, &kRestoreCommand,
+    &kStatsCommand,   &kExportCommand, &kImportCommand, &kForgetCommand,  &kCheckCommand,
+    &kCompactCommand, &kLogCommand,    &kBackupCommand, &kRestoreCommand,
 };
 
 const Command kBaseTable{

@@ -8,9 +8,11 @@
 
 #include "phrasebase/BackedUpFile.h"
 #include "phrasebase/FileBatch.h"
+#include "phrasebase/JournalFold.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/StoreDamage.h"
 #include "phrasebase/StoreHeader.h"
+#include "phrasebase/StoreJournal.h"
 #include "ui/console/DamageMessage.h"
 #include "ui/console/tool/BaseCommand.h"
 #include "ui/console/tool/DamagedFiles.h"
@@ -106,11 +108,30 @@ std::vector<BackedUpFile> DamagedReplyFiles(const ToolContext& tool) {
   return damaged;
 }
 
+// A journal left beside another store than the one it was written for: its changes are never
+// applied, and --fix removes it. Returns whether there was one.
+bool CheckJournal(const ToolContext& tool, const std::filesystem::path& store, bool fix) {
+  const std::filesystem::path journal = JournalPathOf(store);
+  if (fix) {
+    if (FoldJournalInto(store, true) != JournalState::kMismatch) return false;
+    tool.out << Fill(Tr("Removed %s, which was written beside another %s; none of it was "
+                        "applied.\n"),
+                     {tool.Name(journal), tool.Name(store)});
+    return true;
+  }
+  if (InspectJournal(store) != JournalState::kMismatch) return false;
+  tool.out << Fill(Tr("%s was written beside another %s and is not applied; besedka base check "
+                      "--fix removes it.\n"),
+                   {tool.Name(journal), tool.Name(store)});
+  return true;
+}
+
 int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   const bool fix = parsed.Has("--fix");
   std::optional<BaseLock> lock;
   if (fix && !(lock = tool.LockAlone())) return kToolFailed;
 
+  const bool stale_journal = CheckJournal(tool, tool.Resolve(files::kWords), fix);
   BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));
   const std::string name = tool.Name(store.path);
   const std::optional<FileDamage> damage = JudgeStore(store.entries, store.whole);
@@ -134,7 +155,7 @@ int RunCheck(const ToolContext& tool, const Parsed& parsed) {
     SayDamaged(tool, tool.Name(reply.path), *JudgeFlatFile(reply.whole),
                KeepCopyOf(tool.folder, reply.path));
   }
-  if (store_sound && replies.empty()) return 0;
+  if (store_sound && replies.empty()) return stale_journal && !fix ? kToolFailed : 0;
   const std::string irregular = Counted(problems.size(), "irregular line", "irregular lines");
   const std::string controlled = Counted(controls.size(), "line", "lines");
   if (!fix) {
@@ -207,7 +228,9 @@ const BaseCommand kCheckCommand{
              "damaged: check says so, keeps a copy as Base/Words.Dat.damaged-YYYY-MM-DD and exits\n"
              "with 1, and no chat or command writes over it until --fix keeps what could be read,\n"
              "writes it anew and says how many records it kept. Base/W1.Dat and Base/W2.Dat are\n"
-             "damaged when their RTF document does not end, and are repaired the same way.\n"),
+             "damaged when their RTF document does not end, and are repaired the same way.\n"
+             "A journal Base/Words.Jnl written beside another store than this one (a store\n"
+             "replaced since) is reported too, and --fix removes it.\n"),
          .options = kCheckOptions},
     .summary = N_("list the lines that break the store's grammar or hold control characters"),
     .run = RunCheck,

@@ -1,0 +1,57 @@
+// `besedka base compact`: the changes a chat keeps in the journal beside the store go into the
+// store itself, and the journal is removed.
+#include <optional>
+#include <string>
+
+#include "phrasebase/JournalFold.h"
+#include "phrasebase/PhraseFiles.h"
+#include "phrasebase/StoreJournal.h"
+#include "ui/console/tool/BaseCommand.h"
+#include "ui/console/tool/ToolText.h"
+
+namespace besedka {
+namespace {
+
+int RunCompact(const ToolContext& tool, const Parsed&) {
+  const auto lock = tool.LockAlone();
+  if (!lock) return kToolFailed;
+  const std::filesystem::path store = tool.Resolve(files::kWords);
+  const std::string name = tool.Name(store);
+  const std::string journal = tool.Name(JournalPathOf(store));
+  switch (FoldJournalInto(store, true)) {
+    case JournalState::kNone:
+      tool.out << Fill(Tr("%s holds every change; no journal is left beside it.\n"), {name});
+      break;
+    case JournalState::kPending:
+      tool.out << Fill(Tr("Wrote the changes of %s into %s and removed the journal.\n"),
+                       {journal, name});
+      break;
+    case JournalState::kMismatch:
+      tool.out << Fill(Tr("Removed %s, which was written beside another %s; none of it was "
+                          "applied.\n"),
+                       {journal, name});
+      break;
+  }
+  return 0;
+}
+
+const Option kCompactOptions[] = {kHelpOption};
+
+}  // namespace
+
+const BaseCommand kCompactCommand{
+    .name = "compact",
+    .table = {.prefix = "besedka base compact",
+              .usage = N_("Usage: besedka base compact\n"),
+              .about = N_(
+                  "A chat saves what each turn changes in the journal Base/Words.Jnl beside the\n"
+                  "store and writes Base/Words.Dat whole only now and then and when it ends.\n"
+                  "compact writes the journal's changes into Base/Words.Dat now and removes the\n"
+                  "journal; a journal written beside another Base/Words.Dat (one replaced since)\n"
+                  "is removed without being applied.\n"),
+              .options = kCompactOptions},
+    .summary = N_("write the journal's changes into the store and remove the journal"),
+    .run = RunCompact,
+};
+
+}  // namespace besedka
