@@ -6,6 +6,7 @@
 
 #include "io/FileError.h"
 #include "io/WholeFile.h"
+#include "phrasebase/JournalFold.h"
 #include "phrasebase/StorageForm.h"
 
 namespace besedka {
@@ -13,7 +14,8 @@ namespace besedka {
 BackedUpFile BackedUpFile::Load(const std::filesystem::path& path) {
   BackedUpFile file;
   file.path = path;
-  file.bytes = ReadFileBytes(path);
+  // Beside a chat that is open, the store's journal holds what it learned since its last rewrite.
+  file.bytes = ReadStoreBytes(path);
   StorageFormReader reader;
   reader.Feed(file.bytes);
   file.entries = reader.Finish();

@@ -20,7 +20,8 @@ struct BackedUpFile {
   std::vector<std::string> entries;  // the entries to write
   bool whole = true;                 // the file's form ended where it should (StoreDamage.h)
 
-  // Reads the file and its entries; throws FileError::CannotOpen.
+  // Reads the file and its entries (with the journal beside it: ReadStoreBytes()); throws
+  // FileError::CannotOpen.
   static BackedUpFile Load(const std::filesystem::path& path);
 
   // Queues the entries as the new content of the file and the old bytes as NAME.bak; both get

@@ -12,10 +12,10 @@
 
 namespace besedka {
 
-void FinishUnfinishedWrites(const WorkFolder& folder) {
+void FinishUnfinishedWrites(const WorkFolder& folder, bool fold_journal) {
   const std::filesystem::path base = folder.Resolve("Base");
   const std::filesystem::path words = folder.Resolve(files::kWords);
-  const bool journal = std::filesystem::exists(JournalPathOf(words));
+  const bool journal = fold_journal && std::filesystem::exists(JournalPathOf(words));
   if (HasUnfinishedCommits(base) || journal) {
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
@@ -25,10 +25,15 @@ void FinishUnfinishedWrites(const WorkFolder& folder) {
     // A journal with nobody else on the folder is what a killed chat left: its changes go into
     // the store, so that every reader of the file alone sees them. One naming another file is
     // left for `besedka base check` to report.
-    if (lock && journal && std::filesystem::exists(words)) FoldJournalInto(words, false);
+    if (lock && journal) FoldStoreJournal(folder);
   }
   // Temporaries a record still names are left for the start that finishes it.
   RemoveDeadTemporaries(base);
+}
+
+void FoldStoreJournal(const WorkFolder& folder) {
+  const std::filesystem::path words = folder.Resolve(files::kWords);
+  if (std::filesystem::exists(words)) FoldJournalInto(words, false);
 }
 
 }  // namespace besedka

@@ -11,6 +11,13 @@ namespace besedka {
 
 // Throws FileError when a write cannot be finished (the lock file or a commit record cannot be
 // opened, a rename is refused): the start reports it and reads nothing.
-void FinishUnfinishedWrites(const WorkFolder& folder);
+// `fold_journal` false leaves the store's journal for the caller (the tool, whose commands fold
+// it under their own lock or read it as it is).
+void FinishUnfinishedWrites(const WorkFolder& folder, bool fold_journal = true);
+
+// For a holder of the folder's exclusive lock, before it reads or rewrites the store as a file:
+// the journal beside the store goes into it. One naming another file is left for `besedka base
+// check` to report. Throws FileError.
+void FoldStoreJournal(const WorkFolder& folder);
 
 }  // namespace besedka

@@ -12,17 +12,12 @@
 #include "io/WallClock.h"
 #include "io/WholeFile.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "support/LateClock.h"
 
 namespace besedka::testing {
 namespace {
 
-// Later than any file's change by far: these stores never take a file for one that may still
-// change within its clock tick, which would have their first save rewrite it whole.
-class LateClock : public WallClock {
- public:
-  std::int64_t NowNanos() const override { return SystemWallClock().NowNanos() + 60'000'000'000; }
-};
-const LateClock kLate;
+const WallClock& kLate = kLateClock;
 
 class StoreJournal : public StoreFixture {
  protected:

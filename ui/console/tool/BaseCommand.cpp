@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include "session/UnfinishedWrites.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
@@ -14,11 +15,16 @@ std::filesystem::path ToolContext::Named(std::string_view file) const {
   return FromCaller(caller, file);
 }
 
-std::optional<BaseLock> ToolContext::LockAlone() const {
+std::optional<BaseLock> ToolContext::LockAlone(bool fold) const {
   BaseLock::Holder holder = BaseLock::Holder::kTool;
   pid_t pid = 0;
   std::optional<BaseLock> lock = BaseLock::TryTakeExclusive(folder, &holder, &pid);
-  if (!lock) err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
+  if (!lock) {
+    err << "besedka: " << LockHeldMessage(folder, holder, pid) << "\n";
+    return lock;
+  }
+  // The command reads and writes the store as a file: what a chat journalled goes in first.
+  if (fold) FoldStoreJournal(folder);
   return lock;
 }
 

@@ -34,8 +34,8 @@ struct ToolContext {
   // A FILE the user named: relative to where the program was started.
   std::filesystem::path Named(std::string_view file) const;
   // The lock for a command that writes; says why not on `err` and returns empty when another run
-  // or a chat holds it.
-  std::optional<BaseLock> LockAlone() const;
+  // or a chat holds it. Once taken, the store's journal is folded into it unless `fold` is false.
+  std::optional<BaseLock> LockAlone(bool fold = true) const;
 };
 
 struct BaseCommand {

@@ -89,8 +89,9 @@ int RunBase(const WorkFolder& folder, const std::vector<std::string_view>& args,
     return 0;
   }
   try {
-    // Before any command reads the store: a write that a killed run left half done.
-    FinishUnfinishedWrites(folder);
+    // Before any command reads the store: a write that a killed run left half done. The store's
+    // journal is the commands' own business: they read it, or fold it under their lock.
+    FinishUnfinishedWrites(folder, false);
     return command->run(ToolContext{folder, out, err, caller}, *parsed);
   } catch (const std::exception& error) {
     err << "besedka: " << error.what() << "\n";

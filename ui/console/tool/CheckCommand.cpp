@@ -129,7 +129,7 @@ bool CheckJournal(const ToolContext& tool, const std::filesystem::path& store, b
 int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   const bool fix = parsed.Has("--fix");
   std::optional<BaseLock> lock;
-  if (fix && !(lock = tool.LockAlone())) return kToolFailed;
+  if (fix && !(lock = tool.LockAlone(false))) return kToolFailed;
 
   const bool stale_journal = CheckJournal(tool, tool.Resolve(files::kWords), fix);
   BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));

@@ -13,7 +13,7 @@ namespace besedka {
 namespace {
 
 int RunCompact(const ToolContext& tool, const Parsed&) {
-  const auto lock = tool.LockAlone();
+  const auto lock = tool.LockAlone(false);
   if (!lock) return kToolFailed;
   const std::filesystem::path store = tool.Resolve(files::kWords);
   const std::string name = tool.Name(store);

@@ -553,6 +553,7 @@ int Train(const WorkFolder& folder, const TrainOptions& options, Random& random,
       }
     }
     if (RefuseDamagedFiles(folder, err, true)) return 1;
+    FoldStoreJournal(folder);
     // The lines may come from a pipe the user names (a process substitution, /dev/stdin): they
     // are sent as they come, and only the line being read is held.
     LineSource input(options.file, options.encoding, kLongestRawLine);
