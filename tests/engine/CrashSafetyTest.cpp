@@ -21,6 +21,7 @@
 
 #include "engine/Turn.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/JournalFold.h"
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
@@ -28,6 +29,7 @@
 #include "phrasebase/WorkFolder.h"
 #include "support/BaseFolder.h"
 #include "support/FakeTurnHost.h"
+#include "support/LateClock.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempFolder.h"
 #include "text/Cp1251.h"
@@ -153,6 +155,80 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStoreAndNoLitter) {
   store.Save(a);
   EXPECT_EQ(std::vector<std::string>{"Words.Dat"}, NamesIn(base));
   EXPECT_EQ(a_bytes, ReadBytes(path));
+}
+
+// The journal's fold killed at any moment (while the file is rewritten, between its rename and
+// the journal's removal, after it): the file with its journal reads as every journalled turn,
+// once each, and nothing is left but the journal and at most one temporary.
+TEST(CrashSafety, AFoldKilledAtAnyMomentLeavesEveryJournalledTurnOnce) {
+  testing::TempFolder temp;
+  const fs::path base = temp / "Base";
+  fs::create_directories(base);
+  const fs::path path = base / "Words.Dat";
+  const fs::path journal = base / "Words.Jnl";
+  const PhraseList start = LargeStore(12000, 'A');
+  // The store and a journal of turns that learned, moved a record and took one out.
+  auto reset = [&] {
+    fs::remove(journal);
+    start.Save(path);
+    PhraseStore chat(path, testing::kLateClock);
+    for (int turn = 0; turn < 20; ++turn) {
+      chat.Current().Append(Utf8ToCp1251("ВЫУЧЕННОЕ НОМЕР ") + std::to_string(turn) + "^");
+      chat.Remove(1 + turn * 7);
+      chat.SaveChanges();
+    }
+  };
+  reset();
+  const std::string journalled = StoreAsRead(path);
+  ASSERT_NE(ReadBytes(path), journalled);
+  const auto started = Clock::now();
+  FoldJournalInto(path, false);
+  const auto fold_time = Clock::now() - started;
+  ASSERT_FALSE(fs::exists(journal));
+  ASSERT_EQ(journalled, ReadBytes(path));
+
+  std::mt19937 engine(std::random_device{}());
+  std::uniform_int_distribution<long long> delay_us(
+      0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(fold_time).count());
+  int kills_before_the_end = 0;
+  constexpr int kRuns = 60;
+  for (int run = 0; run < kRuns; ++run) {
+    reset();
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::write(ready[1], "!", 1);
+      try {
+        FoldJournalInto(path, false);
+      } catch (...) {
+        ::_exit(3);
+      }
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte;
+    ::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(engine)));
+    ASSERT_EQ(0, ::kill(pid, SIGKILL));
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the fold failed on its own, status " << status;
+
+    ASSERT_EQ(journalled, StoreAsRead(path)) << "after kill " << run;
+    std::vector<std::string> names = NamesIn(base);
+    std::erase(names, "Words.Dat");
+    if (std::erase(names, "Words.Jnl") > 0) ++kills_before_the_end;
+    ASSERT_LE(names.size(), 1u) << "after kill " << run << " more than one file is left over";
+    if (!names.empty()) {
+      ASSERT_TRUE(names.front().starts_with(".Words.Dat.tmp"))
+          << "after kill " << run << " left " << names.front();
+      fs::remove(base / names.front());
+    }
+  }
+  EXPECT_GT(kills_before_the_end, kRuns / 10);
 }
 
 // Learning turns, one new phrase each, as a window runs them one after another.
