@@ -9,8 +9,8 @@
 #include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
-#include "phrasebase/StoreDamage.h"
 #include "phrasebase/StorageForm.h"
+#include "phrasebase/StoreDamage.h"
 #include "phrasebase/StoreJournal.h"
 
 namespace besedka {

@@ -26,7 +26,10 @@ JournalState StateUnder(JournalLock& lock, const std::filesystem::path& file) {
 std::string ReadStoreBytes(const std::filesystem::path& file) {
   if (InspectJournal(file) != JournalState::kPending) return ReadFileBytes(file);
   PhraseStore store(file);
-  return WriteStorageForm(store.Current().Entries());
+  store.Current();
+  // A damaged file is shown as it is, so that its damage is seen; no journal was meant for it.
+  if (store.Damaged()) return ReadFileBytes(file);
+  return WriteStorageForm(store.Entries());
 }
 
 JournalState InspectJournal(const std::filesystem::path& file) {

@@ -394,7 +394,8 @@ void PhraseStore::FinishSaving() {
 void PhraseStore::FoldJournal() {
   if (held_) return;
   Settle();
-  if (!stamp_ || unsaved_) return;
+  // A damaged file is never written over: it and its journal stay as they are.
+  if (!stamp_ || unsaved_ || damage_) return;
   try {
     // What another copy appended goes into the file too, else the fold would wait for it.
     CatchUp();

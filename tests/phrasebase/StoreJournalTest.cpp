@@ -12,6 +12,9 @@
 #include "io/WallClock.h"
 #include "io/WholeFile.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/JournalFold.h"
+#include "phrasebase/StorageForm.h"
+#include "phrasebase/StoreDamage.h"
 #include "support/LateClock.h"
 
 namespace besedka::testing {
@@ -276,6 +279,28 @@ TEST_F(StoreJournal, AWholeSaveOfAListEmptiesTheJournal) {
 
   EXPECT_FALSE(std::filesystem::exists(Journal()));
   EXPECT_EQ(FreshRead(), (Lines{"ЗАГОЛОВОК", "ТРЕТИЙ^"}));
+}
+
+// A damaged store is never journalled into nor written over, and a journal that names it (left
+// by hand, say) is neither applied to what is shown of it nor folded into it.
+TEST_F(StoreJournal, ADamagedStoreIsNeitherJournalledIntoNorRewritten) {
+  const std::string whole = WriteStorageForm({Cp("Фразы"), Cp("ПЕРВЫЙ^Да;"), Cp("ВТОРОЙ^")});
+  const std::string cut = whole.substr(0, whole.size() - 4);
+  folder_.WriteBytes("Base/Words.Dat", cut);
+  chat_.Current().Append(Cp("НОВЫЙ^"));
+  EXPECT_THROW(chat_.SaveChanges(), DamagedFileError);
+  EXPECT_FALSE(std::filesystem::exists(Journal()));
+
+  {
+    JournalLock lock(Store());
+    lock.Adopt(*StampOf(Store()));
+    lock.Append(EncodeJournalSave(NewJournalWriter(),
+                                  {{JournalEntry::Kind::kAppend, 3, Cp("ЧУЖОЙ^"), {}}}));
+  }
+  EXPECT_EQ(cut, ReadStoreBytes(Store()));
+  FoldJournalInto(Store(), false);
+  EXPECT_EQ(cut, ReadFileBytes(Store()));
+  EXPECT_TRUE(std::filesystem::exists(Journal()));
 }
 
 }  // namespace

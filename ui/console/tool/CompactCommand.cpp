@@ -7,6 +7,7 @@
 #include "phrasebase/PhraseFiles.h"
 #include "phrasebase/StoreJournal.h"
 #include "ui/console/tool/BaseCommand.h"
+#include "ui/console/tool/DamagedFiles.h"
 #include "ui/console/tool/ToolText.h"
 
 namespace besedka {
@@ -15,6 +16,7 @@ namespace {
 int RunCompact(const ToolContext& tool, const Parsed&) {
   const auto lock = tool.LockAlone(false);
   if (!lock) return kToolFailed;
+  if (RefuseDamagedFiles(tool.folder, tool.err, false)) return kToolFailed;
   const std::filesystem::path store = tool.Resolve(files::kWords);
   const std::string name = tool.Name(store);
   const std::string journal = tool.Name(JournalPathOf(store));
