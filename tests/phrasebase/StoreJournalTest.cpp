@@ -12,6 +12,7 @@
 #include "io/WallClock.h"
 #include "io/WholeFile.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/Forgetting.h"
 #include "phrasebase/JournalFold.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/StoreDamage.h"
@@ -256,6 +257,28 @@ TEST_F(StoreJournal, TwoCopiesWithBackgroundWritersKeepEveryTurn) {
   Lines alone = FileAlone();
   std::sort(alone.begin() + 1, alone.end());
   EXPECT_EQ(alone, expected);
+}
+
+// The phrase store window's removal (saved whole with its backup) and a chat learning on the same
+// folder before and after it, from a view that still holds the removed record: both are kept.
+TEST_F(StoreJournal, AWindowsRemovalSurvivesAChatsLearningAndTheChatsLearningSurvivesIt) {
+  WriteStore({"ПЕРВЫЙ^", "ВТОРОЙ^", "ТРЕТИЙ^"});
+  PhraseStore window(Store(), kLate);
+  window.Current();
+  chat_.Current();
+
+  Learn(chat_, "ДО^");
+  ASSERT_TRUE(ForgetRecordInStore(window, 2, Cp("ВТОРОЙ^")));
+  Learn(chat_, "ПОСЛЕ^");
+  chat_.Current().Remove(1);
+  chat_.SaveChanges();
+
+  const Lines expected{std::string(kHeader), "ТРЕТИЙ^", "ДО^", "ПОСЛЕ^"};
+  EXPECT_EQ(FreshRead(), expected);
+  EXPECT_EQ(Held(window.Current()), expected);
+  EXPECT_EQ(Held(chat_.Current()), expected);
+  chat_.FoldJournal();
+  EXPECT_EQ(FileAlone(), expected);
 }
 
 // Past its share of the file (and a floor of a megabyte) the journal goes into the file at the
