@@ -235,7 +235,11 @@ TEST(CrashSafety, AFoldKilledAtAnyMomentLeavesEveryJournalledTurnOnce) {
 class LearningTurns {
  public:
   LearningTurns(const fs::path& root, BackgroundSaves* saves)
-      : folder_(root), store_(folder_.Resolve(files::kWords), saves), saves_(saves) {
+      // On a late clock the store just written is not taken for one that may still change, so
+      // every turn's save is an append to the journal, as it is for a store written long ago.
+      : folder_(root),
+        store_(folder_.Resolve(files::kWords), testing::kLateClock, saves),
+        saves_(saves) {
     // After a reply, so that every turn learns; three lines in the view put it in a chain.
     state_.PrevReply = state_.PrevReplyUpper = Utf8ToCp1251("Понятно.");
     for (int i = 0; i < 3; ++i) host_.view.Append("-");
@@ -275,16 +279,18 @@ TEST(CrashSafety, ATurnsBackgroundSaveKilledAtAnyMomentLeavesTheStoreBeforeOrAft
   const std::string before_the_turns = StoreAsRead(path);
   std::set<std::string> after_a_turn{before_the_turns};
   std::string after_the_turns;
-  const auto started = Clock::now();
+  Clock::duration turns_time{};
   {
     LearningTurns turns(temp.path(), nullptr);
     for (int turn = 0; turn < kTurnsPerRun; ++turn) {
+      const auto started = Clock::now();
       turns.Run(turn);
+      turns_time += Clock::now() - started;
       after_the_turns = StoreAsRead(path);
       after_a_turn.insert(after_the_turns);
     }
   }
-  const auto turn_time = (Clock::now() - started) / kTurnsPerRun;
+  const auto turn_time = turns_time / kTurnsPerRun;
   ASSERT_EQ(static_cast<std::size_t>(kTurnsPerRun + 1), after_a_turn.size());
 
   std::mt19937 engine(std::random_device{}());
