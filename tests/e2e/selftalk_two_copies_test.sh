@@ -116,9 +116,10 @@ converse() {
   for name in "${copies[@]}"; do switch_to_cpu_cpu "$name"; done
 
   # Each copy's first exchange comes 3 s after the switch, then one every 250 ms. Wait until the
-  # exchange file has changed often enough (or give up after a minute; the log decides).
+  # exchange file has changed often enough (or give up after three minutes, which only a machine
+  # loaded by the other tests of a parallel run comes near; the log decides).
   local changes=0 last="" now
-  for _ in $(seq 1200); do
+  for _ in $(seq 3600); do
     now=$(stat -c '%Y.%y' "$exchange" 2>/dev/null || true)
     if [[ -n "$now" && "$now" != "$last" ]]; then
       last=$now
