@@ -281,6 +281,45 @@ TEST_F(StoreJournal, AWindowsRemovalSurvivesAChatsLearningAndTheChatsLearningSur
   EXPECT_EQ(FileAlone(), expected);
 }
 
+// The trial that found removals undone: a window removing eighteen records one by one while a
+// chat on the same folder learns turn after turn through its background writer. Every removal
+// and every learned turn is kept, in the copies and in the files.
+TEST_F(StoreJournal, EighteenRemovalsAmongAChatsBackgroundSavesAreAllKept) {
+  constexpr int kRemovals = 18;
+  constexpr int kTurnsBetween = 40;
+  std::vector<std::string> doomed;
+  for (int i = 0; i < kRemovals; ++i) doomed.push_back("СТАРЫЙ" + std::to_string(i) + "^");
+  WriteStore({doomed.begin(), doomed.end()});
+  BackgroundSaves chat_saves;
+  PhraseStore chat(Store(), kLate, &chat_saves);
+  PhraseStore window(Store(), kLate);
+
+  Lines learned;
+  for (int removal = 0; removal < kRemovals; ++removal) {
+    for (int turn = 0; turn < kTurnsBetween; ++turn) {
+      learned.push_back("НОВЫЙ" + std::to_string(removal) + "-" + std::to_string(turn) + "^");
+      Learn(chat, learned.back());
+      chat.StartSaving();
+    }
+    // The window removes what it shows: the line where the record stands in its own view.
+    const Lines view = Held(window.Current());
+    const auto at = std::find(view.begin(), view.end(), doomed[removal]);
+    ASSERT_NE(at, view.end()) << doomed[removal];
+    ASSERT_TRUE(ForgetRecordInStore(window, at - view.begin(), Cp(doomed[removal])))
+        << doomed[removal];
+  }
+  chat.FinishSaving();
+
+  Lines expected{std::string(kHeader)};
+  expected.insert(expected.end(), learned.begin(), learned.end());
+  EXPECT_EQ(FreshRead(), expected);
+  EXPECT_EQ(Held(chat.Current()), expected);
+  EXPECT_EQ(Held(window.Current()), expected);
+  chat.FoldJournal();
+  chat.FinishSaving();
+  EXPECT_EQ(FileAlone(), expected);
+}
+
 // Past its share of the file (and a floor of a megabyte) the journal goes into the file at the
 // save that crossed it.
 TEST_F(StoreJournal, AJournalGrownPastItsShareIsFoldedIntoTheFile) {
