@@ -28,6 +28,7 @@
 #include "io/FileStamp.h"
 #include "io/WallClock.h"
 #include "io/WholeFile.h"
+#include "phrasebase/BackgroundSaves.h"
 #include "phrasebase/Learning.h"
 #include "phrasebase/Lookup.h"
 #include "phrasebase/PhraseList.h"
@@ -274,6 +275,40 @@ void BM_StartUp(benchmark::State& state) {
   SetFileBytes(state, static_cast<std::int64_t>(fs::file_size(generated.path)));
 }
 
+// From the start to the first reply, as a chat starts: the window's read of the store, the
+// loading step's (which leaves the index to be built aside), then the first turn's lookup, which
+// takes the index over. With `threads` 1 the file is read and indexed as one stretch, on the
+// writer's thread, as it used to be.
+void StartUpToFirstReply(benchmark::State& state, unsigned threads) {
+  const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
+  LetSettle(generated.path);
+  ClockRandom random;
+  std::string reply;
+  for (auto _ : state) {
+    BackgroundSaves saves;
+    PhraseStore store(generated.path, &saves);
+    store.SetReadOptions({.threads = threads});
+    store.Current();
+    benchmark::DoNotOptimize(store.Current().Count() - 1);
+    store.IndexInBackground();
+    int depth = 0;
+    int line = 0;
+    if (LookUpPhrase(store, random, generated.search_phrase, ChainPosition{depth, line}, reply) ==
+            Answered::kNone ||
+        line != generated.search_line) {
+      state.SkipWithError("the planted record does not answer the search phrase");
+    }
+    state.PauseTiming();
+    // Letting the store and its writer go is the exit's, not the start's.
+    store.FinishSaving();
+    state.ResumeTiming();
+  }
+  SetFileBytes(state, static_cast<std::int64_t>(fs::file_size(generated.path)));
+}
+
+void BM_StartUpToFirstReply(benchmark::State& state) { StartUpToFirstReply(state, 0); }
+void BM_StartUpToFirstReplyOneThread(benchmark::State& state) { StartUpToFirstReply(state, 1); }
+
 // ---- Reading and writing against raw bytes -----------------------------------------------------
 
 void BM_ReadAndParse(benchmark::State& state) {
@@ -446,6 +481,16 @@ BENCHMARK(BM_ReadAndParse)
     ->UseRealTime()
     ->MinTime(kSteady);
 BENCHMARK(BM_StartUp)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kSteady);
+BENCHMARK(BM_StartUpToFirstReply)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kSteady);
+BENCHMARK(BM_StartUpToFirstReplyOneThread)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kSteady);
 BENCHMARK(BM_RawRead)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kSteady);
 BENCHMARK(BM_Write)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kSteady);
 BENCHMARK(BM_RawWrite)

@@ -50,9 +50,8 @@ class PieceBuffer {
 
 }  // namespace
 
-FileStamp ReadWholeFile(const std::filesystem::path& path,
-                        const std::function<void(std::string_view)>& sink, std::size_t limit,
-                        ReadFrom from) {
+Descriptor OpenToRead(const std::filesystem::path& path, std::size_t limit, ReadFrom from,
+                      struct stat& info) {
   const auto refused = [&path](std::error_code cause) {
     return FileError::CannotOpen(path, cause);
   };
@@ -61,7 +60,7 @@ FileStamp ReadWholeFile(const std::filesystem::path& path,
   // the user names is waited on, as its writer is meant to come.
   const bool no_link = from == ReadFrom::kRegularFileNoLink;
   const int flags = streams ? O_RDONLY : O_RDONLY | O_NONBLOCK | (no_link ? O_NOFOLLOW : 0);
-  const Descriptor file = Descriptor::Open(path, flags);
+  Descriptor file = Descriptor::Open(path, flags);
   if (!file.valid()) {
     const std::error_code cause = FileError::LastSystemError();
     // O_NOFOLLOW says ELOOP for a link, which reads as a loop of links; say what it is.
@@ -71,7 +70,6 @@ FileStamp ReadWholeFile(const std::filesystem::path& path,
     }
     throw refused(cause);
   }
-  struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw refused(FileError::LastSystemError());
   const bool regular = S_ISREG(info.st_mode);
   const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode);
@@ -80,6 +78,17 @@ FileStamp ReadWholeFile(const std::filesystem::path& path,
   if (regular && static_cast<std::uintmax_t>(info.st_size) > limit) {
     throw refused(FileProblem::kTooLarge);
   }
+  return file;
+}
+
+FileStamp ReadWholeFile(const std::filesystem::path& path,
+                        const std::function<void(std::string_view)>& sink, std::size_t limit,
+                        ReadFrom from) {
+  const auto refused = [&path](std::error_code cause) {
+    return FileError::CannotOpen(path, cause);
+  };
+  struct stat info {};
+  const Descriptor file = OpenToRead(path, limit, from, info);
   const FileStamp stamp = StampFromStat(info);
   const PieceBuffer buffer;
   std::size_t taken = 0;

@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
+#include "io/Descriptor.h"
 #include "io/FileStamp.h"
 
 namespace besedka {
@@ -31,6 +34,11 @@ FileStamp ReadWholeFile(const std::filesystem::path& path,
                         const std::function<void(std::string_view)>& sink,
                         std::size_t limit = std::numeric_limits<std::size_t>::max(),
                         ReadFrom from = ReadFrom::kRegularFile);
+
+// The file opened as ReadWholeFile opens it, after the same checks, with what fstat said of it
+// in `info`; throws as ReadWholeFile does.
+Descriptor OpenToRead(const std::filesystem::path& path, std::size_t limit, ReadFrom from,
+                      struct stat& info);
 
 // The whole content as bytes. Throws FileError::CannotOpen(path) as ReadWholeFile does.
 std::string ReadFileBytes(const std::filesystem::path& path,

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "io/AtomicFile.h"
 #include "io/FileError.h"
 #include "io/WholeFile.h"
+#include "phrasebase/ChunkedRead.h"
 #include "phrasebase/RecordError.h"
 #include "phrasebase/RecordGrammar.h"
 #include "phrasebase/StorageForm.h"
@@ -145,23 +147,39 @@ void PhraseStore::Reload(JournalLock* lock) {
   if (content_->live != static_cast<int>(content_->lines.size())) {
     replaced_removed_ = content_->removed;
   }
-  StorageFormReader reader;
   // The strings of a content no writer holds are filled again rather than made anew.
-  if (!shared_ && !Lent()) reader.Reuse(std::move(content_->lines));
+  std::vector<std::string> reuse;
+  if (!shared_ && !Lent()) reuse = std::move(content_->lines);
+  std::shared_ptr<const Content> replaced = content_;
   Forget();
   ++reads_;
   // Stamped from the opened file before reading: a change during the read leaves a stamp that
   // differs next time, so the worst case is one needless reload, never a stale list.
-  const std::optional<FileStamp> stamp =
-      ReadWholeFile(path_, [&reader](std::string_view piece) { reader.Feed(piece); });
-  content_ = Hold(reader.Finish());
-  damage_ = JudgeStore(content_->lines, reader.Whole());
-  stamp_ = stamp;
-  const std::int64_t last_change = std::max(stamp->modified_ns, stamp->changed_ns);
-  racy_ = last_change > read_at - RacyWindowNanos(stamp->fine_grained);
+  ChunkedRead read = ReadStorageFormFile(path_, std::move(reuse), read_options_);
+  content_ = Hold(std::move(read.entries));
+  damage_ = JudgeStore(content_->lines, read.whole);
+  stamp_ = read.stamp;
+  const std::int64_t last_change = std::max(stamp_->modified_ns, stamp_->changed_ns);
+  racy_ = last_change > read_at - RacyWindowNanos(stamp_->fine_grained);
   journal_seen_ = 0;
   journal_writer_ = NewJournalWriter();
+  if (!read.keys.empty()) {
+    // What the read replaced is freed on the builder's thread: a million strings take a while.
+    IndexAside(std::move(read.keys),
+               std::make_shared<std::pair<std::shared_ptr<const Content>, std::vector<std::string>>>(
+                   std::move(replaced), std::move(read.unused)));
+  }
   CatchUp(lock);
+}
+
+void PhraseStore::IndexAside(std::vector<StoreIndex::LineKeys> keys,
+                             std::shared_ptr<const void> replaced) {
+  try {
+    building_ = std::make_unique<BackgroundIndex>(content_, content_->lines, std::move(keys),
+                                                  std::move(replaced), ReadThreads(read_options_));
+  } catch (const std::system_error&) {
+    // No thread to build on: the searches build what they need as they go.
+  }
 }
 
 void PhraseStore::CatchUp(JournalLock* lock) {
@@ -376,7 +394,7 @@ void PhraseStore::StartSaving() {
 }
 
 void PhraseStore::IndexInBackground() {
-  if (!saves_ || !stamp_ || unsaved_ || indexing_) return;
+  if (!saves_ || !stamp_ || unsaved_ || indexing_ || building_ || index_.Complete()) return;
   auto built = std::make_shared<Built>();
   saves_->Prepare(path_, [snapshot = std::shared_ptr<const Content>(content_), built] {
     built->index.BuildAll(snapshot->lines);
@@ -421,6 +439,11 @@ void PhraseStore::Settle() {
 }
 
 void PhraseStore::TakeIndex() {
+  if (building_) {
+    // Only the lines the build was given are held until it is taken: every change comes after.
+    index_ = building_->Take();
+    building_.reset();
+  }
   if (!indexing_) return;
   // Every use takes the index over first, so the lines it was built from are still these.
   saves_->Wait(path_);
@@ -481,6 +504,7 @@ void PhraseStore::Compact() {
 }
 
 void PhraseStore::Forget() {
+  building_.reset();
   journal_pending_.clear();
   rewrite_ = Rewrite::kIfLarge;
   content_ = Hold({});

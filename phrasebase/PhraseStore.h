@@ -41,7 +41,9 @@
 
 #include "io/FileStamp.h"
 #include "io/WallClock.h"
+#include "phrasebase/BackgroundIndex.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/ChunkedRead.h"
 #include "phrasebase/FileBatch.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/StoreAccess.h"
@@ -138,6 +140,10 @@ class PhraseStore final : public StoreAccess {
   // takes the index over. Without a writer, or with nothing held, nothing is done.
   void IndexInBackground();
 
+  // How a large file is read: in stretches on several threads unless told otherwise (for tests
+  // and benchmarks).
+  void SetReadOptions(const ChunkedReadOptions& options) { read_options_ = options; }
+
   // Held: whether SaveChanges() was called since MarkSaved().
   bool changed() const { return changed_; }
   void MarkSaved() { changed_ = false; }
@@ -198,6 +204,8 @@ class PhraseStore final : public StoreAccess {
   void Record(JournalEntry entry);
   bool StillCurrent(const FileStamp& now) const;
   void Reload(JournalLock* lock = nullptr);
+  // Has the index built aside over the content just read, from the keys the read made.
+  void IndexAside(std::vector<StoreIndex::LineKeys> keys, std::shared_ptr<const void> replaced);
   void Persist();
   // Waits for this store's write in the background and takes its outcome.
   void Settle();
@@ -246,6 +254,9 @@ class PhraseStore final : public StoreAccess {
   std::weak_ptr<const StoreEntries> lent_;
   const Content* lent_of_ = nullptr;
   std::shared_ptr<std::atomic<int>> lent_holders_;
+  // The index being built over the content a read on several threads left.
+  std::unique_ptr<BackgroundIndex> building_;
+  ChunkedReadOptions read_options_;
 };
 
 }  // namespace besedka

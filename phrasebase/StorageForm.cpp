@@ -143,6 +143,10 @@ class GroupStack {
     return state;
   }
   std::size_t depth() const { return depth_; }
+  // Whether the one open group is the document's, opened from the state a reader starts in.
+  bool OnlyDocument() const {
+    return depth_ == 1 && runs_.size() == 1 && runs_.front().state == GroupState{};
+  }
 
  private:
   struct Run {
@@ -204,6 +208,16 @@ class RtfReader {
   }
 
   bool done() const { return done_; }
+
+  // Opens the document's group, as its "{\\rtf" did: a reader of a stretch from the middle of a
+  // document starts here.
+  void EnterBody() { groups_.Push(state_); }
+  // Whether the reader stands between two paragraphs of the document's body with nothing held
+  // over: where EnterBody() leaves a fresh reader, so that what follows reads the same from both.
+  bool BetweenParagraphs() const {
+    return !done_ && groups_.OnlyDocument() && state_ == GroupState{} && pending_skip_ == 0 &&
+           !after_high_surrogate_ && length_ == 0 && bin_remaining_ == 0;
+  }
 
   std::vector<std::string> Finish() {
     if (length_ != 0) EndParagraph();
@@ -709,6 +723,26 @@ std::vector<std::string> StorageFormReader::Finish() {
 }
 
 bool StorageFormReader::Whole() const { return impl_->whole; }
+
+StorageFormReader StorageFormReader::BetweenEntries(bool rtf) {
+  StorageFormReader reader;
+  reader.impl_->form = rtf ? Form::kRtf : Form::kPlain;
+  if (rtf) reader.impl_->rtf.EnterBody();
+  return reader;
+}
+
+bool StorageFormReader::StandsBetweenEntries(bool rtf) const {
+  const Impl& s = *impl_;
+  if (!s.carry.empty() || s.form != (rtf ? Form::kRtf : Form::kPlain)) return false;
+  return !rtf || s.rtf.BetweenParagraphs();
+}
+
+std::vector<std::string> StorageFormReader::TakeEntries() { return impl_->entries.Take(); }
+
+bool StorageFormReader::IsRtf(std::string_view head) {
+  std::size_t rtf_start = 0;
+  return FormOf(head, true, rtf_start) == Form::kRtf;
+}
 
 std::vector<std::string> ReadStorageForm(std::string_view file_bytes) {
   StorageFormReader reader;

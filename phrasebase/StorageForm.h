@@ -47,6 +47,18 @@ class StorageFormReader {
   // no more than the first bytes of "{\rtf" was cut short too.
   bool Whole() const;
 
+  // For reading one file in stretches on several threads (ChunkedRead.h). A reader of a stretch
+  // that begins right after a line feed between two entries: in an RTF document's body with
+  // nothing held over, or between two lines of plain text.
+  static StorageFormReader BetweenEntries(bool rtf);
+  // Whether this reader, fed up to a line feed, stands where BetweenEntries(rtf) starts, so that
+  // the rest of the file reads from here as it would from there.
+  bool StandsBetweenEntries(bool rtf) const;
+  // The entries read so far, handed over; the reading goes on into an empty list.
+  std::vector<std::string> TakeEntries();
+  // Whether a file that begins with `head` is read as RTF.
+  static bool IsRtf(std::string_view head);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -165,6 +165,14 @@ void StoreIndex::KeyTable::Grow() {
   }
 }
 
+void StoreIndex::KeyTable::Reserve(std::size_t keys) {
+  if (!slots_.empty()) return;
+  std::size_t size = 16;
+  while (size < (keys + 1) * 2) size *= 2;
+  slots_.assign(size, Slot{});
+  used_ = 0;
+}
+
 // ---- SameKey ------------------------------------------------------------------------------------
 
 void StoreIndex::SameKey::Clear() {
@@ -536,6 +544,32 @@ StoreIndex::ChainStep StoreIndex::FollowChain(const Lines& lines, int context_li
     if (ContainsFragment(text, KeyAt(lines, at->index))) return {true, at->index};
   }
   return {false, stop};
+}
+
+// ---- Building from keys made beforehand --------------------------------------------------------
+
+StoreIndex::LineKeys StoreIndex::KeysOf(std::string_view line) {
+  LineKeys keys;
+  if (line.empty()) return keys;
+  keys.first = static_cast<std::uint8_t>(Byte(line.front()));
+  keys.ends_chain = line.front() != '_';
+  const std::optional<Record> record = ParseRecord(line);
+  if (!record) return keys;
+  keys.caret = static_cast<std::uint32_t>(record->caret);
+  keys.depth = static_cast<std::uint32_t>(record->depth);
+  keys.last = static_cast<std::uint8_t>(Byte(record->full_key.back()));
+  keys.answering = record->HasAnswer();
+  // Both hashes in one pass: the two chains of multiplications overlap.
+  std::uint64_t whole = 0;
+  std::uint64_t key = 0;
+  for (int at = 0; at < record->depth; ++at) whole = Step(whole, '_');
+  for (const char c : record->key) {
+    whole = Step(whole, c);
+    key = Step(key, c);
+  }
+  keys.whole_hash = whole;
+  keys.key_hash = key;
+  return keys;
 }
 
 }  // namespace besedka

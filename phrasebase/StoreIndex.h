@@ -28,10 +28,28 @@ class StoreIndex {
     int line = 0;
   };
 
+  // What the index takes from one line, made beforehand on any thread (say, as the line is
+  // read), so that building the index over many lines parses none of them again.
+  struct LineKeys {
+    std::uint64_t whole_hash = 0;  // of the whole key, prefix included
+    std::uint64_t key_hash = 0;    // of the key without its prefix
+    std::uint32_t caret = 0;       // where the first "^" is; 0: the line is no record
+    std::uint32_t depth = 0;
+    std::uint8_t first = 0;  // the line's first byte
+    std::uint8_t last = 0;   // the key's last byte
+    bool answering = false;
+    bool ends_chain = false;  // not empty and not beginning with "_"
+  };
+  static LineKeys KeysOf(std::string_view line);
+
   // Forgets everything; the next query builds what it needs from its lines.
   void Reset();
   // Builds every part now, so that no later query walks the lines or waits for a build.
   void BuildAll(const Lines& lines);
+  // The same from the lines' keys (keys[i] those of lines[i]), on up to `threads` threads.
+  void BuildAll(const Lines& lines, const std::vector<LineKeys>& keys, unsigned threads);
+  // Whether every part is built.
+  bool Complete() const { return whole_built_ && keys_built_ && chains_built_; }
 
   // The first record from 1 on that has an answer and whose whole key (depth prefix included)
   // passes ContainsFragment(text, key); -1 when none does.
@@ -78,10 +96,14 @@ class StoreIndex {
     template <typename Same>
     Slot* FindRemoved(std::uint64_t hash, std::int32_t removed, const Same& same);
     void Prefetch(std::uint64_t hash) const;
+    // Room for `keys` keys without growing.
+    void Reserve(std::size_t keys);
+    // Where a key's probe starts, and how many places there are.
+    std::size_t Bucket(std::uint64_t hash) const;
+    std::size_t size() const { return slots_.size(); }
 
    private:
     void Grow();
-    std::size_t Bucket(std::uint64_t hash) const;
 
     std::vector<Slot> slots_;
     std::size_t used_ = 0;  // live and dead slots
@@ -111,6 +133,12 @@ class StoreIndex {
     // `next` is the key's first record now that `first` went.
     void HandOver(int first, int next);
 
+    // Links records that share a key, given ascending, as Start() and Add() would one by one;
+    // the lines up to their last must have room. Calls for distinct records may run at once.
+    void Link(const std::int32_t* records, std::size_t count);
+    // Forgets every link and makes room for the lines up to `count`.
+    void Presize(std::size_t count);
+
    private:
     void Reach(int index);
 
@@ -128,6 +156,10 @@ class StoreIndex {
   void AddKey(const Lines& lines, int index);
   void AddChain(const Lines& lines, int index);
   void NoteAnsweringLength(std::string_view whole_key);
+  // From keys made beforehand (StoreIndexBuild.cpp): each table on `threads` threads.
+  void BuildWhole(const Lines& lines, const std::vector<LineKeys>& keys, unsigned threads);
+  void BuildKeys(const Lines& lines, const std::vector<LineKeys>& keys, unsigned threads);
+  void BuildChains(const std::vector<LineKeys>& keys);
 
   SameKey whole_links_;
   SameKey key_links_;
