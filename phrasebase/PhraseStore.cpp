@@ -46,6 +46,15 @@ bool JournalTooLarge(std::int64_t journal, std::int64_t store) {
   return journal > std::max(kJournalFloor, store / 4);
 }
 
+// From this many lines a store read from the file is indexed on a thread of its own, so that the
+// window's thread never spends more than a few milliseconds on an index.
+constexpr std::size_t kIndexAsideFrom = std::size_t{1} << 15;
+
+// Whether `lines` begin with every line of `prefix`.
+bool StartsWith(const std::vector<std::string>& lines, const std::vector<std::string>& prefix) {
+  return lines.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), lines.begin());
+}
+
 }  // namespace
 
 PhraseStore::PhraseStore(std::filesystem::path file, const WallClock& clock, BackgroundSaves* saves)
@@ -147,10 +156,15 @@ void PhraseStore::Reload(JournalLock* lock) {
   if (content_->live != static_cast<int>(content_->lines.size())) {
     replaced_removed_ = content_->removed;
   }
+  // An index over lines with nothing taken out is kept when the file only grew: the lines held
+  // are kept for the comparison instead of being filled again.
+  const bool may_keep = replaced_removed_.empty() && (building_ || index_.HoldsAny());
   // The strings of a content no writer holds are filled again rather than made anew.
   std::vector<std::string> reuse;
-  if (!shared_ && !Lent()) reuse = std::move(content_->lines);
+  if (!shared_ && !Lent() && !may_keep) reuse = std::move(content_->lines);
   std::shared_ptr<const Content> replaced = content_;
+  std::unique_ptr<BackgroundIndex> build = std::move(building_);
+  StoreIndex index = std::move(index_);
   Forget();
   ++reads_;
   // Stamped from the opened file before reading: a change during the read leaves a stamp that
@@ -163,11 +177,20 @@ void PhraseStore::Reload(JournalLock* lock) {
   racy_ = last_change > read_at - RacyWindowNanos(stamp_->fine_grained);
   journal_seen_ = 0;
   journal_writer_ = NewJournalWriter();
-  if (!read.keys.empty()) {
-    // What the read replaced is freed on the builder's thread: a million strings take a while.
-    IndexAside(std::move(read.keys),
-               std::make_shared<std::pair<std::shared_ptr<const Content>, std::vector<std::string>>>(
-                   std::move(replaced), std::move(read.unused)));
+  if (may_keep && StartsWith(content_->lines, replaced->lines)) {
+    // Only appended (or the same file read again): the index, or its build, goes on.
+    index_ = std::move(index);
+    building_ = std::move(build);
+    if (!building_) index_.Appended(content_->lines, static_cast<int>(replaced->lines.size()));
+  } else {
+    build.reset();
+    if (!read.keys.empty() || content_->lines.size() >= kIndexAsideFrom) {
+      // What the read replaced is freed on the builder's thread: a million strings take a while.
+      IndexAside(
+          std::move(read.keys),
+          std::make_shared<std::pair<std::shared_ptr<const Content>, std::vector<std::string>>>(
+              std::move(replaced), std::move(read.unused)));
+    }
   }
   CatchUp(lock);
 }
@@ -440,15 +463,27 @@ void PhraseStore::Settle() {
 
 void PhraseStore::TakeIndex() {
   if (building_) {
-    // Only the lines the build was given are held until it is taken: every change comes after.
+    // The build's lines are the first of those held: the file grew since, and nothing changed.
     index_ = building_->Take();
+    const int covered = building_->covered();
     building_.reset();
+    index_.Appended(content_->lines, covered);
   }
   if (!indexing_) return;
   // Every use takes the index over first, so the lines it was built from are still these.
   saves_->Wait(path_);
   const std::shared_ptr<Built> built = std::exchange(indexing_, nullptr);
   if (built->done) index_ = std::move(built->index);
+}
+
+StoreIndex& PhraseStore::Searching() {
+  if (building_ && !building_->Ready()) {
+    // A fresh index walks the lines at its first query: the reply never waits for the build.
+    walking_.Reset();
+    return walking_;
+  }
+  TakeIndex();
+  return index_;
 }
 
 PhraseStore::Content& PhraseStore::Own() {
@@ -588,24 +623,20 @@ void PhraseStore::SaveNow(FileBatch& batch) {
 }
 
 int PhraseStore::FirstAnsweringKeyIn(std::string_view text) {
-  TakeIndex();
-  return index_.FirstAnsweringKeyIn(content_->lines, text);
+  return Searching().FirstAnsweringKeyIn(content_->lines, text);
 }
 
 int PhraseStore::FirstWithWholeKey(std::string_view whole_key) {
-  TakeIndex();
-  return index_.FirstWithWholeKey(content_->lines, whole_key);
+  return Searching().FirstWithWholeKey(content_->lines, whole_key);
 }
 
 int PhraseStore::FirstWithKey(std::string_view key) {
-  TakeIndex();
-  return index_.FirstWithKey(content_->lines, key);
+  return Searching().FirstWithKey(content_->lines, key);
 }
 
 PhraseStore::ChainStep PhraseStore::FollowChain(int context_line, int depth,
                                                 std::string_view text) {
-  TakeIndex();
-  return index_.FollowChain(content_->lines, context_line, depth, text);
+  return Searching().FollowChain(content_->lines, context_line, depth, text);
 }
 
 void PhraseStore::Append(std::string_view text) {

@@ -211,6 +211,8 @@ class PhraseStore final : public StoreAccess {
   void Settle();
   // Waits for the index built in the background and takes it over.
   void TakeIndex();
+  // The index to search: a walk of the lines while the build aside runs, else the index.
+  StoreIndex& Searching();
   // The content to change: copied first while the writer may still read it.
   Content& Own();
   void Compact();
@@ -256,6 +258,7 @@ class PhraseStore final : public StoreAccess {
   std::shared_ptr<std::atomic<int>> lent_holders_;
   // The index being built over the content a read on several threads left.
   std::unique_ptr<BackgroundIndex> building_;
+  StoreIndex walking_;
   ChunkedReadOptions read_options_;
 };
 

@@ -50,6 +50,8 @@ class StoreIndex {
   void BuildAll(const Lines& lines, const std::vector<LineKeys>& keys, unsigned threads);
   // Whether every part is built.
   bool Complete() const { return whole_built_ && keys_built_ && chains_built_; }
+  // Whether any part is built, so that the index is worth keeping over lines that only grew.
+  bool HoldsAny() const { return whole_built_ || keys_built_ || chains_built_; }
 
   // The first record from 1 on that has an answer and whose whole key (depth prefix included)
   // passes ContainsFragment(text, key); -1 when none does.

@@ -134,13 +134,9 @@ class RandomStore {
 // lines stand for the walks over the file.
 class StoreIndexAgreement : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
-  const unsigned seed = GetParam();
-  RandomStore random(seed);
-  Lines lines;
-  for (int i = random.Below(30); i > 0; --i) lines.push_back(random.Line());
-  StoreIndex index;
-
+// Queries of every kind at random, checked against the walks, with appends and moves between
+// them; `index` may start with parts built.
+void AgreeThroughChanges(RandomStore& random, unsigned seed, Lines& lines, StoreIndex& index) {
   for (int step = 0; step < 300; ++step) {
     const std::string text = random.Text(8);
     const int depth = 1 + random.Below(3);
@@ -194,6 +190,30 @@ TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
         }
     }
   }
+}
+
+TEST_P(StoreIndexAgreement, AnswersAsTheWalksDoThroughAppendsAndMoves) {
+  const unsigned seed = GetParam();
+  RandomStore random(seed);
+  Lines lines;
+  for (int i = random.Below(30); i > 0; --i) lines.push_back(random.Line());
+  StoreIndex index;
+  AgreeThroughChanges(random, seed, lines, index);
+}
+
+// Built at once from keys made line by line beforehand, on one thread or several, and larger,
+// so that the table's ranges are many: the same answers, and kept up to date the same way.
+TEST_P(StoreIndexAgreement, BuiltFromTheLinesKeysAnswersAsTheWalksDo) {
+  const unsigned seed = GetParam();
+  RandomStore random(seed);
+  Lines lines;
+  for (int i = random.Below(3000); i > 0; --i) lines.push_back(random.Line());
+  std::vector<StoreIndex::LineKeys> keys;
+  for (const std::string& line : lines) keys.push_back(StoreIndex::KeysOf(line));
+  StoreIndex index;
+  index.BuildAll(lines, keys, 1 + seed % 3);
+  ASSERT_TRUE(index.Complete());
+  AgreeThroughChanges(random, seed, lines, index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StoreIndexAgreement, ::testing::Range(1u, 41u));
