@@ -276,38 +276,43 @@ void BM_StartUp(benchmark::State& state) {
 }
 
 // From the start to the first reply, as a chat starts: the window's read of the store, the
-// loading step's (which leaves the index to be built aside), then the first turn's lookup, which
-// takes the index over. With `threads` 1 the file is read and indexed as one stretch, on the
-// writer's thread, as it used to be.
-void StartUpToFirstReply(benchmark::State& state, unsigned threads) {
+// loading step's (which leaves the index to be built aside), then the first turn's lookup. With
+// `change`, on to the first change a learning turn makes, which takes the index over. With
+// `threads` 1 the file is read as one stretch.
+void StartUpTo(benchmark::State& state, bool change, unsigned threads) {
   const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
   LetSettle(generated.path);
   ClockRandom random;
   std::string reply;
+  std::optional<BackgroundSaves> saves;
+  std::optional<PhraseStore> store;
   for (auto _ : state) {
-    BackgroundSaves saves;
-    PhraseStore store(generated.path, &saves);
-    store.SetReadOptions({.threads = threads});
-    store.Current();
-    benchmark::DoNotOptimize(store.Current().Count() - 1);
-    store.IndexInBackground();
+    saves.emplace();
+    store.emplace(generated.path, &*saves);
+    store->SetReadOptions({.threads = threads});
+    store->Current();
+    benchmark::DoNotOptimize(store->Current().Count() - 1);
+    store->IndexInBackground();
     int depth = 0;
     int line = 0;
-    if (LookUpPhrase(store, random, generated.search_phrase, ChainPosition{depth, line}, reply) ==
+    if (LookUpPhrase(*store, random, generated.search_phrase, ChainPosition{depth, line}, reply) ==
             Answered::kNone ||
         line != generated.search_line) {
       state.SkipWithError("the planted record does not answer the search phrase");
     }
+    if (change) store->Append("_" + generated.search_phrase + "^");
     state.PauseTiming();
     // Letting the store and its writer go is the exit's, not the start's.
-    store.FinishSaving();
+    store.reset();
+    saves.reset();
     state.ResumeTiming();
   }
   SetFileBytes(state, static_cast<std::int64_t>(fs::file_size(generated.path)));
 }
 
-void BM_StartUpToFirstReply(benchmark::State& state) { StartUpToFirstReply(state, 0); }
-void BM_StartUpToFirstReplyOneThread(benchmark::State& state) { StartUpToFirstReply(state, 1); }
+void BM_StartUpToFirstReply(benchmark::State& state) { StartUpTo(state, false, 0); }
+void BM_StartUpToFirstReplyOneThread(benchmark::State& state) { StartUpTo(state, false, 1); }
+void BM_StartUpToFirstChange(benchmark::State& state) { StartUpTo(state, true, 0); }
 
 // ---- Reading and writing against raw bytes -----------------------------------------------------
 
@@ -482,6 +487,11 @@ BENCHMARK(BM_ReadAndParse)
     ->MinTime(kSteady);
 BENCHMARK(BM_StartUp)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kSteady);
 BENCHMARK(BM_StartUpToFirstReply)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kSteady);
+BENCHMARK(BM_StartUpToFirstChange)
     ->Apply(Sizes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -101,7 +101,7 @@ bool PhraseStore::StillCurrent(const FileStamp& now) const {
 }
 
 PhraseStore& PhraseStore::Current() {
-  TakeIndex();
+  TakeIndex(/*wait_for_build=*/false);
   // Changes asked to be saved are what the file will hold: no other writer's file may replace
   // them before they are written.
   if (held_ || unsaved_) return *this;
@@ -456,13 +456,13 @@ void PhraseStore::Settle() {
   if (!saves_) return;
   saves_->Wait(path_);
   shared_ = false;
-  TakeIndex();
+  TakeIndex(/*wait_for_build=*/false);
   if (writing_.empty()) return;
   TakeWritten(std::exchange(writing_, {}));
 }
 
-void PhraseStore::TakeIndex() {
-  if (building_) {
+void PhraseStore::TakeIndex(bool wait_for_build) {
+  if (building_ && (wait_for_build || building_->Ready())) {
     // The build's lines are the first of those held: the file grew since, and nothing changed.
     index_ = building_->Take();
     const int covered = building_->covered();

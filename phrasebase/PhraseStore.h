@@ -209,8 +209,9 @@ class PhraseStore final : public StoreAccess {
   void Persist();
   // Waits for this store's write in the background and takes its outcome.
   void Settle();
-  // Waits for the index built in the background and takes it over.
-  void TakeIndex();
+  // Waits for the index built in the background and takes it over; a build aside is only taken
+  // once finished unless `wait_for_build`.
+  void TakeIndex(bool wait_for_build = true);
   // The index to search: a walk of the lines while the build aside runs, else the index.
   StoreIndex& Searching();
   // The content to change: copied first while the writer may still read it.
