@@ -240,6 +240,43 @@ void BM_TurnAfterAnotherWriter(benchmark::State& state) {
   SetFileBytes(state, static_cast<std::int64_t>(shorter.size()));
 }
 
+// The two turns after another copy appended a record to a store whose index was built: the
+// re-read, then two key-search lookups (the second is where an index thrown away was built
+// again). A file only appended to keeps its index.
+void BM_TwoTurnsAfterAnAppend(benchmark::State& state) {
+  const GeneratedStore& generated = Store(static_cast<int>(state.range(0)));
+  const fs::path path = WorkingCopy(generated, "appended");
+  PhraseList other;
+  other.Load(path);
+  BackgroundSaves saves;
+  PhraseStore store(path, &saves);
+  store.Current();
+  store.IndexInBackground();
+  // A change out of range changes nothing, once the index is taken over.
+  store.Remove(-1);
+  ClockRandom random;
+  std::string reply;
+  int appended = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    other.Append("_" + generated.search_phrase + " " + std::to_string(++appended) + "^");
+    WriteFileAtomically(path, WriteStorageForm(other.entries()));
+    LetSettle(path);
+    state.ResumeTiming();
+    for (int turn = 0; turn < 2; ++turn) {
+      int depth = 0;
+      int line = 0;
+      if (LookUpPhrase(store, random, generated.search_phrase, ChainPosition{depth, line}, reply) ==
+          Answered::kNone)
+        state.SkipWithError("the search phrase went unanswered");
+    }
+  }
+  if (store.reads() != static_cast<std::uint64_t>(state.iterations()) + 1) {
+    state.SkipWithError("an append went unseen");
+  }
+  SetFileBytes(state, static_cast<std::int64_t>(fs::file_size(path)));
+}
+
 // The floor of the turn above: one read and parse of the file right after the same rewrite, so
 // that both find the page cache and the processor's caches in the same state.
 void BM_ReadAfterAnotherWriter(benchmark::State& state) {
@@ -481,6 +518,11 @@ BENCHMARK(BM_ReadAfterAnotherWriter)
     ->UseRealTime()
     ->MinTime(kSteady);
 BENCHMARK(BM_ReadAndParse)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kSteady);
+BENCHMARK(BM_TwoTurnsAfterAnAppend)
     ->Apply(Sizes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

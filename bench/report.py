@@ -119,6 +119,9 @@ def main():
     start = ratio("StartUp", "ReadAndParse", 100000)
     rows.append(("start-up at 10^5 ÷ one read and parse (≤ 2.2)", {100000: start},
                  start is not None and start <= 2.2))
+    first = ms("StartUpToFirstReply", SIZES[-1])
+    rows.append(("start-up to the first reply at 10^6, ms (< 500)", {SIZES[-1]: first},
+                 first is not None and first < 500))
     rss = counter("PeakMemory", SIZES[-1], "RSS_per_file_byte")
     rows.append(("peak resident memory at 10^6 ÷ file size (≤ 3)", {SIZES[-1]: rss},
                  rss is not None and rss <= 3))

@@ -27,7 +27,11 @@
 // copies the lines first, so the writer never sees a line change under it. Current(),
 // FinishSaving() and SaveNow() wait for the store's write to end (the first two before they look
 // at the disk again); searches and changes never wait for a save, only, once after the loading
-// step, for the index the writer builds (IndexInBackground).
+// step, for the index the writer builds (IndexInBackground). A large file is read on several
+// threads and indexed on threads of their own (ChunkedRead, BackgroundIndex), which only hand
+// back a finished index: until then searches walk the lines and changes wait for it. A file
+// that only grew since it was read (another copy appended, or a fresh file read again) keeps
+// the index, which takes the new lines on.
 #pragma once
 
 #include <atomic>
