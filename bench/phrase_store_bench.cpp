@@ -260,7 +260,13 @@ void BM_TwoTurnsAfterAnAppend(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     other.Append("_" + generated.search_phrase + " " + std::to_string(++appended) + "^");
-    WriteFileAtomically(path, WriteStorageForm(other.entries()));
+    // A new file renamed over the old one, as a save leaves it, but not flushed to the disk: the
+    // store's read is measured, not the disk's writes.
+    {
+      const fs::path fresh = path.string() + ".new";
+      std::ofstream(fresh, std::ios::binary) << WriteStorageForm(other.entries());
+      fs::rename(fresh, path);
+    }
     LetSettle(path);
     state.ResumeTiming();
     for (int turn = 0; turn < 2; ++turn) {
