@@ -528,11 +528,12 @@ BENCHMARK(BM_ReadAndParse)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(kSteady);
+// Each turn waits for a settled file first: a few turns, not seconds of them.
 BENCHMARK(BM_TwoTurnsAfterAnAppend)
     ->Apply(Sizes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(kSteady);
+    ->Iterations(5);
 BENCHMARK(BM_StartUp)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kSteady);
 BENCHMARK(BM_StartUpToFirstReply)
     ->Apply(Sizes)
