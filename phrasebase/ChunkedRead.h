@@ -4,7 +4,7 @@
 // stretch is read again on from where the one before really ended, so the entries are exactly
 // those StorageFormReader gives. Each stretch's lines are keyed for the store's index as they are
 // read (StoreIndex::LineKeys). A file smaller than two stretches is read on the calling thread
-// as before.
+// alone.
 #pragma once
 
 #include <cstddef>

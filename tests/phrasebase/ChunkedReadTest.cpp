@@ -96,7 +96,7 @@ TEST(ChunkedReadFileTest, ReadsTheFileWithTheStampOfTheOpenedFile) {
     EXPECT_EQ(read.entries, entries) << stretch;
     EXPECT_TRUE(read.whole);
     EXPECT_EQ(read.stamp, *StampOf(path));
-    // Keys come with a read in stretches only; the index is otherwise built as before.
+    // Keys come with a read in stretches only; otherwise the index is built from the lines.
     EXPECT_EQ(read.keys.size(), stretch == 512 ? entries.size() : 0u);
   }
 }
