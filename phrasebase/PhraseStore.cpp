@@ -250,7 +250,7 @@ int PhraseStore::FindLine(int place, const std::string& text) {
   // Another copy numbers its lines otherwise; a record's whole key is nearly always its own.
   if (const std::size_t caret = text.find('^'); caret != std::string::npos && caret > 0) {
     const int found =
-        index_.FirstWithWholeKey(content.lines, std::string_view(text).substr(0, caret));
+        Searching().FirstWithWholeKey(content.lines, std::string_view(text).substr(0, caret));
     if (live(found)) return found;
   }
   for (int at = static_cast<int>(content.lines.size()) - 1; at >= 0; --at) {
