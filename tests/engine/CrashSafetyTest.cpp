@@ -122,7 +122,9 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStoreAndNoLitter) {
   std::uniform_int_distribution<long long> delay_us(
       0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(save_time).count());
   int kills_mid_save = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
+  // A busy machine can make the random moments miss the writing: kill on until enough landed.
+  for (int kill = 0; kill < kKills || (kills_mid_save <= kKills / 10 && kill < 5 * kKills);
+       ++kill) {
     const pid_t pid = StartSaving(b, a, path);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(engine)));
@@ -192,7 +194,8 @@ TEST(CrashSafety, AFoldKilledAtAnyMomentLeavesEveryJournalledTurnOnce) {
       0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(fold_time).count());
   int kills_before_the_end = 0;
   constexpr int kRuns = 60;
-  for (int run = 0; run < kRuns; ++run) {
+  // Kill on, on a busy machine, until enough kills landed before the fold's end.
+  for (int run = 0; run < kRuns || (kills_before_the_end <= kRuns / 10 && run < 5 * kRuns); ++run) {
     reset();
     int ready[2];
     ASSERT_EQ(0, ::pipe(ready));
@@ -298,7 +301,8 @@ TEST(CrashSafety, ATurnsBackgroundSaveKilledAtAnyMomentLeavesTheStoreBeforeOrAft
       0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(turn_time).count());
   int kills_between_turns = 0;
   constexpr int kRuns = 60;
-  for (int run = 0; run < kRuns; ++run) {
+  // Kill on, on a busy machine, until enough kills landed between the first and the last turn.
+  for (int run = 0; run < kRuns || (kills_between_turns <= kRuns / 10 && run < 5 * kRuns); ++run) {
     reset();
     int ready[2];
     ASSERT_EQ(0, ::pipe(ready));
