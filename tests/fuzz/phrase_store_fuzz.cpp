@@ -1,8 +1,8 @@
 // The phrase store's record parsing and the lookup and learning walks over any store: a few
 // phrases in a row are looked up and, when the store has no answer, learned, and every step is
 // compared with a plain model of the rules written from the design, record by record, and with
-// the store held for a training run. Nothing may crash, hang or differ, and the store on disk must
-// read back as the model's list.
+// the store held for a training run. Nothing may crash, hang or differ, and the store on disk (its
+// file and journal) must read back as the model's list.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +22,7 @@
 #include "phrasebase/RecordError.h"
 #include "phrasebase/RecordGrammar.h"
 #include "phrasebase/StorageForm.h"
+#include "phrasebase/StoreHeader.h"
 #include "text/ContainsFragment.h"
 #include "text/UpperCyrillic.h"
 
@@ -144,6 +145,8 @@ void ModelAppend(std::vector<std::string>& list, std::string_view text) {
 
 void ModelLearn(ChatState& s, std::vector<std::string>& list, const std::string& shown,
                 int view_lines) {
+  // An empty file gets its header before its first record.
+  if (list.empty()) list.emplace_back(kStoreHeader);
   for (std::size_t i = 1; i < list.size(); ++i) {
     const auto record = ModelParse(list[i]);
     if (record && record->full_key == s.InputUpper) return;
@@ -257,6 +260,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
 
+    if (store.Damaged()) {
+      const std::string before = ReadFile(path);
+      LearnFrom(store, state, shown, view_lines);
+      Require(ReadFile(path) == before, "a damaged store is never written over");
+      return 0;
+    }
     try {
       LearnFrom(store, state, shown, view_lines);
     } catch (const RecordError& error) {
@@ -274,7 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ModelLearn(expected, model, shown, view_lines);
     Require(SameState(state, store, expected, model), "learning leaves the state as the model");
-    Require(ReadStorageForm(ReadFile(path)) == model, "the store on disk is the model's list");
+    // On disk the store is its file and the journal of the turns since the file was written.
+    Require(PhraseStore(path).Current().Entries() == model,
+            "the store on disk is the model's list");
     LearnFrom(held, held_state, shown, view_lines);
     Require(held.Entries() == model, "the held store holds the model's list");
     Require(held_state.DepthPrefix == state.DepthPrefix, "the held store learns as the file");
