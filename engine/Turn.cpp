@@ -106,7 +106,7 @@ std::string ShownForm(std::string_view phrase) {
 }
 
 TurnOutcome RunTurn(ChatState& state, TurnHost& host, const TurnContext& context) {
-  DiskPhraseBase base(context.folder, context.store, context.saves);
+  DiskPhraseBase base(context.folder, context.store, context.saves, context.fallbacks);
   TurnOutcome outcome{};
   try {
     outcome = RunTurn(state, host, base, context.random);

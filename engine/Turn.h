@@ -10,6 +10,7 @@
 #include "engine/ChatState.h"
 #include "engine/TurnHost.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/HeldReplyFile.h"
 #include "phrasebase/PhraseBase.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
@@ -46,6 +47,8 @@ struct TurnContext {
   Random& random;
   // Where the fallback files' saves go; the store's go to its own writer. None: written at once.
   BackgroundSaves* saves = nullptr;
+  // The fallback files as the chat holds them. None: read at each use and saved whole.
+  FallbackFiles* fallbacks = nullptr;
 };
 // Saves left to a writer start as the turn ends, however it ends; their failures are the
 // writer's to report.

@@ -19,11 +19,13 @@ PhraseList Load(BackgroundSaves* saves, const std::filesystem::path& path) {
 }  // namespace
 
 const ReplyList& DiskPhraseBase::Replies(std::string_view name) {
+  if (HeldReplyFile* held = fallbacks_ ? fallbacks_->Of(name) : nullptr) return held->Current();
   read_ = ReplyList(Load(saves_, folder_.Resolve(name)));
   return read_;
 }
 
 void DiskPhraseBase::AddReply(std::string_view name, std::string_view phrase) {
+  if (HeldReplyFile* held = fallbacks_ ? fallbacks_->Of(name) : nullptr) return held->Add(phrase);
   const std::filesystem::path path = folder_.Resolve(name);
   if (saves_) saves_->Wait(path);
   JudgedFile read = ReadJudgedFlatFile(path);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/HeldReplyFile.h"
 #include "phrasebase/PhraseBase.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
@@ -17,8 +18,10 @@ namespace besedka {
 class DiskPhraseBase final : public PhraseBase {
  public:
   // All are the caller's and outlive this object; without `saves` a flat file is written at once.
-  DiskPhraseBase(const WorkFolder& folder, PhraseStore& store, BackgroundSaves* saves = nullptr)
-      : folder_(folder), store_(store), saves_(saves) {}
+  // Given `fallbacks`, the fallback files are used as they hold them (HeldReplyFile.h).
+  DiskPhraseBase(const WorkFolder& folder, PhraseStore& store, BackgroundSaves* saves = nullptr,
+                 FallbackFiles* fallbacks = nullptr)
+      : folder_(folder), store_(store), saves_(saves), fallbacks_(fallbacks) {}
 
   StoreAccess& Store() override { return store_; }
   const ReplyList& Replies(std::string_view name) override;
@@ -28,6 +31,7 @@ class DiskPhraseBase final : public PhraseBase {
   const WorkFolder& folder_;
   PhraseStore& store_;
   BackgroundSaves* saves_;
+  FallbackFiles* fallbacks_;
   ReplyList read_;
 };
 

@@ -7,6 +7,7 @@
 #include "io/FileError.h"
 #include "io/FileStamp.h"
 #include "io/WholeFile.h"
+#include "phrasebase/ListJournal.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/StoreJournal.h"
@@ -24,6 +25,7 @@ JournalState StateUnder(JournalLock& lock, const std::filesystem::path& file) {
 }  // namespace
 
 std::string ReadStoreBytes(const std::filesystem::path& file) {
+  if (IsJournalledList(file)) return ReadListBytes(file);
   if (InspectJournal(file) != JournalState::kPending) return ReadFileBytes(file);
   PhraseStore store(file);
   store.Current();
@@ -40,6 +42,7 @@ JournalState InspectJournal(const std::filesystem::path& file) {
 }
 
 JournalState FoldJournalInto(const std::filesystem::path& file, bool drop_mismatch) {
+  if (IsJournalledList(file)) return FoldListJournal(file, drop_mismatch);
   std::error_code error;
   if (!std::filesystem::exists(JournalPathOf(file), error)) return JournalState::kNone;
   JournalState state;

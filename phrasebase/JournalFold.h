@@ -1,4 +1,5 @@
-// Bringing a phrase file and its journal (StoreJournal.h) back to the file alone: what a start
+// Bringing a phrase file and its journal (StoreJournal.h) back to the file alone (the phrase
+// store, or a fallback file, whose journal ListJournal.h keeps): what a start
 // after a killed run and the phrase store tool do before they read the file the way an outside
 // reader would. Called from one thread, by an owner that has the folder to itself or, with a
 // chat open, relies on the journal's lock to order it with the chat's saves.

@@ -11,7 +11,9 @@
 namespace besedka {
 
 ChatSession::ChatSession(WorkFolder folder)
-    : folder_(std::move(folder)), store_(folder_.Resolve(files::kWords), &saves_) {}
+    : folder_(std::move(folder)),
+      store_(folder_.Resolve(files::kWords), &saves_),
+      fallbacks_(folder_, SystemWallClock(), &saves_) {}
 
 // The writer's listener may belong to a front end that is gone by now.
 ChatSession::~ChatSession() { saves_.SetListener(nullptr); }
@@ -32,9 +34,12 @@ int ChatSession::Load() {
 }
 
 TurnOutcome ChatSession::Turn(TurnHost& host, Random& random) {
-  return RunTurn(
-      state_, host,
-      TurnContext{.folder = folder_, .store = store_, .random = random, .saves = &saves_});
+  return RunTurn(state_, host,
+                 TurnContext{.folder = folder_,
+                             .store = store_,
+                             .random = random,
+                             .saves = &saves_,
+                             .fallbacks = &fallbacks_});
 }
 
 bool ChatSession::IdleTick(IdleRemarkHost& host, Random& random) {
@@ -105,6 +110,7 @@ std::vector<ChatSession::SaveFailure> ChatSession::FinishSaves() {
   store_.FinishSaving();
   // At the end the store's journal goes into the file, so that the files alone hold everything.
   store_.FoldJournal();
+  fallbacks_.Fold();
   store_.FinishSaving();
   saves_.WaitAll();
   return TakeSaveFailures();

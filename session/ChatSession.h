@@ -20,6 +20,7 @@
 #include "history/Transcript.h"
 #include "io/FileError.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/HeldReplyFile.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/StoreDamage.h"
 #include "phrasebase/WorkFolder.h"
@@ -113,6 +114,7 @@ class ChatSession {
   // Before the store, which hands it its saves and waits for them when it goes.
   BackgroundSaves saves_;
   PhraseStore store_;
+  FallbackFiles fallbacks_;
   ChatState state_;
   Transcript transcript_;
   FailureStreak store_streak_;

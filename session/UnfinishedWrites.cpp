@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "io/AtomicFile.h"
 #include "io/UnfinishedCommits.h"
@@ -14,8 +15,12 @@ namespace besedka {
 
 void FinishUnfinishedWrites(const WorkFolder& folder, bool fold_journal) {
   const std::filesystem::path base = folder.Resolve("Base");
-  const std::filesystem::path words = folder.Resolve(files::kWords);
-  const bool journal = fold_journal && std::filesystem::exists(JournalPathOf(words));
+  bool journal = false;
+  for (const std::string_view name :
+       {files::kWords, files::kQuestionReplies, files::kStatementReplies}) {
+    journal = journal || std::filesystem::exists(JournalPathOf(folder.Resolve(name)));
+  }
+  journal = journal && fold_journal;
   if (HasUnfinishedCommits(base) || journal) {
     BaseLock::Holder holder = BaseLock::Holder::kTool;
     pid_t pid = 0;
@@ -32,8 +37,11 @@ void FinishUnfinishedWrites(const WorkFolder& folder, bool fold_journal) {
 }
 
 void FoldStoreJournal(const WorkFolder& folder) {
-  const std::filesystem::path words = folder.Resolve(files::kWords);
-  if (std::filesystem::exists(words)) FoldJournalInto(words, false);
+  for (const std::string_view name :
+       {files::kWords, files::kQuestionReplies, files::kStatementReplies}) {
+    const std::filesystem::path file = folder.Resolve(name);
+    if (std::filesystem::exists(file)) FoldJournalInto(file, false);
+  }
 }
 
 }  // namespace besedka

@@ -1,6 +1,7 @@
 // The first thing every start does with a working folder, before anything reads its Base: a
 // write of several files that a killed run left half renamed is finished, dead runs' temporary
-// files are removed, and the journal a killed chat left beside the store is folded into it. The
+// files are removed, and the journals a killed chat left beside the store and the fallback files
+// are folded into them. The
 // finishing needs the folder to itself, so it is done under the tool's lock (BaseLock); while a
 // chat or a run of the tool holds the lock, that one did it when it started.
 #pragma once
@@ -15,9 +16,9 @@ namespace besedka {
 // it under their own lock or read it as it is).
 void FinishUnfinishedWrites(const WorkFolder& folder, bool fold_journal = true);
 
-// For a holder of the folder's exclusive lock, before it reads or rewrites the store as a file:
-// the journal beside the store goes into it. One naming another file is left for `besedka base
-// check` to report. Throws FileError.
+// For a holder of the folder's exclusive lock, before it reads or rewrites the phrase files as
+// files: the journals beside the store and the fallback files go into them. One naming another file
+// is left for `besedka base check` to report. Throws FileError.
 void FoldStoreJournal(const WorkFolder& folder);
 
 }  // namespace besedka

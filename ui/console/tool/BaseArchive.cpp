@@ -280,7 +280,11 @@ std::vector<std::filesystem::path> FilesToBackUp(const WorkFolder& folder,
     if (!std::filesystem::is_regular_file(path, ec)) continue;
     // The journal's changes go into the store's copy: a journal restored beside a new file
     // would name another file and never be applied.
-    if (path == JournalPathOf(folder.Resolve(files::kWords))) continue;
+    if (path == JournalPathOf(folder.Resolve(files::kWords)) ||
+        path == JournalPathOf(folder.Resolve(files::kQuestionReplies)) ||
+        path == JournalPathOf(folder.Resolve(files::kStatementReplies))) {
+      continue;
+    }
     // An archive written into Base would otherwise go into the next one, and grow each time.
     if (std::filesystem::equivalent(path, archive, ec)) continue;
     found.push_back(path);
@@ -317,8 +321,10 @@ std::size_t WriteBaseBackup(const WorkFolder& folder, const std::filesystem::pat
     if (size > limits.file_bytes) {
       throw ArchiveRefusal(ArchiveRefusal::Kind::kTooLarge, file, {}, limits);
     }
-    const std::string bytes =
-        file == *store ? ReadStoreBytes(file) : ReadFileBytes(file, limits.file_bytes);
+    const std::string bytes = file == *store || file == folder.Resolve(files::kQuestionReplies) ||
+                                      file == folder.Resolve(files::kStatementReplies)
+                                  ? ReadStoreBytes(file)
+                                  : ReadFileBytes(file, limits.file_bytes);
     if (bytes.size() > limits.file_bytes) {
       throw ArchiveRefusal(ArchiveRefusal::Kind::kTooLarge, file, {}, limits);
     }

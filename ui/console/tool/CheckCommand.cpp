@@ -131,7 +131,12 @@ int RunCheck(const ToolContext& tool, const Parsed& parsed) {
   std::optional<BaseLock> lock;
   if (fix && !(lock = tool.LockAlone(false))) return kToolFailed;
 
-  const bool stale_journal = CheckJournal(tool, tool.Resolve(files::kWords), fix);
+  bool stale_journal = CheckJournal(tool, tool.Resolve(files::kWords), fix);
+  for (const std::string_view list : {files::kQuestionReplies, files::kStatementReplies}) {
+    const std::filesystem::path path = tool.Resolve(list);
+    if (std::filesystem::exists(path))
+      stale_journal = CheckJournal(tool, path, fix) || stale_journal;
+  }
   BackedUpFile store = BackedUpFile::Load(tool.Resolve(files::kWords));
   const std::string name = tool.Name(store.path);
   const std::optional<FileDamage> damage = JudgeStore(store.entries, store.whole);
