@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "phrasebase/HeldReplyFile.h"
 #include "phrasebase/PhraseList.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/WorkFolder.h"
@@ -119,6 +120,100 @@ INSTANTIATE_TEST_SUITE_P(
                     "Запись.",
                     {"Фразы", "ПРИВЕТ.^Здравствуй.;", "ЖУРНАЛ.^"}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+// A chat's fallback additions live in W2.Jnl beside W2.Dat until it ends: the tool sees them, a
+// writing command writes them into W2.Dat first, and a backup holds them.
+class FallbackJournalTool : public JournalTool {
+ protected:
+  FallbackJournalTool() {
+    HeldReplyFile chat(List(), kLateClock);
+    chat.Add(Utf8ToCp1251("Из журнала."));
+  }
+  fs::path List() const { return temp_ / "Base/W2.Dat"; }
+  fs::path ListJournal() const { return temp_ / "Base/W2.Jnl"; }
+
+  const Lines before_{"Понятно.", "Как дела?"};
+  const Lines journalled_list_{"Понятно.", "Как дела?", "Из журнала."};
+};
+
+struct FallbackCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string out_holds;
+  Lines list_after;  // W2.Dat alone once the command has ended
+  bool writes = true;
+};
+
+class FallbackJournalCommand : public FallbackJournalTool,
+                               public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FallbackJournalCommand, WorksOnTheFallbackFileWithItsJournal) {
+  const FallbackCase& c = GetParam();
+  ASSERT_TRUE(fs::exists(ListJournal()));
+  ASSERT_EQ(before_, FileAlone(List()));
+
+  const ProgramResult result = Run(c.args);
+
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.out.find(c.out_holds)) << result.out;
+  EXPECT_EQ(!c.writes, fs::exists(ListJournal()));
+  EXPECT_EQ(c.list_after, FileAlone(List()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FallbackJournalCommand,
+    ::testing::Values(
+        FallbackCase{"Compact",
+                     {"compact"},
+                     "Wrote the changes of Base/W2.Jnl into Base/W2.Dat and removed the journal.\n",
+                     {"Понятно.", "Как дела?", "Из журнала."}},
+        FallbackCase{"Check", {"check"}, "no irregular lines", {"Понятно.", "Как дела?"}, false},
+        FallbackCase{"CheckFix",
+                     {"check", "--fix"},
+                     "no irregular lines",
+                     {"Понятно.", "Как дела?", "Из журнала."}},
+        FallbackCase{"ForgetAJournalledEntry",
+                     {"forget", "--fallback", "Из журнала."},
+                     "Из журнала.",
+                     {"Понятно.", "Как дела?"}},
+        FallbackCase{"ForgetAnotherEntry",
+                     {"forget", "--fallback", "Понятно."},
+                     "Понятно.",
+                     {"Как дела?", "Из журнала."}},
+        FallbackCase{"ForgetDryRun",
+                     {"forget", "--fallback", "--dry-run", "Из журнала."},
+                     "Из журнала.",
+                     {"Понятно.", "Как дела?"},
+                     false},
+        FallbackCase{"Export", {"export"}, "ЖУРНАЛ.^Запись.;", {"Понятно.", "Как дела?"}, false}),
+    [](const ::testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
+
+TEST_F(FallbackJournalTool, ABackupHoldsTheFallbackJournalsAdditionsAndNotTheJournal) {
+  const fs::path archive = temp_ / "base.tar.gz";
+  const ProgramResult backup = Run({"backup", archive.string()});
+  ASSERT_EQ(0, backup.status) << backup.err;
+  ASSERT_TRUE(fs::exists(ListJournal()));
+  fs::remove(ListJournal());
+  Write("W2.Dat", {"Другое."});
+  const ProgramResult restore = Run({"restore", archive.string()});
+  ASSERT_EQ(0, restore.status) << restore.err;
+  EXPECT_EQ(journalled_list_, FileAlone(List()));
+  EXPECT_FALSE(fs::exists(ListJournal()));
+}
+
+// Replaced by hand since the journal was written: check reports the journal, --fix removes it.
+TEST_F(FallbackJournalTool, AJournalBesideAReplacedFallbackFileIsReportedAndRemoved) {
+  Write("W2.Dat", {"Новое."});
+  const ProgramResult check = Run({"check"});
+  EXPECT_EQ(1, check.status);
+  EXPECT_NE(std::string::npos, check.out.find("Base/W2.Jnl was written beside another "
+                                              "Base/W2.Dat and is not applied"))
+      << check.out;
+  const ProgramResult fix = Run({"check", "--fix"});
+  EXPECT_EQ(0, fix.status) << fix.err;
+  EXPECT_FALSE(fs::exists(ListJournal()));
+  EXPECT_EQ((Lines{"Новое."}), FileAlone(List()));
+}
 
 TEST_F(JournalTool, ABackupOfTheStoreHoldsItsJournal) {
   const ProgramResult forget = Run({"forget", "Запись."});
