@@ -5,7 +5,8 @@ of the default data folder and `besedka --console` runs on it:
 
 - turns one at a time, each waiting until its save has ended (the journal beside the store has
   grown): the bytes the process wrote per turn (`wchar` in /proc/PID/io: the journal's appends,
-  the reply lists' saves and the reply on stdout) and the journal's own growth per turn;
+  the fallback files' journal appends and the reply on stdout) and the journals' own growth per
+  turn;
 - then lines sent back to back through the pipe, new phrases that each learn a record: lines per
   second until the last reply, and the exit, which writes the journal into the store.
 
@@ -58,6 +59,7 @@ def run(binary, records):
                 shutil.copy(source, work / name)
         words = work / "Base" / "Words.Dat"
         journal = work / "Base" / "Words.Jnl"
+        fallback_journals = [work / "Base" / "W1.Jnl", work / "Base" / "W2.Jnl"]
         write_store(words, records)
         store_mb = words.stat().st_size / 1e6
         # Older than the file system's clock tick, so that the first save is an append too.
@@ -76,6 +78,7 @@ def run(binary, records):
         say("здравствуй")
         before = wchar(chat.pid)
         grown = 0
+        fallback_before = sum(size_of(j) for j in fallback_journals)
         for turn in range(PACED_TURNS):
             start = size_of(journal)
             say(f"проверка журнала номер {turn}")
@@ -83,7 +86,10 @@ def run(binary, records):
             while size_of(journal) == start and time.monotonic() < deadline:
                 time.sleep(0.0005)
             grown += max(0, size_of(journal) - start)
+        # The last turn's fallback append may still be on the writer's thread.
+        time.sleep(0.2)
         per_turn = (wchar(chat.pid) - before) / PACED_TURNS
+        fallback_grown = sum(size_of(j) for j in fallback_journals) - fallback_before
 
         lines = 2000 if records < 1000000 else 1000
         replies = 0
@@ -104,8 +110,10 @@ def run(binary, records):
         chat.stdin.close()
         chat.wait()
         exit_ms = (time.perf_counter() - exit_started) * 1000
+        folded = not journal.exists() and not any(j.exists() for j in fallback_journals)
         print(f"| {records} | {store_mb:.1f} | {per_turn:.0f} | {grown / PACED_TURNS:.0f} | "
-              f"{per_second:.0f} | {exit_ms:.0f} | {'no' if journal.exists() else 'yes'} |")
+              f"{fallback_grown / PACED_TURNS:.0f} | {per_second:.0f} | {exit_ms:.0f} | "
+              f"{'yes' if folded else 'no'} |")
         sys.stdout.flush()
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -116,9 +124,10 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     sizes = [int(a) for a in sys.argv[2:]] or [1000, 100000, 1000000]
-    print("| records | store MB | bytes written per learning turn | journal growth per turn, "
-          "bytes | learning lines back to back per s | exit ms | journal folded at exit |")
-    print("|---:|---:|---:|---:|---:|---:|---|")
+    print("| records | store MB | bytes written per learning turn | store journal growth per "
+          "turn, bytes | fallback journals' growth per turn, bytes | learning lines back to back "
+          "per s | exit ms | journals folded at exit |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---|")
     for records in sizes:
         run(sys.argv[1], records)
     return 0
