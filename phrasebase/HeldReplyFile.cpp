@@ -29,9 +29,13 @@ HeldReplyFile::HeldReplyFile(std::filesystem::path file, const WallClock& clock,
     : path_(std::move(file)), clock_(&clock), saves_(saves) {}
 
 bool HeldReplyFile::AnyFailed() {
-  const bool failed = std::any_of(appending_.begin(), appending_.end(),
-                                  [](const std::shared_ptr<bool>& flag) { return *flag; });
+  bool failed = false;
+  for (const std::shared_ptr<Batch>& batch : appending_) {
+    const std::lock_guard<std::mutex> hold(batch->lock);
+    failed = failed || batch->failed;
+  }
   appending_.clear();
+  open_.reset();
   return failed;
 }
 
@@ -110,19 +114,35 @@ void HeldReplyFile::Add(std::string_view phrase) {
     }
     return;
   }
-  auto failed = std::make_shared<bool>(false);
+  if (open_) {
+    const std::lock_guard<std::mutex> hold(open_->lock);
+    if (!open_->taken) {
+      for (std::string& phrase : added) open_->phrases.push_back(std::move(phrase));
+      return;
+    }
+  }
+  auto batch = std::make_shared<Batch>();
+  batch->phrases = std::move(added);
   saves_->Save(
       path_,
-      [path = path_, writer = journal_writer_, added = std::move(added), failed] {
+      [path = path_, writer = journal_writer_, batch] {
+        std::vector<std::string> phrases;
+        {
+          const std::lock_guard<std::mutex> hold(batch->lock);
+          batch->taken = true;
+          phrases = std::move(batch->phrases);
+        }
         try {
-          AppendListJournal(path, writer, added);
+          AppendListJournal(path, writer, phrases);
         } catch (...) {
-          *failed = true;
+          const std::lock_guard<std::mutex> hold(batch->lock);
+          batch->failed = true;
           throw;
         }
       },
-      failed.get());
-  appending_.push_back(std::move(failed));
+      batch.get());
+  open_ = batch;
+  appending_.push_back(std::move(batch));
 }
 
 void HeldReplyFile::Fold() {
@@ -130,19 +150,23 @@ void HeldReplyFile::Fold() {
     FoldListJournal(path_, false);
     return;
   }
-  auto failed = std::make_shared<bool>(false);
+  auto batch = std::make_shared<Batch>();
+  batch->taken = true;
   saves_->Save(
       path_,
-      [path = path_, failed] {
+      [path = path_, batch] {
         try {
           FoldListJournal(path, false);
         } catch (...) {
-          *failed = true;
+          const std::lock_guard<std::mutex> hold(batch->lock);
+          batch->failed = true;
           throw;
         }
       },
-      failed.get());
-  appending_.push_back(std::move(failed));
+      batch.get());
+  // A phrase added after the fold goes into an append of its own, after it.
+  open_ = batch;
+  appending_.push_back(std::move(batch));
 }
 
 }  // namespace besedka

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,9 +65,19 @@ class HeldReplyFile {
   std::int64_t journal_seen_ = 0;
   std::uint64_t journal_writer_ = 0;
   std::uint64_t reads_ = 0;
-  // One flag per append in flight, set by the writer when it fails; each also keys its save, so
-  // no append gives way to a later one.
-  std::vector<std::shared_ptr<bool>> appending_;
+  // The phrases of appends not yet written, gathered while the writer is busy so that turns
+  // coming faster than the disk flushes share one append. Taken whole by the writer; the owner
+  // adds to a batch only while it has not been taken.
+  struct Batch {
+    std::mutex lock;
+    std::vector<std::string> phrases;
+    bool taken = false;
+    bool failed = false;
+  };
+  std::shared_ptr<Batch> open_;
+  // Every batch (and fold) asked for since the last use that found none in flight; each keys its
+  // own save, so none gives way to a later one.
+  std::vector<std::shared_ptr<Batch>> appending_;
 };
 
 // The two fallback files of a folder, as a chat holds them.

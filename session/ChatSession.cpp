@@ -6,6 +6,7 @@
 #include "history/DialogueLog.h"
 #include "io/WallClock.h"
 #include "phrasebase/DamagedCopy.h"
+#include "phrasebase/JournalFold.h"
 #include "phrasebase/PhraseFiles.h"
 
 namespace besedka {
@@ -113,7 +114,18 @@ std::vector<ChatSession::SaveFailure> ChatSession::FinishSaves() {
   fallbacks_.Fold();
   store_.FinishSaving();
   saves_.WaitAll();
-  return TakeSaveFailures();
+  std::vector<SaveFailure> failures = TakeSaveFailures();
+  // Entries another copy appended after this one last read the journal keep the store's own
+  // fold from writing it; folded from the disk under the journal's lock, they reach the file
+  // too, so the last copy to end leaves the file alone holding everything.
+  try {
+    if (InspectJournal(store_.path()) == JournalState::kPending) {
+      FoldJournalInto(store_.path(), false);
+    }
+  } catch (const FileError& error) {
+    failures.push_back({error, save_streaks_.Of(store_.path()).Failed()});
+  }
+  return failures;
 }
 
 }  // namespace besedka
