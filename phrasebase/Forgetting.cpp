@@ -7,6 +7,7 @@
 #include "io/WholeFile.h"
 #include "phrasebase/BackedUpFile.h"
 #include "phrasebase/FileBatch.h"
+#include "phrasebase/ListJournal.h"
 #include "phrasebase/PhraseStore.h"
 #include "phrasebase/Record.h"
 #include "phrasebase/StorageForm.h"
@@ -177,6 +178,9 @@ bool ForgetEntryInFile(const std::filesystem::path& file, std::size_t index,
   if (index >= read.entries.size() || read.entries[index] != shown) return false;
   ForgetEntry(read.entries, index, Removal::Kind::kEntry);
   read.Replace();
+  // The journal's additions were read into the new file: the journal beside it, which names the
+  // old one, holds nothing more.
+  if (IsJournalledList(file)) FoldListJournal(file, true);
   return true;
 }
 

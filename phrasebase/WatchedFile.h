@@ -1,7 +1,8 @@
 // A phrase file that a window shows for as long as it is open: read whole (or shown from what
 // the program holds of it), then watched, so that a save by another copy of the program (or by
 // `besedka base`, or the window's own) is seen by one stat. Saves always put a new file in place,
-// so a new save never passes for the old one.
+// so a new save never passes for the old one. A fallback file is read with its journal, and an
+// append to the journal is a change too.
 #pragma once
 
 #include <filesystem>
@@ -35,6 +36,8 @@ class WatchedFile {
   std::filesystem::path path_;
   bool read_ = false;
   std::optional<FileStamp> stamp_;  // empty: there was no file to read
+  // A fallback file's journal (ListJournal.h) holds part of its content: its growth is a change.
+  std::optional<FileStamp> journal_stamp_;
 };
 
 }  // namespace besedka

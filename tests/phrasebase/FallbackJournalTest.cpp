@@ -14,10 +14,12 @@
 #include "StoreFixture.h"
 #include "io/WholeFile.h"
 #include "phrasebase/BackgroundSaves.h"
+#include "phrasebase/Forgetting.h"
 #include "phrasebase/JournalFold.h"
 #include "phrasebase/ListJournal.h"
 #include "phrasebase/StorageForm.h"
 #include "phrasebase/StoreJournal.h"
+#include "phrasebase/WatchedFile.h"
 #include "support/LateClock.h"
 
 namespace besedka::testing {
@@ -155,6 +157,23 @@ TEST_F(FallbackJournal, AFileCutShortIsNotAddedTo) {
   folder_.WriteBytes("Base/W2.Dat", rtf.substr(0, rtf.size() - 4));
   Add(chat_, "Первая.");
   EXPECT_FALSE(fs::exists(Journal()));
+}
+
+// The phrase store window shows a fallback file with its journal, sees an append as a change,
+// and a removal there leaves the file alone holding the journal's additions.
+TEST_F(FallbackJournal, TheStoreWindowSeesTheJournalAndARemovalKeepsItsAdditions) {
+  WatchedFile watched(List());
+  Add(chat_, "Первая.");
+  EXPECT_EQ(watched.Read().size(), 3u);
+  EXPECT_FALSE(watched.Changed());
+  Add(chat_, "Вторая.");
+  EXPECT_TRUE(watched.Changed());
+  EXPECT_EQ(watched.Read().size(), 4u);
+
+  ASSERT_TRUE(ForgetEntryInFile(List(), 0, Cp("Понятно.")));
+  EXPECT_FALSE(fs::exists(Journal()));
+  EXPECT_EQ(Read("Base/W2.Dat"), (Lines{"Ясно.", "Первая.", "Вторая."}));
+  EXPECT_EQ(Held(chat_), (Lines{"Ясно.", "Первая.", "Вторая."}));
 }
 
 // A fallback turn through the chat's held files reads the file once, however many turns follow.
