@@ -235,7 +235,8 @@ const BaseCommand kCheckCommand{
              "writes it anew and says how many records it kept. Base/W1.Dat and Base/W2.Dat are\n"
              "damaged when their RTF document does not end, and are repaired the same way.\n"
              "A journal Base/Words.Jnl written beside another store than this one (a store\n"
-             "replaced since) is reported too, and --fix removes it.\n"),
+             "replaced since) is reported too, and --fix removes it; so are the journals\n"
+             "Base/W1.Jnl and Base/W2.Jnl beside the fallback files.\n"),
          .options = kCheckOptions},
     .summary = N_("list the lines that break the store's grammar or hold control characters"),
     .run = RunCheck,
