@@ -7,6 +7,8 @@ of the default data folder and `besedka --console` runs on it:
   grown): the bytes the process wrote per turn (`wchar` in /proc/PID/io: the journal's appends,
   the fallback files' journal appends and the reply on stdout) and the journals' own growth per
   turn;
+- then 500 learning lines, each sent as soon as the last one's reply is out: the median and the
+  90th percentile of the time from a line to its reply;
 - then lines sent back to back through the pipe, new phrases that each learn a record: lines per
   second until the last reply, and the exit, which writes the journal into the store.
 
@@ -23,6 +25,7 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PACED_TURNS = 50
+REPLY_TURNS = 500
 
 
 def write_store(path, records):
@@ -91,6 +94,16 @@ def run(binary, records):
         per_turn = (wchar(chat.pid) - before) / PACED_TURNS
         fallback_grown = sum(size_of(j) for j in fallback_journals) - fallback_before
 
+        # Learning lines back to back, each sent as soon as the last one's reply is out.
+        waits = []
+        for i in range(REPLY_TURNS):
+            sent = time.perf_counter()
+            say(f"ответ по очереди номер {i}")
+            waits.append((time.perf_counter() - sent) * 1000)
+        waits.sort()
+        median_ms = waits[len(waits) // 2]
+        p90_ms = waits[len(waits) * 9 // 10]
+
         lines = 2000 if records < 1000000 else 1000
         replies = 0
 
@@ -112,7 +125,8 @@ def run(binary, records):
         exit_ms = (time.perf_counter() - exit_started) * 1000
         folded = not journal.exists() and not any(j.exists() for j in fallback_journals)
         print(f"| {records} | {store_mb:.1f} | {per_turn:.0f} | {grown / PACED_TURNS:.0f} | "
-              f"{fallback_grown / PACED_TURNS:.0f} | {per_second:.0f} | {exit_ms:.0f} | "
+              f"{fallback_grown / PACED_TURNS:.0f} | {median_ms:.2f} | {p90_ms:.2f} | "
+              f"{per_second:.0f} | {exit_ms:.0f} | "
               f"{'yes' if folded else 'no'} |")
         sys.stdout.flush()
     finally:
@@ -125,9 +139,10 @@ def main():
         return 2
     sizes = [int(a) for a in sys.argv[2:]] or [1000, 100000, 1000000]
     print("| records | store MB | bytes written per learning turn | store journal growth per "
-          "turn, bytes | fallback journals' growth per turn, bytes | learning lines back to back "
+          "turn, bytes | fallback journals' growth per turn, bytes | reply back to back, median ms "
+          "| p90 ms | learning lines back to back "
           "per s | exit ms | journals folded at exit |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---|")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
     for records in sizes:
         run(sys.argv[1], records)
     return 0
