@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -50,6 +52,24 @@ QString AskForImportFile(QWidget* parent) {
   dialog.setDirectory(QDir::home());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+// What one of the tool's commands printed, run on the window's folder with its texts in Russian.
+struct ToolRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunToolCommand(const WorkFolder& folder,
+                       const std::function<int(const ToolContext&)>& command) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const RussianMessages russian;
+  const std::filesystem::path caller;
+  const ToolContext tool{.folder = folder, .out = out, .err = err, .caller = caller};
+  const int status = command(tool);
+  return {.status = status, .out = out.str(), .err = err.str()};
 }
 
 bool AskToReplace(QWidget* parent, const QString& question) {
@@ -108,20 +128,14 @@ void PhraseStoreWindow::ExportStore() {
   try {
     // The store as the turns so far left it.
     store_.FinishSaving();
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = 0;
-    {
-      const RussianMessages russian;
-      const std::filesystem::path caller;
-      const ToolContext tool{.folder = folder_, .out = out, .err = err, .caller = caller};
-      status = ExportStoreTo(tool, target.tsv ? ExportFormat::kTsv : ExportFormat::kText);
-    }
-    if (status != 0) {
-      ReportError(this, ToolMessages(err.str()));
+    const ToolRun run = RunToolCommand(folder_, [&](const ToolContext& tool) {
+      return ExportStoreTo(tool, target.tsv ? ExportFormat::kTsv : ExportFormat::kText);
+    });
+    if (run.status != 0) {
+      ReportError(this, ToolMessages(run.err));
       return;
     }
-    WriteFileAtomically(QFile::encodeName(target.path).toStdString(), out.str(), 0600);
+    WriteFileAtomically(QFile::encodeName(target.path).toStdString(), run.out, 0600);
     BackupLabel->setText(QStringLiteral("База фраз выгружена в %1.").arg(target.path));
   } catch (const std::exception& error) {
     ReportError(this, QString::fromUtf8(error.what()));
@@ -142,20 +156,14 @@ void PhraseStoreWindow::ImportStore() {
   try {
     // The backup keeps the store as the turns so far left it.
     store_.FinishSaving();
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = 0;
-    {
-      const RussianMessages russian;
-      const std::filesystem::path caller;
-      const ToolContext tool{.folder = folder_, .out = out, .err = err, .caller = caller};
-      status = ImportStoreFrom(tool, QFile::encodeName(source).toStdString(), std::nullopt,
-                               InputEncoding::kDetect, /*chat_holds_lock=*/true);
-    }
-    if (status != 0) {
-      ReportError(this, ToolMessages(err.str()));
+    const ToolRun run = RunToolCommand(folder_, [&](const ToolContext& tool) {
+      return ImportStoreFrom(tool, QFile::encodeName(source).toStdString(), std::nullopt,
+                             InputEncoding::kDetect, /*chat_holds_lock=*/true);
+    });
+    if (run.status != 0) {
+      ReportError(this, ToolMessages(run.err));
     } else {
-      BackupLabel->setText(QString::fromStdString(out.str()).trimmed());
+      BackupLabel->setText(QString::fromStdString(run.out).trimmed());
     }
   } catch (const std::exception& error) {
     ReportError(this, QString::fromUtf8(error.what()));

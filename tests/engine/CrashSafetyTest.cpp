@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -78,27 +80,47 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
 
 // Starts a process that saves `first` and `second` by turns until it is killed; returns once it
 // has begun, so that the delay before the kill counts from its first save.
-pid_t StartSaving(const PhraseList& first, const PhraseList& second, const fs::path& path) {
+// Forks a child that runs `setup`, tells the parent it is ready, runs `work` and then waits to be
+// killed; a failure in either ends it with status 3, which the parent sees.
+pid_t StartChild(const std::function<void()>& setup, const std::function<void()>& work) {
   int ready[2];
   if (::pipe(ready) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(ready[0]);
-    ::write(ready[1], "!", 1);
     try {
-      for (;;) {
-        first.Save(path);
-        second.Save(path);
-      }
+      setup();
+      ::write(ready[1], "!", 1);
+      work();
     } catch (...) {
+      ::_exit(3);
     }
-    ::_exit(3);  // a failed save: the parent sees the status
+    for (;;) ::pause();
   }
   ::close(ready[1]);
   char byte;
   ::read(ready[0], &byte, 1);
   ::close(ready[0]);
   return pid;
+}
+
+// Kills the child after `delay` and reaps it; false when it had ended on its own first.
+bool KilledAfter(pid_t pid, std::chrono::microseconds delay) {
+  std::this_thread::sleep_for(delay);
+  if (::kill(pid, SIGKILL) != 0) return false;
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status);
+}
+
+// A child saving the two lists over `path` in turn until it is killed.
+pid_t StartSaving(const PhraseList& first, const PhraseList& second, const fs::path& path) {
+  return StartChild([] {},
+                    [&] {
+                      for (;;) {
+                        first.Save(path);
+                        second.Save(path);
+                      }
+                    });
 }
 
 TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStoreAndNoLitter) {
@@ -127,11 +149,8 @@ TEST(CrashSafety, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStoreAndNoLitter) {
        ++kill) {
     const pid_t pid = StartSaving(b, a, path);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(engine)));
-    ASSERT_EQ(0, ::kill(pid, SIGKILL));
-    int status = 0;
-    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process failed on its own, status " << status;
+    ASSERT_TRUE(KilledAfter(pid, std::chrono::microseconds(delay_us(engine))))
+        << "the saving process failed on its own";
 
     const std::string bytes = ReadBytes(path);
     ASSERT_TRUE(bytes == a_bytes || bytes == b_bytes)
@@ -197,28 +216,10 @@ TEST(CrashSafety, AFoldKilledAtAnyMomentLeavesEveryJournalledTurnOnce) {
   // Kill on, on a busy machine, until enough kills landed before the fold's end.
   for (int run = 0; run < kRuns || (kills_before_the_end <= kRuns / 10 && run < 5 * kRuns); ++run) {
     reset();
-    int ready[2];
-    ASSERT_EQ(0, ::pipe(ready));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(ready[0]);
-      ::write(ready[1], "!", 1);
-      try {
-        FoldJournalInto(path, false);
-      } catch (...) {
-        ::_exit(3);
-      }
-      for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char byte;
-    ::read(ready[0], &byte, 1);
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(engine)));
-    ASSERT_EQ(0, ::kill(pid, SIGKILL));
-    int status = 0;
-    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the fold failed on its own, status " << status;
+    const pid_t pid = StartChild([] {}, [&] { FoldJournalInto(path, false); });
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(KilledAfter(pid, std::chrono::microseconds(delay_us(engine))))
+        << "the fold failed on its own";
 
     ASSERT_EQ(journalled, StoreAsRead(path)) << "after kill " << run;
     std::vector<std::string> names = NamesIn(base);
@@ -304,32 +305,22 @@ TEST(CrashSafety, ATurnsBackgroundSaveKilledAtAnyMomentLeavesTheStoreBeforeOrAft
   // Kill on, on a busy machine, until enough kills landed between the first and the last turn.
   for (int run = 0; run < kRuns || (kills_between_turns <= kRuns / 10 && run < 5 * kRuns); ++run) {
     reset();
-    int ready[2];
-    ASSERT_EQ(0, ::pipe(ready));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(ready[0]);
-      try {
-        BackgroundSaves saves;
-        LearningTurns turns(temp.path(), &saves);
-        turns.store().Current();
-        ::write(ready[1], "!", 1);
-        for (int turn = 0; turn < kTurnsPerRun; ++turn) turns.Run(turn);
-        saves.WaitAll();
-      } catch (...) {
-        ::_exit(3);
-      }
-      for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char byte;
-    ::read(ready[0], &byte, 1);
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(engine)));
-    ASSERT_EQ(0, ::kill(pid, SIGKILL));
-    int status = 0;
-    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the turns failed on their own, status " << status;
+    // Made in the child, so that the parent holds no writer thread across the fork.
+    std::optional<BackgroundSaves> saves;
+    std::optional<LearningTurns> turns;
+    const pid_t pid = StartChild(
+        [&] {
+          saves.emplace();
+          turns.emplace(temp.path(), &*saves);
+          turns->store().Current();
+        },
+        [&] {
+          for (int turn = 0; turn < kTurnsPerRun; ++turn) turns->Run(turn);
+          saves->WaitAll();
+        });
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(KilledAfter(pid, std::chrono::microseconds(delay_us(engine))))
+        << "the turns failed on their own";
 
     const std::string left = StoreAsRead(path);
     ASSERT_TRUE(after_a_turn.contains(left))
