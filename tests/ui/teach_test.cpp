@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -93,19 +94,35 @@ class DialogScript : public QObject {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
       QWidget* dialog = QApplication::activeModalWidget();
-      if (next_ < acts_.size() && dialog != nullptr && dialog != last_ && acts_[next_](dialog)) {
+      if (next_ >= acts_.size() || dialog == nullptr) return;
+      // A dialog the script did not expect would hold the test for ever: it is closed instead,
+      // and the script fails.
+      if (++ticks_ > kTicksAllowed) {
+        unexpected_ = dialog->windowTitle();
+        dialog->close();
+        return;
+      }
+      // A dialog that takes the place of a closed one may reuse its address: a guarded pointer
+      // tells them apart.
+      if (dialog != last_.data() && acts_[next_](dialog)) {
         last_ = dialog;
         ++next_;
+        ticks_ = 0;
       }
     });
     timer_.start();
   }
   bool Done() const { return next_ == acts_.size(); }
+  // The title of a dialog left open past the time allowed, if one was.
+  QString unexpected() const { return unexpected_; }
 
  private:
+  static constexpr int kTicksAllowed = 1500;  // 30 s of 20 ms ticks, for a loaded machine
   std::vector<std::function<bool(QWidget*)>> acts_;
   std::size_t next_ = 0;
-  QWidget* last_ = nullptr;
+  int ticks_ = 0;
+  QPointer<QWidget> last_;
+  QString unexpected_;
   QTimer timer_;
 };
 
@@ -141,9 +158,14 @@ class TeachTest : public QObject {
                            file_title = dialog->windowTitle();
                            filters = dialog->nameFilters();
                            file_buttons = ButtonTexts(*dialog);
+                           // selectFile leaves a file name field that has the focus alone, and
+                           // on a busy machine the field may have it before this first tick.
+                           if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
                            dialog->selectFile(f.file);
+                           // Should the choice still not be taken, the next tick tries again.
+                           if (dialog->selectedFiles() != QStringList{f.file}) return false;
                            static_cast<QDialog*>(dialog)->accept();
-                           return true;
+                           return !dialog->isVisible();
                          },
                          [&](QWidget* top) {
                            auto* box = qobject_cast<QMessageBox*>(top);
@@ -156,7 +178,7 @@ class TeachTest : public QObject {
                            return true;
                          }});
     Item(*f.main, "N42")->trigger();
-    QVERIFY(script.Done());
+    QVERIFY2(script.Done(), qPrintable("left open: " + script.unexpected()));
     QCOMPARE(file_title, QStringLiteral("Обучить из файла"));
     for (const char* kind : {"Текст (*.txt)", "Экспорт Telegram (result.json *.json)",
                              "Чат WhatsApp (*.txt)", "Субтитры SubRip (*.srt)"}) {
