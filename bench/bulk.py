@@ -11,12 +11,12 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
+from work_folder import make_work_folder
+
 FORTUNES = pathlib.Path("/usr/share/games/fortunes/ru")
-ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 
 def fortune_lines():
@@ -61,14 +61,8 @@ def two_saves_ms(data, words, repeat=5):
 
 
 def run(binary, lines, stretch):
-    work = pathlib.Path(tempfile.mkdtemp(prefix="besedka-bulk-"))
+    work = make_work_folder("besedka-bulk-")
     try:
-        for name in ("Base", "Sound", "ReadMe.Txt"):
-            source = ROOT / "data" / name
-            if source.is_dir():
-                shutil.copytree(source, work / name)
-            else:
-                shutil.copy(source, work / name)
         words = work / "Base" / "Words.Dat"
         env = dict(os.environ, BESEDKA_TICK_MS="86400000")  # no idle remarks meanwhile
         done = 0

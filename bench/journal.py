@@ -19,11 +19,11 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+from work_folder import make_work_folder
+
 PACED_TURNS = 50
 REPLY_TURNS = 500
 
@@ -52,14 +52,8 @@ def size_of(path):
 
 
 def run(binary, records):
-    work = pathlib.Path(tempfile.mkdtemp(prefix="besedka-journal-"))
+    work = make_work_folder("besedka-journal-")
     try:
-        for name in ("Base", "Sound", "ReadMe.Txt"):
-            source = ROOT / "data" / name
-            if source.is_dir():
-                shutil.copytree(source, work / name)
-            else:
-                shutil.copy(source, work / name)
         words = work / "Base" / "Words.Dat"
         journal = work / "Base" / "Words.Jnl"
         fallback_journals = [work / "Base" / "W1.Jnl", work / "Base" / "W2.Jnl"]

@@ -22,6 +22,19 @@ std::int64_t RacyWindowNanos(bool fine_grained) {
   return fine_grained ? 100'000'000 : 3'000'000'000;
 }
 
+// Runs a write on the writer's thread; a failure marks its batch for the owner's next use before
+// the writer reports it.
+template <typename Batch, typename Write>
+void MarkingFailure(Batch& batch, Write&& write) {
+  try {
+    write();
+  } catch (...) {
+    const std::lock_guard<std::mutex> hold(batch.lock);
+    batch.failed = true;
+    throw;
+  }
+}
+
 }  // namespace
 
 HeldReplyFile::HeldReplyFile(std::filesystem::path file, const WallClock& clock,
@@ -132,13 +145,7 @@ void HeldReplyFile::Add(std::string_view phrase) {
           batch->taken = true;
           phrases = std::move(batch->phrases);
         }
-        try {
-          AppendListJournal(path, writer, phrases);
-        } catch (...) {
-          const std::lock_guard<std::mutex> hold(batch->lock);
-          batch->failed = true;
-          throw;
-        }
+        MarkingFailure(*batch, [&] { AppendListJournal(path, writer, phrases); });
       },
       batch.get());
   open_ = batch;
@@ -154,15 +161,7 @@ void HeldReplyFile::Fold() {
   batch->taken = true;
   saves_->Save(
       path_,
-      [path = path_, batch] {
-        try {
-          FoldListJournal(path, false);
-        } catch (...) {
-          const std::lock_guard<std::mutex> hold(batch->lock);
-          batch->failed = true;
-          throw;
-        }
-      },
+      [path = path_, batch] { MarkingFailure(*batch, [&] { FoldListJournal(path, false); }); },
       batch.get());
   // A phrase added after the fold goes into an append of its own, after it.
   open_ = batch;
