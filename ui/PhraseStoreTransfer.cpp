@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <exception>
 #include <filesystem>
@@ -73,13 +72,7 @@ ToolRun RunToolCommand(const WorkFolder& folder,
 }
 
 bool AskToReplace(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kPhraseStoreCaption), question,
-                  QMessageBox::NoButton, parent);
-  QPushButton* replace = box.addButton(QStringLiteral("&Заменить"), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
-  box.setDefaultButton(replace);
-  box.exec();
-  return box.clickedButton() == replace;
+  return AskInStoreBox(parent, question, QStringLiteral("&Заменить"));
 }
 
 // The tool's lines to standard error, without the program's name each begins with.

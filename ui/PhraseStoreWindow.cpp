@@ -46,13 +46,7 @@ constexpr int kRecordsTab = 0;
 QString Quoted(std::string_view cp1251) { return QStringLiteral("«%1»").arg(FromCp1251(cp1251)); }
 
 bool AskInABox(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kPhraseStoreCaption), question,
-                  QMessageBox::NoButton, parent);
-  QPushButton* remove = box.addButton(QStringLiteral("&Удалить"), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
-  box.setDefaultButton(remove);
-  box.exec();
-  return box.clickedButton() == remove;
+  return AskInStoreBox(parent, question, QStringLiteral("&Удалить"));
 }
 
 QString AskForBackupFile(QWidget* parent) {
@@ -125,6 +119,16 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 }  // namespace
+
+bool AskInStoreBox(QWidget* parent, const QString& question, const QString& accept) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kPhraseStoreCaption), question,
+                  QMessageBox::NoButton, parent);
+  QPushButton* accepted = box.addButton(accept, QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(accepted);
+  box.exec();
+  return box.clickedButton() == accepted;
+}
 
 PhraseStoreWindow::PhraseStoreWindow(PhraseStoreOwner& owner, const WorkFolder& folder,
                                      PhraseStore& store, BackgroundSaves* saves, QWidget* parent)

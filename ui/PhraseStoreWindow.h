@@ -51,6 +51,9 @@ class PhraseStoreModel;
 using PhraseStoreOwner = AuxiliaryWindowOwner;
 
 inline constexpr const char* kPhraseStoreCaption = "База фраз";
+// A question in a box captioned as the window, answered by `accept` (with its access key) or
+// "&Отмена"; true when `accept` was chosen.
+bool AskInStoreBox(QWidget* parent, const QString& question, const QString& accept);
 
 class PhraseStoreWindow : public QWidget {
   Q_OBJECT
