@@ -5,6 +5,8 @@
 // those StorageFormReader gives. Each stretch's lines are keyed for the store's index as they are
 // read (StoreIndex::LineKeys). A file smaller than two stretches is read on the calling thread
 // alone.
+// Threads: called from one thread (the store's reader), which waits for its readers; they only
+// read the file and hand back their stretch's lines and keys.
 #pragma once
 
 #include <cstddef>
