@@ -9,9 +9,9 @@
 // Writers hold the journal's exclusive lock (flock) for an append, a reset and the rewrite of the
 // file it names; readers take the shared lock without waiting, and try again at their next use
 // when a writer holds it.
-// Threads: the functions keep no state of their own; any thread may call them (the background
-// writer appends and folds, the store's owner reads), and the lock orders them across threads
-// and processes alike.
+// Threads: any thread may call the functions (the background writer appends and folds, the
+// store's owner reads; NewJournalWriter's count is atomic), and a JournalLock is used only by
+// the thread that took it; the lock orders them across threads and processes alike.
 #pragma once
 
 #include <cstdint>
